@@ -1,0 +1,690 @@
+#include "db.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "like_pattern.h"
+#include "platform/text/case_fold.h"
+#include "platform/text/file_io.h"
+#include "platform/text/utf8.h"
+#include "sql_translate.h"
+
+namespace wm::db {
+
+// ---------------------------------------------------------------- errors and values
+
+Error::Error(std::int32_t number, std::string description, std::string source)
+    : std::runtime_error(description), number_(number), source_(std::move(source)),
+      description_(std::move(description))
+{
+}
+
+std::string Value::text() const
+{
+    switch (kind_) {
+    case Kind::Null:
+        return "";
+    case Kind::Integer:
+        return std::to_string(int_);
+    case Kind::Text:
+        return text_;
+    }
+    return "";
+}
+
+std::int64_t Value::toInt() const
+{
+    switch (kind_) {
+    case Kind::Null:
+        return 0;
+    case Kind::Integer:
+        return int_;
+    case Kind::Text: {
+        std::size_t i = 0;
+        while (i < text_.size() && text_[i] == ' ')
+            ++i;
+        bool neg = false;
+        if (i < text_.size() && (text_[i] == '-' || text_[i] == '+'))
+            neg = text_[i++] == '-';
+        std::int64_t v = 0;
+        while (i < text_.size() && text_[i] >= '0' && text_[i] <= '9' && v < (INT64_MAX / 10 - 10))
+            v = v * 10 + (text_[i++] - '0');
+        return neg ? -v : v;
+    }
+    }
+    return 0;
+}
+
+int columnIndex(std::string_view name)
+{
+    const std::string n = text::asciiLower(name);
+    for (int i = 0; i < kColumnCount; ++i)
+        if (n == text::asciiLower(kColumns[i]))
+            return i;
+    return -1;
+}
+
+namespace {
+
+constexpr int kWordPhraseCol = 2;
+constexpr int kAutoIdCol = 5;
+constexpr const char* kSelectColumns = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
+constexpr int kApplicationId = 0x574D4F52;  // "WMOR": a dictionary made by this program
+
+// ---------------------------------------------------------------- SQL functions
+
+int collateFolded(void*, int la, const void* a, int lb, const void* b)
+{
+    return text::compareFolded(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(la)),
+                               std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lb)));
+}
+
+void destroyPattern(void* p)
+{
+    delete static_cast<LikePattern*>(p);
+}
+
+// jet_like(pattern, text): the dictionary's LIKE. The compiled pattern is kept with the
+// statement, so a scan compiles it once.
+void jetLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        const auto* pt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const auto compiled = LikePattern::compile(std::string_view(pt, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+        if (!compiled) {
+            sqlite3_result_error(ctx, "malformed LIKE pattern", -1);
+            return;
+        }
+        pattern = new LikePattern(*compiled);
+        sqlite3_set_auxdata(ctx, 0, pattern, destroyPattern);
+        // The auxiliary data may be dropped at once; read it back before using it.
+        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!pattern) {
+            const auto again = LikePattern::compile(std::string_view(pt, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+            const auto* tx = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+            sqlite3_result_int(ctx, again->matches(std::string_view(tx, static_cast<std::size_t>(sqlite3_value_bytes(argv[1])))));
+            return;
+        }
+    }
+    const auto* tx = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, pattern->matches(std::string_view(tx, static_cast<std::size_t>(sqlite3_value_bytes(argv[1])))));
+}
+
+// ---------------------------------------------------------------- statements
+
+class Stmt {
+public:
+    Stmt(const Connection& c, const std::string& sql) : conn_(c)
+    {
+        const int rc = sqlite3_prepare_v2(c.handle(), sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr);
+        if (rc != SQLITE_OK)
+            c.raise(rc, "prepare");
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    sqlite3_stmt* release()
+    {
+        sqlite3_stmt* s = st_;
+        st_ = nullptr;
+        return s;
+    }
+    void bind(int i, const Value& v)
+    {
+        int rc;
+        if (v.isNull())
+            rc = sqlite3_bind_null(st_, i);
+        else if (v.isInteger())
+            rc = sqlite3_bind_int64(st_, i, v.toInt());
+        else {
+            const std::string t = v.text();
+            rc = sqlite3_bind_text(st_, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            conn_.raise(rc, "bind");
+    }
+    // Steps once: true on a row, false at the end.
+    bool step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        conn_.raise(rc, "step");
+    }
+
+private:
+    const Connection& conn_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+Value columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return Value::null();
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return Value(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+    }
+    }
+}
+
+[[noreturn]] void noCurrentRow()
+{
+    throw Error(kErrNoCurrentRow,
+                "BOF と EOF のいずれかが True になっているか、または現在のレコードが削除されています。"
+                "要求された操作には、現在のレコードが必要です。");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connection
+
+void registerFunctions(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, "WORDFOLD", SQLITE_UTF8, nullptr, collateFolded, nullptr);
+    sqlite3_create_function_v2(db, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               jetLike, nullptr, nullptr, nullptr);
+}
+
+Connection::Connection(const std::string& path) : path_(path)
+{
+    auto cannotOpen = [&](const std::string& why) {
+        if (db_) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+        throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。" + why);
+    };
+    if (!text::fileExists(path))
+        cannotOpen("ファイルが見つかりません。");
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        cannotOpen(sqlite3_errstr(rc));
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 3000);
+    registerFunctions(db_);
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'Dictionary'", -1,
+                            &st, nullptr);
+    bool found = false;
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_int(st, 0) == 1;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        cannotOpen("辞書データベースではありません。");
+    if (!found)
+        cannotOpen("テーブル 'Dictionary' がありません。");
+    sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+}
+
+Connection::~Connection()
+{
+    if (db_) {
+        if (inTransaction())
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+void Connection::raise(int rc, const std::string& what) const
+{
+    const std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        if (msg.find("Word_length") != std::string::npos)
+            throw Error(kErrFieldTooLong, "フィールド 'Word' に入力できる文字数 (255) を超えています。");
+        if (msg.find("Pronunciation_length") != std::string::npos)
+            throw Error(kErrFieldTooLong, "フィールド 'Pronunciation' に入力できる文字数 (64) を超えています。");
+        if (msg.find("WordPhrase_range") != std::string::npos)
+            throw Error(kErrFieldTooLong, "フィールド 'WordPhrase' の値が範囲を超えています。");
+        if (msg.find("NOT NULL") != std::string::npos)
+            throw Error(kErrEngine, "フィールド 'Word' に Null は入力できません。");
+        throw Error(kErrDuplicateKey, "同じキーのレコードが既に存在するため、変更できませんでした。");
+    case SQLITE_READONLY:
+        throw Error(kErrReadOnly, "データベース '" + path_ + "' は読み取り専用のため更新できません。");
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+        throw Error(kErrCannotOpen, "データベース ファイル '" + path_ + "' を開けません。" + msg);
+    case SQLITE_ERROR:
+        if (msg.find("malformed LIKE pattern") != std::string::npos)
+            throw Error(kErrSyntax, "パターン文字列が正しくありません。");
+        [[fallthrough]];
+    default:
+        throw Error(kErrEngine, "データベース エンジンでエラーが発生しました (" + what + "): " + msg);
+    }
+}
+
+void Connection::beginTrans()
+{
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, "begin");
+}
+
+void Connection::commitTrans()
+{
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, "commit");
+}
+
+void Connection::rollbackTrans()
+{
+    const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, "rollback");
+}
+
+bool Connection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+// ---------------------------------------------------------------- table recordset
+
+TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
+{
+    moveFirst();
+}
+
+TableRecordset::~TableRecordset()
+{
+    resetWalks();
+}
+
+void TableRecordset::resetWalks()
+{
+    if (forward_) {
+        sqlite3_finalize(forward_);
+        forward_ = nullptr;
+    }
+}
+
+void TableRecordset::loadFrom(sqlite3_stmt* st)
+{
+    row_.clear();
+    for (int i = 0; i < kColumnCount; ++i)
+        row_.push_back(columnValue(st, i));
+    keyWord_ = row_[0].text();
+    keyId_ = row_[kAutoIdCol].toInt();
+    pos_ = Pos::Row;
+    deleted_ = false;
+}
+
+bool TableRecordset::stepInto(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        loadFrom(st);
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        conn_.raise(rc, "step");
+    return false;
+}
+
+void TableRecordset::moveFirst()
+{
+    if (editing_ != Edit::None)
+        update();
+    resetWalks();
+    Stmt st(conn_, std::string(kSelectColumns) + " ORDER BY Word, AutoID");
+    if (!stepInto(st.get())) {
+        pos_ = Pos::Eof;
+        return;
+    }
+    // Keep the statement: it already stands on the first row for the next moves.
+    forward_ = st.release();
+}
+
+void TableRecordset::moveLast()
+{
+    if (editing_ != Edit::None)
+        update();
+    resetWalks();
+    Stmt st(conn_, std::string(kSelectColumns) + " ORDER BY Word DESC, AutoID DESC LIMIT 1");
+    if (!stepInto(st.get()))
+        pos_ = Pos::Eof;
+}
+
+void TableRecordset::moveNext()
+{
+    // Moving off a row with pending values stores them first.
+    if (editing_ != Edit::None)
+        update();
+    if (pos_ == Pos::Eof)
+        noCurrentRow();
+    if (pos_ == Pos::Bof) {
+        moveFirst();
+        return;
+    }
+    if (!forward_) {
+        Stmt st(conn_, std::string(kSelectColumns) + " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID");
+        st.bind(1, Value(keyWord_));
+        st.bind(2, Value(keyId_));
+        forward_ = st.release();
+    }
+    if (!stepInto(forward_)) {
+        resetWalks();
+        pos_ = Pos::Eof;
+        row_.clear();
+    }
+}
+
+void TableRecordset::movePrevious()
+{
+    // Moving off a row with pending values stores them first.
+    if (editing_ != Edit::None)
+        update();
+    if (pos_ == Pos::Bof)
+        noCurrentRow();
+    if (pos_ == Pos::Eof) {
+        moveLast();
+        if (pos_ == Pos::Eof)
+            pos_ = Pos::Bof;
+        return;
+    }
+    resetWalks();
+    Stmt st(conn_, std::string(kSelectColumns) +
+                       " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1");
+    st.bind(1, Value(keyWord_));
+    st.bind(2, Value(keyId_));
+    if (!stepInto(st.get())) {
+        pos_ = Pos::Bof;
+        row_.clear();
+    }
+}
+
+void TableRecordset::seek(std::string_view word, std::int64_t autoID, SeekOption option)
+{
+    // Moving off a row with pending values stores them first.
+    if (editing_ != Edit::None)
+        update();
+    resetWalks();
+    std::string sql = kSelectColumns;
+    switch (option) {
+    case SeekOption::FirstEQ:
+        sql += " WHERE AutoID = ?2 AND Word = ?1";
+        break;
+    case SeekOption::AfterEQ:
+        sql += " WHERE (Word, AutoID) >= (?1, ?2) ORDER BY Word, AutoID LIMIT 1";
+        break;
+    case SeekOption::After:
+        sql += " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID LIMIT 1";
+        break;
+    case SeekOption::BeforeEQ:
+        sql += " WHERE (Word, AutoID) <= (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+        break;
+    case SeekOption::Before:
+        sql += " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+        break;
+    }
+    Stmt st(conn_, sql);
+    st.bind(1, Value(std::string(word)));
+    st.bind(2, Value(autoID));
+    if (!stepInto(st.get())) {
+        pos_ = Pos::Eof;
+        row_.clear();
+    }
+}
+
+Value TableRecordset::field(std::string_view name) const
+{
+    const int idx = columnIndex(name);
+    if (idx < 0)
+        throw Error(kErrEngine, "項目 '" + std::string(name) + "' はこのコレクションにありません。");
+    if (editing_ != Edit::None && pending_[static_cast<std::size_t>(idx)])
+        return *pending_[static_cast<std::size_t>(idx)];
+    if (editing_ == Edit::Add)
+        return Value::null();
+    if (pos_ != Pos::Row || deleted_)
+        noCurrentRow();
+    return row_[static_cast<std::size_t>(idx)];
+}
+
+void TableRecordset::addNew()
+{
+    if (editing_ != Edit::None)
+        update();
+    editing_ = Edit::Add;
+    pending_.assign(kColumnCount, std::nullopt);
+}
+
+void TableRecordset::set(std::string_view name, Value v)
+{
+    const int idx = columnIndex(name);
+    if (idx < 0)
+        throw Error(kErrEngine, "項目 '" + std::string(name) + "' はこのコレクションにありません。");
+    if (idx == kAutoIdCol)
+        throw Error(kErrEngine, "フィールド 'AutoID' は更新できません。");
+    if (editing_ == Edit::None) {
+        if (pos_ != Pos::Row || deleted_)
+            noCurrentRow();
+        editing_ = Edit::Change;
+        pending_.assign(kColumnCount, std::nullopt);
+    }
+    // Text columns hold text and WordPhrase a number, whatever the caller hands in.
+    if (!v.isNull()) {
+        if (idx == kWordPhraseCol)
+            v = Value(v.toInt());
+        else if (v.isInteger())
+            v = Value(v.text());
+    }
+    pending_[static_cast<std::size_t>(idx)] = std::move(v);
+}
+
+void TableRecordset::cancelUpdate()
+{
+    editing_ = Edit::None;
+    pending_.clear();
+}
+
+void TableRecordset::update()
+{
+    if (editing_ == Edit::None)
+        return;
+    resetWalks();
+    std::int64_t id = keyId_;
+    if (editing_ == Edit::Add) {
+        std::string cols, marks;
+        std::vector<Value> vals;
+        for (int i = 0; i < kAutoIdCol; ++i) {
+            if (!pending_[static_cast<std::size_t>(i)])
+                continue;
+            cols += std::string(cols.empty() ? "" : ", ") + kColumns[i];
+            marks += std::string(marks.empty() ? "?" : ", ?");
+            vals.push_back(*pending_[static_cast<std::size_t>(i)]);
+        }
+        const std::string sql = cols.empty() ? "INSERT INTO Dictionary DEFAULT VALUES"
+                                             : "INSERT INTO Dictionary (" + cols + ") VALUES (" + marks + ")";
+        Stmt st(conn_, sql);
+        for (std::size_t i = 0; i < vals.size(); ++i)
+            st.bind(static_cast<int>(i + 1), vals[i]);
+        st.step();
+        id = sqlite3_last_insert_rowid(conn_.handle());
+    } else {
+        std::string sets;
+        std::vector<Value> vals;
+        for (int i = 0; i < kAutoIdCol; ++i) {
+            if (!pending_[static_cast<std::size_t>(i)])
+                continue;
+            sets += std::string(sets.empty() ? "" : ", ") + kColumns[i] + " = ?";
+            vals.push_back(*pending_[static_cast<std::size_t>(i)]);
+        }
+        if (!sets.empty()) {
+            Stmt st(conn_, "UPDATE Dictionary SET " + sets + " WHERE AutoID = ?");
+            std::size_t i = 0;
+            for (; i < vals.size(); ++i)
+                st.bind(static_cast<int>(i + 1), vals[i]);
+            st.bind(static_cast<int>(i + 1), Value(id));
+            st.step();
+        }
+    }
+    editing_ = Edit::None;
+    pending_.clear();
+    // The stored row becomes the current row.
+    Stmt st(conn_, std::string(kSelectColumns) + " WHERE AutoID = ?1");
+    st.bind(1, Value(id));
+    if (!stepInto(st.get())) {
+        pos_ = Pos::Eof;
+        row_.clear();
+    }
+}
+
+void TableRecordset::deleteCurrent()
+{
+    if (editing_ != Edit::None)
+        cancelUpdate();
+    if (pos_ != Pos::Row || deleted_)
+        noCurrentRow();
+    resetWalks();
+    Stmt st(conn_, "DELETE FROM Dictionary WHERE AutoID = ?1");
+    st.bind(1, Value(keyId_));
+    st.step();
+    editing_ = Edit::None;
+    deleted_ = true;
+}
+
+// ---------------------------------------------------------------- SQL recordset
+
+SqlRecordset::SqlRecordset(Connection& conn, std::string_view sql) : conn_(conn)
+{
+    TranslatedQuery q = translateSelect(sql);
+    Stmt st(conn_, q.sql);
+    for (std::size_t i = 0; i < q.params.size(); ++i)
+        st.bind(static_cast<int>(i + 1), q.params[i]);
+    stmt_ = st.release();
+    for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
+        names_.emplace_back(sqlite3_column_name(stmt_, i));
+    step();
+}
+
+SqlRecordset::~SqlRecordset()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void SqlRecordset::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        row_.clear();
+        for (int i = 0; i < static_cast<int>(names_.size()); ++i)
+            row_.push_back(columnValue(stmt_, i));
+        eof_ = false;
+        return;
+    }
+    eof_ = true;
+    row_.clear();
+    if (rc != SQLITE_DONE)
+        conn_.raise(rc, "step");
+}
+
+void SqlRecordset::moveNext()
+{
+    if (eof_)
+        noCurrentRow();
+    step();
+}
+
+Value SqlRecordset::field(std::string_view name) const
+{
+    const int idx = columnIndex(name);
+    if (idx < 0)
+        throw Error(kErrEngine, "項目 '" + std::string(name) + "' はこのコレクションにありません。");
+    if (eof_)
+        noCurrentRow();
+    return row_[static_cast<std::size_t>(idx)];
+}
+
+// ---------------------------------------------------------------- create and compact
+
+void CreateDictionaryDatabase(const std::string& path)
+{
+    // Claim the path first: an existing file is never touched.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw Error(kErrFileExists, "ファイル '" + path + "' は既に存在します。");
+        throw Error(kErrEngine, "ファイル '" + path + "' を作成できません: " + std::strerror(errno));
+    }
+    ::close(fd);
+    sqlite3* db = nullptr;
+    auto failAndRemove = [&](const std::string& why) {
+        if (db)
+            sqlite3_close_v2(db);
+        ::unlink(path.c_str());
+        ::unlink((path + "-journal").c_str());
+        throw Error(kErrEngine, "辞書データベース '" + path + "' を作成できません: " + why);
+    };
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        failAndRemove(sqlite3_errstr(rc));
+    registerFunctions(db);
+    const std::string schema =
+        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+        "BEGIN;"
+        "CREATE TABLE Dictionary ("
+        " Word TEXT NOT NULL COLLATE WORDFOLD CONSTRAINT Word_length CHECK (length(Word) <= 255),"
+        " Pronunciation TEXT CONSTRAINT Pronunciation_length CHECK (length(Pronunciation) <= 64),"
+        " WordPhrase INTEGER CONSTRAINT WordPhrase_range CHECK (WordPhrase BETWEEN -32768 AND 32767),"
+        " Description TEXT,"
+        " Example TEXT,"
+        " AutoID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "CREATE UNIQUE INDEX WordID ON Dictionary (Word COLLATE WORDFOLD, AutoID);"
+        "COMMIT;";
+    char* err = nullptr;
+    rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const std::string why = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        failAndRemove(why);
+    }
+    rc = sqlite3_close(db);
+    db = nullptr;
+    if (rc != SQLITE_OK)
+        failAndRemove(sqlite3_errstr(rc));
+}
+
+void CompactDatabase(const std::string& source, const std::string& target)
+{
+    if (text::fileExists(target) || ::access(target.c_str(), F_OK) == 0)
+        throw Error(kErrFileExists, "ファイル '" + target + "' は既に存在します。");
+    Connection conn(source);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(conn.handle(), "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    const std::string msg = sqlite3_errmsg(conn.handle());
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) {
+        ::unlink(target.c_str());
+        throw Error(kErrEngine, "データベース '" + source + "' を最適化できません: " + msg);
+    }
+}
+
+}  // namespace wm::db

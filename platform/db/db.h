@@ -1,0 +1,206 @@
+// The dictionary database: a connection on a dictionary file, the table `Dictionary`
+// opened directly on its index `WordID` (seek and walk in dictionary order, add, update,
+// delete), recordsets over the program's own SQL text, creation and compaction.
+// SQLite underneath; files keep the ".mdb" extension the program uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wm::db {
+
+// Error numbers the program's handlers tell apart.
+inline constexpr std::int32_t kErrCannotOpen = static_cast<std::int32_t>(0x80004005);  // missing or foreign file
+inline constexpr std::int32_t kErrNoCurrentRow = 3021;       // BOF or EOF, or the row was deleted
+inline constexpr std::int32_t kErrSyntax = static_cast<std::int32_t>(0x80040E14);      // SQL or pattern the engine cannot evaluate
+inline constexpr std::int32_t kErrFieldTooLong = 3163;       // text longer than its column
+inline constexpr std::int32_t kErrDuplicateKey = 3022;       // a key that exists already
+inline constexpr std::int32_t kErrReadOnly = 3027;           // the file cannot be written
+inline constexpr std::int32_t kErrFileExists = 3204;         // creating over an existing file
+inline constexpr std::int32_t kErrEngine = static_cast<std::int32_t>(0x80040E21);      // any other failure of the engine
+
+inline constexpr const char* kErrorSource = "Wordmoor Database";
+
+class Error : public std::runtime_error {
+public:
+    Error(std::int32_t number, std::string description, std::string source = kErrorSource);
+    std::int32_t number() const { return number_; }
+    const std::string& source() const { return source_; }
+    const std::string& description() const { return description_; }
+
+private:
+    std::int32_t number_;
+    std::string source_;
+    std::string description_;
+};
+
+// A field's value: NULL, an integer or a text.
+class Value {
+public:
+    Value() = default;
+    Value(std::int64_t v) : kind_(Kind::Integer), int_(v) {}
+    Value(int v) : kind_(Kind::Integer), int_(v) {}
+    Value(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}
+    Value(const char* v) : kind_(Kind::Text), text_(v) {}
+    static Value null() { return Value(); }
+
+    bool isNull() const { return kind_ == Kind::Null; }
+    bool isInteger() const { return kind_ == Kind::Integer; }
+    // The value as text: NULL reads as "", an integer as its decimal text.
+    std::string text() const;
+    // The value as a number: NULL reads as 0, a text by its leading decimal digits.
+    std::int64_t toInt() const;
+
+private:
+    enum class Kind { Null, Integer, Text } kind_ = Kind::Null;
+    std::int64_t int_ = 0;
+    std::string text_;
+};
+
+// The columns of `Dictionary` in their order.
+inline constexpr const char* kColumns[] = {"Word", "Pronunciation", "WordPhrase", "Description", "Example", "AutoID"};
+inline constexpr int kColumnCount = 6;
+// Index of a column by name (ignoring ASCII case), or -1.
+int columnIndex(std::string_view name);
+
+class Connection;
+
+// The rows a recordset stands on.
+class Recordset {
+public:
+    virtual ~Recordset() = default;
+    virtual bool eof() const = 0;
+    virtual bool bof() const = 0;
+    virtual void moveNext() = 0;
+    // Field of the current row by name; kErrNoCurrentRow at BOF/EOF or on a deleted row.
+    virtual Value field(std::string_view name) const = 0;
+    std::string text(std::string_view name) const { return field(name).text(); }
+    std::int64_t integer(std::string_view name) const { return field(name).toInt(); }
+};
+
+enum class SeekOption {
+    FirstEQ = 1,    // the row whose key equals the pair, else EOF
+    AfterEQ = 4,    // the first row whose key is equal or after the pair, else EOF
+    After = 8,      // the first row whose key is after the pair, else EOF
+    BeforeEQ = 16,  // the row equal to the pair, else the last row before it; EOF when none
+    Before = 32,    // the last row before the pair, else EOF
+};
+
+// The table `Dictionary` opened directly in the order of its index `WordID`
+// (headword ignoring letter case, then AutoID). Rows are read by key as the cursor
+// moves; the table is never loaded.
+class TableRecordset : public Recordset {
+public:
+    // Opens the table and stands on its first row (at EOF when the table is empty).
+    explicit TableRecordset(Connection& conn);
+    ~TableRecordset() override;
+
+    bool eof() const override { return pos_ == Pos::Eof; }
+    bool bof() const override { return pos_ == Pos::Bof; }
+    void moveFirst();
+    void moveLast();
+    void moveNext() override;
+    void movePrevious();
+    void seek(std::string_view word, std::int64_t autoID, SeekOption option);
+    Value field(std::string_view name) const override;
+
+    // Adding and changing rows: addNew() starts a new row, set() fills columns of the new
+    // row or the current one, update() stores it (the new row becomes the current row),
+    // cancelUpdate() drops pending values. `AutoID` is assigned by the database.
+    void addNew();
+    void set(std::string_view name, Value v);
+    void update();
+    void cancelUpdate();
+    bool editPending() const { return editing_ != Edit::None; }
+    // Deletes the current row; the cursor keeps its place, and reading fields fails until it moves.
+    void deleteCurrent();
+
+private:
+    enum class Pos { Bof, Row, Eof };
+    enum class Edit { None, Add, Change };
+    void loadFrom(sqlite3_stmt* st);
+    bool stepInto(sqlite3_stmt* st);
+    void resetWalks();
+
+    Connection& conn_;
+    Pos pos_ = Pos::Eof;
+    bool deleted_ = false;
+    std::string keyWord_;
+    std::int64_t keyId_ = 0;
+    std::vector<Value> row_;
+    Edit editing_ = Edit::None;
+    std::vector<std::optional<Value>> pending_;
+    // A forward walk kept open between moveNext calls (it stands on the current row).
+    sqlite3_stmt* forward_ = nullptr;
+};
+
+// The rows of a query, read forward.
+class SqlRecordset : public Recordset {
+public:
+    SqlRecordset(Connection& conn, std::string_view sql);
+    ~SqlRecordset() override;
+    bool eof() const override { return eof_; }
+    bool bof() const override { return false; }
+    void moveNext() override;
+    Value field(std::string_view name) const override;
+
+private:
+    void step();
+    Connection& conn_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<std::string> names_;
+    std::vector<Value> row_;
+    bool eof_ = true;
+};
+
+class Connection {
+public:
+    // Opens a dictionary database. Never creates a file: a missing file, a file that is
+    // not a database, or a database without the table `Dictionary` is kErrCannotOpen.
+    explicit Connection(const std::string& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs the program's SQL text and returns its rows.
+    std::unique_ptr<SqlRecordset> execute(std::string_view sql) { return std::make_unique<SqlRecordset>(*this, sql); }
+    // Opens the table `Dictionary` on its index `WordID`.
+    std::unique_ptr<TableRecordset> openTable() { return std::make_unique<TableRecordset>(*this); }
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const;
+
+    const std::string& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+    // Raises the error of the last failed call on this connection.
+    [[noreturn]] void raise(int rc, const std::string& what) const;
+
+private:
+    std::string path_;
+    sqlite3* db_ = nullptr;
+};
+
+// Creates an empty dictionary database at `path`: the table `Dictionary` with its six
+// columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
+// was, when anything exists at the path; on any other failure no file is left behind.
+void CreateDictionaryDatabase(const std::string& path);
+
+// Writes a compacted copy of the closed database `source` to `target`, which must not exist.
+// On failure nothing is left at `target`.
+void CompactDatabase(const std::string& source, const std::string& target);
+
+// Registers the dictionary's collation and LIKE function on a raw SQLite handle
+// (the benchmarks compare the layer with SQLite used directly).
+void registerFunctions(sqlite3* db);
+
+}  // namespace wm::db

@@ -1,0 +1,309 @@
+#include "sql_translate.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "like_pattern.h"
+#include "platform/text/case_fold.h"
+#include "platform/text/utf8.h"
+
+namespace wm::db {
+namespace {
+
+struct Tok {
+    enum Kind { Ident, Number, String, Symbol, End } kind;
+    std::string text;
+};
+
+[[noreturn]] void syntax(const std::string& what)
+{
+    throw Error(kErrSyntax, "SQL 文の構文が正しくありません (" + what + ")。");
+}
+
+std::vector<Tok> tokenize(std::string_view s)
+{
+    std::vector<Tok> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (c == '\'' || c == '"') {
+            std::string lit;
+            ++i;
+            while (true) {
+                if (i >= s.size())
+                    syntax("unterminated text");
+                if (s[i] == c) {
+                    if (i + 1 < s.size() && s[i + 1] == c) {
+                        lit.push_back(c);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                lit.push_back(s[i++]);
+            }
+            out.push_back({Tok::String, std::move(lit)});
+        } else if (c == '[') {
+            const std::size_t close = s.find(']', i);
+            if (close == std::string_view::npos)
+                syntax("unclosed [");
+            out.push_back({Tok::Ident, std::string(s.substr(i + 1, close - i - 1))});
+            i = close + 1;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '-' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            std::size_t j = i + 1;
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+            out.push_back({Tok::Number, std::string(s.substr(i, j - i))});
+            i = j;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t j = i + 1;
+            while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
+                ++j;
+            out.push_back({Tok::Ident, std::string(s.substr(i, j - i))});
+            i = j;
+        } else if (c == '<' || c == '>') {
+            std::string op(1, c);
+            if (i + 1 < s.size() && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>')))
+                op.push_back(s[++i]);
+            out.push_back({Tok::Symbol, op});
+            ++i;
+        } else if (c == '=' || c == '*' || c == ',' || c == '(' || c == ')' || c == ';') {
+            out.push_back({Tok::Symbol, std::string(1, c)});
+            ++i;
+        } else {
+            syntax(std::string("unexpected character ") + c);
+        }
+    }
+    out.push_back({Tok::End, ""});
+    return out;
+}
+
+bool keyword(const Tok& t, const char* kw)
+{
+    return t.kind == Tok::Ident && text::asciiLower(t.text) == text::asciiLower(kw);
+}
+
+class Parser {
+public:
+    explicit Parser(std::vector<Tok> toks) : t_(std::move(toks)) {}
+
+    TranslatedQuery run()
+    {
+        TranslatedQuery q;
+        expectKw("SELECT");
+        long long top = -1;
+        if (keyword(peek(), "TOP")) {
+            ++p_;
+            if (peek().kind != Tok::Number)
+                syntax("TOP needs a number");
+            top = std::stoll(take().text);
+            if (top < 0)
+                syntax("negative TOP");
+        }
+        if (!(peek().kind == Tok::Symbol && peek().text == "*"))
+            syntax("only * is selected");
+        ++p_;
+        expectKw("FROM");
+        const Tok table = take();
+        if (table.kind != Tok::Ident || text::asciiLower(table.text) != "dictionary")
+            syntax("unknown table");
+        q.sql = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
+        if (keyword(peek(), "WHERE")) {
+            ++p_;
+            q.sql += " WHERE ";
+            q.sql += orExpr(q.params);
+        }
+        if (keyword(peek(), "ORDER")) {
+            ++p_;
+            expectKw("BY");
+            q.sql += " ORDER BY ";
+            bool first = true;
+            bool byWordOnly = true;
+            std::string lastDir = " ASC";
+            int items = 0;
+            while (true) {
+                const std::string col = column(take());
+                std::string dir = " ASC";
+                if (keyword(peek(), "ASC")) {
+                    ++p_;
+                } else if (keyword(peek(), "DESC")) {
+                    ++p_;
+                    dir = " DESC";
+                }
+                q.sql += (first ? "" : ", ") + col + dir;
+                first = false;
+                ++items;
+                byWordOnly = byWordOnly && col == "Word";
+                lastDir = dir;
+                if (peek().kind == Tok::Symbol && peek().text == ",") {
+                    ++p_;
+                    continue;
+                }
+                break;
+            }
+            // Rows that share a headword come in the order they were added, as in the index.
+            if (byWordOnly && items == 1)
+                q.sql += ", AutoID" + lastDir;
+        }
+        if (peek().kind == Tok::Symbol && peek().text == ";")
+            ++p_;
+        if (peek().kind != Tok::End)
+            syntax("unexpected text after the query");
+        if (top >= 0)
+            q.sql += " LIMIT " + std::to_string(top);
+        return q;
+    }
+
+private:
+    const Tok& peek() const { return t_[p_]; }
+    Tok take()
+    {
+        if (t_[p_].kind == Tok::End)
+            syntax("unexpected end");
+        return t_[p_++];
+    }
+    void expectKw(const char* kw)
+    {
+        if (!keyword(peek(), kw))
+            syntax(std::string("expected ") + kw);
+        ++p_;
+    }
+    static std::string column(const Tok& t)
+    {
+        if (t.kind != Tok::Ident)
+            syntax("expected a column");
+        const int idx = columnIndex(t.text);
+        if (idx < 0)
+            syntax("unknown column " + t.text);
+        return kColumns[idx];
+    }
+
+    std::string orExpr(std::vector<Value>& params)
+    {
+        std::string s = andExpr(params);
+        while (keyword(peek(), "OR")) {
+            ++p_;
+            s = "(" + s + " OR " + andExpr(params) + ")";
+        }
+        return s;
+    }
+    std::string andExpr(std::vector<Value>& params)
+    {
+        std::string s = notExpr(params);
+        while (keyword(peek(), "AND")) {
+            ++p_;
+            s += " AND " + notExpr(params);
+        }
+        return s;
+    }
+    std::string notExpr(std::vector<Value>& params)
+    {
+        if (keyword(peek(), "NOT")) {
+            ++p_;
+            return "NOT (" + notExpr(params) + ")";
+        }
+        return primary(params);
+    }
+    std::string primary(std::vector<Value>& params)
+    {
+        if (peek().kind == Tok::Symbol && peek().text == "(") {
+            ++p_;
+            std::string s = orExpr(params);
+            if (!(peek().kind == Tok::Symbol && peek().text == ")"))
+                syntax("expected )");
+            ++p_;
+            return "(" + s + ")";
+        }
+        const std::string col = column(take());
+        bool negate = false;
+        if (keyword(peek(), "NOT")) {
+            ++p_;
+            negate = true;
+            if (!keyword(peek(), "LIKE"))
+                syntax("expected LIKE");
+        }
+        if (keyword(peek(), "LIKE")) {
+            ++p_;
+            const Tok lit = take();
+            if (lit.kind != Tok::String)
+                syntax("LIKE needs a text");
+            std::string err;
+            const auto pattern = LikePattern::compile(lit.text, &err);
+            if (!pattern)
+                throw Error(kErrSyntax, "パターン文字列が正しくありません (" + err + ")。");
+            std::string s;
+            const std::string& prefix = pattern->literalPrefix();
+            if (col == "Word" && !prefix.empty()) {
+                // The key range of the literal prefix lets the index find the candidates.
+                params.emplace_back(prefix);
+                s = "(Word >= ?";
+                const std::string upper = prefixUpperBound(prefix);
+                if (!upper.empty()) {
+                    params.emplace_back(upper);
+                    s += " AND Word < ?";
+                }
+                params.emplace_back(lit.text);
+                s += " AND jet_like(?, Word))";
+            } else {
+                params.emplace_back(lit.text);
+                s = "jet_like(?, " + col + ")";
+            }
+            return negate ? "NOT " + s : s;
+        }
+        const Tok op = take();
+        if (op.kind != Tok::Symbol || !(op.text == "=" || op.text == "<>" || op.text == "<" || op.text == ">" ||
+                                        op.text == "<=" || op.text == ">="))
+            syntax("expected a comparison");
+        const Tok lit = take();
+        if (lit.kind == Tok::String)
+            params.emplace_back(lit.text);
+        else if (lit.kind == Tok::Number)
+            params.emplace_back(static_cast<std::int64_t>(std::stoll(lit.text)));
+        else
+            syntax("expected a value");
+        return col + " " + op.text + " ?";
+    }
+
+    std::vector<Tok> t_;
+    std::size_t p_ = 0;
+};
+
+}  // namespace
+
+std::string prefixUpperBound(std::string_view foldedPrefix)
+{
+    std::vector<char32_t> cps;
+    for (std::size_t i = 0; i < foldedPrefix.size();)
+        cps.push_back(text::nextCodePoint(foldedPrefix, i));
+    while (!cps.empty()) {
+        char32_t c = cps.back() + 1;
+        while (c <= 0x10FFFF && ((c >= 0xD800 && c <= 0xDFFF) || text::foldCase(c) != c))
+            ++c;
+        if (c <= 0x10FFFF) {
+            cps.back() = c;
+            std::string out;
+            for (char32_t cp : cps)
+                text::appendUtf8(out, cp);
+            return out;
+        }
+        cps.pop_back();
+    }
+    return "";
+}
+
+TranslatedQuery translateSelect(std::string_view jetSql)
+{
+    try {
+        return Parser(tokenize(jetSql)).run();
+    } catch (const std::out_of_range&) {
+        syntax("number out of range");
+    } catch (const std::invalid_argument&) {
+        syntax("bad number");
+    }
+}
+
+}  // namespace wm::db

@@ -1,0 +1,166 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "record_file.h"
+
+namespace wm::text {
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+{
+    auto fail = [&](const std::string& what, const std::string& tmp) {
+        const int e = errno;
+        if (!tmp.empty())
+            ::unlink(tmp.c_str());
+        if (error)
+            *error = what + ": " + std::strerror(e);
+        return false;
+    };
+    std::string tmp = path + ".tmp-XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return fail(path, "");
+    tmp.assign(name.data());
+    // Keep the permissions of the file being replaced, or the usual ones for a new file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return fail(path, tmp);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return fail(path, tmp);
+    }
+    if (::close(fd) != 0)
+        return fail(path, tmp);
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+        return fail(path, tmp);
+    return true;
+}
+
+bool removeFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) == 0)
+        return true;
+    return errno == ENOENT;
+}
+
+RecordFile::~RecordFile()
+{
+    close();
+}
+
+bool RecordFile::open(const std::string& path, std::size_t recordLength)
+{
+    close();
+    recordLength_ = recordLength;
+    file_ = std::fopen(path.c_str(), "r+b");
+    if (!file_ && errno == ENOENT)
+        file_ = std::fopen(path.c_str(), "w+b");
+    return file_ != nullptr;
+}
+
+bool RecordFile::close()
+{
+    if (!file_)
+        return true;
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+}
+
+std::uint64_t RecordFile::count()
+{
+    if (!file_ || std::fseek(file_, 0, SEEK_END) != 0)
+        return 0;
+    const long len = std::ftell(file_);
+    return len < 0 ? 0 : recordCount(static_cast<std::uint64_t>(len), recordLength_);
+}
+
+std::string RecordFile::read(std::uint64_t n)
+{
+    std::string out(recordLength_, '\0');
+    if (!file_ || n == 0)
+        return out;
+    if (std::fseek(file_, static_cast<long>((n - 1) * recordLength_), SEEK_SET) != 0)
+        return out;
+    const std::size_t got = std::fread(out.data(), 1, recordLength_, file_);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), '\0');
+    std::clearerr(file_);
+    return out;
+}
+
+bool RecordFile::write(std::uint64_t n, std::string_view bytes)
+{
+    if (!file_ || n == 0)
+        return false;
+    std::string rec(bytes.substr(0, recordLength_));
+    rec.resize(recordLength_, '\0');
+    if (std::fseek(file_, static_cast<long>((n - 1) * recordLength_), SEEK_SET) != 0)
+        return false;
+    return std::fwrite(rec.data(), 1, rec.size(), file_) == rec.size();
+}
+
+}  // namespace wm::text

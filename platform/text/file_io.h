@@ -1,0 +1,51 @@
+// Whole-file reads and safe whole-file rewrites, and a fixed-length record file opened
+// for random access.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wm::text {
+
+bool fileExists(const std::string& path);           // a regular file (or a link to one)
+std::optional<std::uint64_t> fileSize(const std::string& path);
+std::optional<std::string> readFile(const std::string& path);
+
+// Rewrites a file whole: the bytes go to a temporary file in the same folder, are flushed
+// to disk and the temporary file is renamed over the old one. On failure the old file is
+// untouched, the temporary file removed, and the error text returned in `error`.
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// Removes a file; true when it is gone afterwards.
+bool removeFile(const std::string& path);
+
+// A fixed-length record file opened for reading and writing records by number (from 1).
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens (creating it when missing) a file of records of `recordLength` bytes.
+    bool open(const std::string& path, std::size_t recordLength);
+    bool isOpen() const { return file_ != nullptr; }
+    // Closes the file; false when buffered records could not be written.
+    bool close();
+
+    // Records in the file (recordCount of its length).
+    std::uint64_t count();
+    // Record n, NUL-padded past the end of the file.
+    std::string read(std::uint64_t n);
+    // Writes record n (its bytes padded with NULs or cut to the record length).
+    bool write(std::uint64_t n, std::string_view bytes);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::size_t recordLength_ = 0;
+};
+
+}  // namespace wm::text

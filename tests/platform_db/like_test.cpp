@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/like_pattern.h"
+
+using wm::db::LikePattern;
+
+namespace {
+bool like(const char* text, const char* pattern)
+{
+    auto p = LikePattern::compile(pattern);
+    EXPECT_TRUE(p) << pattern;
+    return p && p->matches(text);
+}
+}  // namespace
+
+TEST(Like, Wildcards)
+{
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"apple", "apple", true},
+        {"apple", "APPLE", true},           // letter case is ignored
+        {"apple", "app%", true},
+        {"apple", "apple%_%", false},       // "%_%" asks for at least one more character
+        {"apples", "apple%_%", true},
+        {"apple pie", "apple%_%", true},
+        {"pineapple", "%_%apple", true},
+        {"apple", "%_%apple", false},
+        {"snapples", "%_%apple%_%", true},
+        {"apple", "%_%ppl%_%", true},
+        {"apple", "a_ple", true},
+        {"aple", "a_ple", false},
+        {"", "%", true},
+        {"", "_", false},
+        {"abc", "%%%", true},
+        {"a%b", "a[%]b", true},
+        {"axb", "a[%]b", false},
+        {"a_b", "a[_]b", true},
+        {"axb", "a[_]b", false},
+        {"a[b", "a[[]b", true},
+        {"a]b", "a]b", true},               // a closing bracket alone is itself
+        {"cat", "[bc]at", true},
+        {"rat", "[bc]at", false},
+        {"rat", "[!bc]at", true},
+        {"cat", "[!bc]at", false},
+        {"Cat", "[a-c]at", true},
+        {"cat", "[A-C]at", true},           // a range of capitals holds the small letters too
+        {"-", "[a-]", true},
+        {"!", "[!]", true},
+        {"ab", "a[]b", true},               // "[]" stands for no text
+        {"辞書", "辞%", true},
+        {"辞書", "_書", true},
+        {"ÉCOLE", "éco%", true},
+        {"ｴｺｰﾙ", "ｴ%", true},
+        {"ＡＢＣ", "ａ%", true},
+        {"ABC", "ａ%", false},              // widths stay apart
+        {"a'b", "a'b", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(like(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
+}
+
+TEST(Like, MalformedPatternsAreRefused)
+{
+    for (const char* bad : {"[", "abc[", "a[bc", "[z-a]"}) {
+        std::string err;
+        EXPECT_FALSE(LikePattern::compile(bad, &err)) << bad;
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Like, LiteralPrefixIsFolded)
+{
+    EXPECT_EQ(LikePattern::compile("ApPle%_%")->literalPrefix(), "apple");
+    EXPECT_EQ(LikePattern::compile("a[%]b%")->literalPrefix(), "a%b");
+    EXPECT_EQ(LikePattern::compile("%x")->literalPrefix(), "");
+    EXPECT_EQ(LikePattern::compile("a_b")->literalPrefix(), "a");
+    EXPECT_EQ(LikePattern::compile("[ab]c")->literalPrefix(), "");
+}
+
+TEST(Like, LongBacktrackingStaysLinearEnough)
+{
+    const std::string text(5000, 'a');
+    auto p = LikePattern::compile("%a%a%a%a%b");
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->matches(text));
+}

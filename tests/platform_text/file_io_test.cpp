@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/text/file_io.h"
+#include "tests/support/temp_dir.h"
+
+using namespace wm::text;
+
+TEST(WriteFileAtomic, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("x.dat");
+    wm::testing::writeBytes(path, "old contents that are longer");
+    std::string err;
+    ASSERT_TRUE(writeFileAtomic(path, std::string("new\0", 4), &err)) << err;
+    EXPECT_EQ(wm::testing::readBytes(path), std::string("new\0", 4));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("x.dat");
+    wm::testing::writeBytes(path, "precious");
+    ::chmod(dir.path().c_str(), 0555);
+    std::string err;
+    EXPECT_FALSE(writeFileAtomic(path, "lost?", &err));
+    EXPECT_FALSE(err.empty());
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(wm::testing::readBytes(path), "precious");
+}
+
+TEST(WriteFileAtomic, AFailedRenameRemovesTheTemporaryFile)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("taken");
+    std::filesystem::create_directory(path);
+    wm::testing::writeBytes(path + "/inside", "keep");
+    std::string err;
+    EXPECT_FALSE(writeFileAtomic(path, "x", &err));
+    EXPECT_EQ(wm::testing::readBytes(path + "/inside"), "keep");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(WriteFileAtomic, FailsWhenTheFolderIsMissing)
+{
+    std::string err;
+    EXPECT_FALSE(writeFileAtomic("/nonexistent-folder/x.dat", "a", &err));
+    EXPECT_NE(err.find("/nonexistent-folder/x.dat"), std::string::npos);
+}
+
+TEST(FileIo, ExistsSizeReadRemove)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("f");
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(fileSize(path));
+    EXPECT_FALSE(readFile(path));
+    wm::testing::writeBytes(path, "abc");
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_EQ(fileSize(path), 3u);
+    EXPECT_EQ(readFile(path), "abc");
+    EXPECT_FALSE(fileExists(dir.path()));  // a folder is not a file
+    EXPECT_TRUE(removeFile(path));
+    EXPECT_TRUE(removeFile(path));  // already gone
+    EXPECT_FALSE(fileExists(path));
+}

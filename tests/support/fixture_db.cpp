@@ -1,0 +1,40 @@
+#include "tests/support/fixture_db.h"
+
+#include "platform/db/db.h"
+
+namespace wm::testing {
+
+std::vector<std::int64_t> makeDictionary(const std::string& path, const std::vector<Entry>& entries)
+{
+    db::CreateDictionaryDatabase(path);
+    db::Connection conn(path);
+    auto rs = conn.openTable();
+    std::vector<std::int64_t> ids;
+    conn.beginTrans();
+    for (const Entry& e : entries) {
+        rs->addNew();
+        rs->set("Word", e.word);
+        rs->set("Pronunciation", e.pronunciation);
+        rs->set("WordPhrase", e.wordPhrase);
+        rs->set("Description", e.description);
+        rs->set("Example", e.example);
+        rs->update();
+        ids.push_back(rs->integer("AutoID"));
+    }
+    conn.commitTrans();
+    return ids;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string& path)
+{
+    db::Connection conn(path);
+    auto rs = conn.openTable();
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    while (!rs->eof()) {
+        out.emplace_back(rs->text("Word"), rs->integer("AutoID"));
+        rs->moveNext();
+    }
+    return out;
+}
+
+}  // namespace wm::testing

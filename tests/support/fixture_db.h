@@ -1,0 +1,25 @@
+// Small dictionary databases for tests, made through the database layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wm::testing {
+
+struct Entry {
+    std::string word;
+    std::string pronunciation;
+    int wordPhrase = 1;
+    std::string description;
+    std::string example;
+};
+
+// Creates a dictionary database at `path` holding the entries in the order given
+// (AutoID 1, 2, ... in that order). Returns the AutoIDs assigned.
+std::vector<std::int64_t> makeDictionary(const std::string& path, const std::vector<Entry>& entries);
+
+// The (Word, AutoID) pairs of the table in dictionary order.
+std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string& path);
+
+}  // namespace wm::testing

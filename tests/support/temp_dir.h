@@ -1,0 +1,39 @@
+// A fresh temporary folder for one test, removed with everything in it afterwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wm::testing {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+private:
+    std::string path_;
+};
+
+// A fresh application folder: the program's files of this test go there.
+class AppFolder : public TempDir {
+public:
+    AppFolder();
+    ~AppFolder();
+};
+
+// Writes bytes to a file (creating or replacing it); fails the test when it cannot.
+void writeBytes(const std::string& path, std::string_view bytes);
+// The bytes of a file ("" when it is missing).
+std::string readBytes(const std::string& path);
+bool exists(const std::string& path);
+
+// The CP932 bytes of a UTF-8 text (for writing fixtures byte for byte).
+std::string sjis(std::string_view utf8);
+
+}  // namespace wm::testing
