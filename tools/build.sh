@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Wordmoor, builds it, and then runs it or its tests.
+#   bash tools/build.sh run        build and start Wordmoor
+#   bash tools/build.sh test       build and run every test
+#   bash tools/build.sh sanitize   build with AddressSanitizer/UBSan and run every test
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$(pwd)
+what=${1:-run}
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libsqlite3-dev
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk espeak-ng)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build <folder> [cmake options...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "$what" in
+  run)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=OFF
+    exec bash "$root/tools/start.sh" "$root/build"
+    ;;
+  test)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDMOOR_TESTS=ON
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+    ;;
+  sanitize)
+    install_missing
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DWORDMOOR_TESTS=ON -DWORDMOOR_BENCH=OFF -DWORDMOOR_SANITIZE=ON
+    # Qt keeps some allocations for the life of the process; leaks are not judged here.
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: bash tools/build.sh run|test|sanitize" >&2
+    exit 2
+    ;;
+esac
