@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-run}
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libsqlite3-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk espeak-ng)
 
 install_missing() {

@@ -1,0 +1,356 @@
+#include "platform/ui/app.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/input_router.h"
+
+namespace wm::ui {
+
+// ------------------------------------------------------------------ input routing
+
+namespace {
+const char* kControlProperty = "wmControl";
+const char* kFormProperty = "wmForm";
+
+bool isInputEvent(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The program's key code of a Qt key (the codes of KeyDown and KeyUp).
+int virtualKey(const QKeyEvent* e)
+{
+    const int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return k;  // 'A'..'Z'
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return kKeyF1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return kKeyBack;
+    case Qt::Key_Tab: return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return kKeyDelete;
+    default: return 0;
+    }
+}
+
+// The KeyPress code of a key event: the character typed, or 8, 13 and 27 for Backspace,
+// Enter and Esc; 0 when the key types nothing.
+int keyAscii(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Backspace: return kKeyBack;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Escape: return kKeyEscape;
+    default: break;
+    }
+    if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return 0;
+    const QString t = e->text();
+    if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0).unicode() == 127)
+        return 0;
+    return static_cast<int>(t.toUcs4().value(0));
+}
+
+}  // namespace
+
+InputRouter& InputRouter::instance()
+{
+    static InputRouter* router = new InputRouter;
+    return *router;
+}
+
+void InputRouter::tag(QObject* widget, Control* control)
+{
+    widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+}
+
+Control* InputRouter::controlOf(QObject* widget)
+{
+    for (QObject* o = widget; o; o = o->parent()) {
+        const QVariant v = o->property(kControlProperty);
+        if (v.isValid())
+            return static_cast<Control*>(v.value<void*>());
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+Form* InputRouter::formOf(QObject* obj)
+{
+    QWidget* w = nullptr;
+    if (obj->isWidgetType())
+        w = static_cast<QWidget*>(obj)->window();
+    else if (auto* win = qobject_cast<QWindow*>(obj)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == win) {
+                w = top;
+                break;
+            }
+    }
+    if (!w)
+        return nullptr;
+    const QVariant v = w->property(kFormProperty);
+    return v.isValid() ? static_cast<Form*>(v.value<void*>()) : nullptr;
+}
+
+void InputRouter::forget(Control* c)
+{
+    if (pressOwner_ == c)
+        pressOwner_ = nullptr;
+}
+
+bool InputRouter::eventFilter(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!isInputEvent(type))
+        return false;
+
+    // A disabled form takes no input at all.
+    if (Form* f = formOf(receiver); f && !f->enabled())
+        return true;
+
+    // The release goes to the control that took the press, once, wherever Qt sends it.
+    if (type == QEvent::MouseButtonRelease && !receiver->isWidgetType()) {
+        if (pressOwner_) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            Control* owner = pressOwner_;
+            pressOwner_ = nullptr;
+            QPointF local;
+            if (QWidget* w = owner->widget())
+                local = w->mapFromGlobal(me->globalPosition());
+            owner->fireMouseUp(mouseButtonCode(me->button()), shiftCode(me->modifiers()),
+                               static_cast<float>(toTwips(static_cast<int>(local.x()))),
+                               static_cast<float>(toTwips(static_cast<int>(local.y()))));
+        }
+        return false;
+    }
+    if (!receiver->isWidgetType())
+        return false;
+    Control* c = controlOf(receiver);
+    if (!c)
+        return false;
+
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPointF local = c->widget()->mapFromGlobal(me->globalPosition());
+        const float x = static_cast<float>(toTwips(static_cast<int>(local.x())));
+        const float y = static_cast<float>(toTwips(static_cast<int>(local.y())));
+        if (!c->enabled())
+            return false;
+        pressOwner_ = c;
+        c->fireMouseDown(mouseButtonCode(me->button()), shiftCode(me->modifiers()), x, y);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (!c->enabled())
+            return false;
+        const QPointF local = c->widget()->mapFromGlobal(me->globalPosition());
+        c->fireMouseMove(mouseButtonCode(me->buttons()), shiftCode(me->modifiers()),
+                         static_cast<float>(toTwips(static_cast<int>(local.x()))),
+                         static_cast<float>(toTwips(static_cast<int>(local.y()))));
+        return false;
+    }
+    case QEvent::KeyPress:
+        return keyPress(c, event);
+    case QEvent::InputMethod: {
+        // Text committed by an input method goes through KeyPress like typed text.
+        auto* tb = dynamic_cast<TextBox*>(c);
+        auto* ie = static_cast<QInputMethodEvent*>(event);
+        if (!tb || ie->commitString().isEmpty() || resending_)
+            return false;
+        std::string committed = ie->commitString().toStdString();
+        const std::string before = committed;
+        const bool any = tb->filterInsert(committed);
+        if (committed == before)
+            return false;
+        QInputMethodEvent replaced(ie->preeditString(), ie->attributes());
+        replaced.setCommitString(any ? QString::fromStdString(committed) : QString(), ie->replacementStart(),
+                                 ie->replacementLength());
+        resending_ = true;
+        QCoreApplication::sendEvent(receiver, &replaced);
+        resending_ = false;
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (c->KeyUp) {
+            int code = virtualKey(ke);
+            c->KeyUp(code, shiftCode(ke->modifiers()));
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool InputRouter::keyPress(Control* c, QEvent* event)
+{
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (c->KeyDown) {
+        int code = virtualKey(ke);
+        c->KeyDown(code, shiftCode(ke->modifiers()));
+        if (!controlOf(c->widget()))
+            return true;  // the handler destroyed the control
+    }
+    // Paste goes through KeyPress character by character.
+    if (auto* tb = dynamic_cast<TextBox*>(c); tb && (ke->matches(QKeySequence::Paste))) {
+        if (!tb->locked())
+            tb->pasteText(clipboardText());
+        return true;
+    }
+    const int ascii = keyAscii(ke);
+    if (ascii == 0)
+        return false;
+    if (auto* tb = dynamic_cast<TextBox*>(c); tb && ascii >= 32) {
+        std::string typed;
+        const QString t = ke->text();
+        typed = t.toStdString();
+        const std::string before = typed;
+        if (!tb->filterInsert(typed))
+            return true;  // every character discarded
+        if (typed == before)
+            return false;
+        tb->insertRaw(typed);  // the replacement characters, as KeyPress left them
+        return true;
+    }
+    if (!c->KeyPress)
+        return false;
+    int code = ascii;
+    c->KeyPress(code);
+    return code == 0;
+}
+
+// ------------------------------------------------------------------ services
+
+void initialise()
+{
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    qApp->installEventFilter(&InputRouter::instance());
+}
+
+namespace {
+MousePointer g_pointer = MousePointer::Default;
+int g_screenW = 0, g_screenH = 0;
+}  // namespace
+
+MousePointer mousePointer()
+{
+    return g_pointer;
+}
+
+void setMousePointer(MousePointer p)
+{
+    if (p == g_pointer)
+        return;
+    g_pointer = p;
+    if (!qApp)
+        return;
+    if (p == MousePointer::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+int twipsPerPixelX()
+{
+    return kTwipsPerPixel;
+}
+
+int twipsPerPixelY()
+{
+    return kTwipsPerPixel;
+}
+
+void setScreenSizeOverride(int widthPixels, int heightPixels)
+{
+    g_screenW = widthPixels;
+    g_screenH = heightPixels;
+}
+
+int screenWidth()
+{
+    if (g_screenW > 0)
+        return toTwips(g_screenW);
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry().width()) : toTwips(1024);
+}
+
+int screenHeight()
+{
+    if (g_screenH > 0)
+        return toTwips(g_screenH);
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry().height()) : toTwips(768);
+}
+
+bool clipboardHasText()
+{
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    return m && m->hasText();
+}
+
+std::string clipboardText()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void setClipboardText(const std::string& t)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(t));
+}
+
+}  // namespace wm::ui

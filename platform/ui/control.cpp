@@ -1,0 +1,196 @@
+#include "platform/ui/control.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/ui/form.h"
+#include "platform/ui/input_router.h"
+
+namespace wm::ui {
+
+Control::Control(Form* form, std::string name, QWidget* widget)
+    : form_(form), name_(std::move(name)), widget_(widget)
+{
+    InputRouter::tag(widget, this);
+    widget->setMouseTracking(true);
+    if (form_)
+        form_->registerControl(this);
+    widget->show();
+}
+
+Control::~Control()
+{
+    InputRouter::instance().forget(this);
+    if (form_)
+        form_->unregisterControl(this);
+    if (widget_)
+        delete widget_.data();
+}
+
+int Control::left() const { return widget_ ? toTwips(widget_->x()) : 0; }
+int Control::top() const { return widget_ ? toTwips(widget_->y()) : 0; }
+int Control::width() const { return widget_ ? toTwips(widget_->width()) : 0; }
+int Control::height() const { return widget_ ? toTwips(widget_->height()) : 0; }
+
+void Control::setLeft(double twips)
+{
+    if (widget_)
+        widget_->move(toPixels(twips), widget_->y());
+}
+
+void Control::setTop(double twips)
+{
+    if (widget_)
+        widget_->move(widget_->x(), toPixels(twips));
+}
+
+void Control::setWidth(double twips)
+{
+    if (widget_)
+        widget_->resize(std::max(0, toPixels(twips)), widget_->height());
+}
+
+void Control::setHeight(double twips)
+{
+    if (widget_)
+        widget_->resize(widget_->width(), std::max(0, toPixels(twips)));
+}
+
+void Control::move(double left, double top, double width, double height)
+{
+    if (widget_)
+        widget_->setGeometry(toPixels(left), toPixels(top), std::max(0, toPixels(width)), std::max(0, toPixels(height)));
+}
+
+void Control::move(double left, double top)
+{
+    if (widget_)
+        widget_->move(toPixels(left), toPixels(top));
+}
+
+void Control::setVisible(bool v)
+{
+    visible_ = v;
+    if (widget_)
+        widget_->setVisible(v);
+}
+
+void Control::setEnabled(bool e)
+{
+    enabled_ = e;
+    if (widget_)
+        widget_->setEnabled(e);
+    onEnabledChanged();
+}
+
+bool Control::setFocus()
+{
+    if (!widget_ || !enabled_ || !visible_)
+        return false;
+    if (form_ && (!form_->enabled() || !form_->visible()))
+        return false;
+    QWidget* target = widget_->focusProxy() ? widget_->focusProxy() : widget_.data();
+    target->setFocus(Qt::OtherFocusReason);
+    if (form_ && form_->window())
+        form_->window()->activateWindow();
+    return true;
+}
+
+bool Control::hasFocus() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && widget_ && (f == widget_ || widget_->isAncestorOf(f));
+}
+
+void Control::setToolTipText(const std::string& t)
+{
+    toolTip_ = t;
+    if (widget_)
+        widget_->setToolTip(QString::fromStdString(t));
+}
+
+void Control::setFont(const Font& f)
+{
+    font_ = f;
+    applyFont();
+}
+
+void Control::setForeColor(Colour c)
+{
+    foreColor_ = c;
+    applyColours();
+}
+
+void Control::setBackColor(Colour c)
+{
+    backColor_ = c;
+    applyColours();
+}
+
+void Control::applyFont()
+{
+    if (!widget_)
+        return;
+    QFont qf(QString::fromStdString(font_.name));
+    qf.setPointSizeF(font_.size > 0 ? font_.size : 9);
+    qf.setBold(font_.bold);
+    qf.setItalic(font_.italic);
+    qf.setStrikeOut(font_.strikethrough);
+    qf.setUnderline(font_.underline);
+    widget_->setFont(qf);
+}
+
+void Control::applyColours()
+{
+    if (!widget_)
+        return;
+    QPalette pal = widget_->palette();
+    pal.setColor(QPalette::Text, toQColor(foreColor_));
+    pal.setColor(QPalette::WindowText, toQColor(foreColor_));
+    pal.setColor(QPalette::ButtonText, toQColor(foreColor_));
+    widget_->setPalette(pal);
+}
+
+void Control::fireMouseDown(int button, int shift, float x, float y)
+{
+    if (MouseDown)
+        MouseDown(button, shift, x, y);
+}
+
+void Control::fireMouseMove(int button, int shift, float x, float y)
+{
+    if (MouseMove)
+        MouseMove(button, shift, x, y);
+}
+
+void Control::fireMouseUp(int button, int shift, float x, float y)
+{
+    if (MouseUp)
+        MouseUp(button, shift, x, y);
+}
+
+int mouseButtonCode(int qtButtons)
+{
+    int code = 0;
+    if (qtButtons & Qt::LeftButton)
+        code |= kLeftButton;
+    if (qtButtons & Qt::RightButton)
+        code |= kRightButton;
+    if (qtButtons & Qt::MiddleButton)
+        code |= kMiddleButton;
+    return code;
+}
+
+int shiftCode(int qtModifiers)
+{
+    int code = 0;
+    if (qtModifiers & Qt::ShiftModifier)
+        code |= kShiftMask;
+    if (qtModifiers & Qt::ControlModifier)
+        code |= kCtrlMask;
+    if (qtModifiers & Qt::AltModifier)
+        code |= kAltMask;
+    return code;
+}
+
+}  // namespace wm::ui

@@ -1,0 +1,254 @@
+// The controls of the program's windows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QListWidget;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QCheckBox;
+class QRadioButton;
+class QGroupBox;
+class QProgressBar;
+
+namespace wm::ui {
+
+// A text box. Change fires synchronously whenever the text really changes, also when code
+// writes it; KeyPress sees every inserted character (typed, from an input method or
+// pasted) and may replace it or discard it by setting the code to 0.
+class TextBox : public Control {
+public:
+    TextBox(Form* form, std::string name, Control* container = nullptr, bool multiLine = false);
+    std::string text() const;
+    void setText(const std::string& t);
+    int selStart() const;
+    void setSelStart(int chars);
+    int selLength() const;
+    void setSelLength(int chars);
+    std::string selText() const;
+    void selectAll();
+    bool locked() const { return locked_; }
+    void setLocked(bool l);
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int chars);
+    bool multiLine() const { return multiLine_; }
+    void setPasswordChar(bool on);
+
+    Handler Change;
+
+    // Inserts text at the caret as the user's paste does (through KeyPress).
+    void pasteText(const std::string& t);
+
+    void setFont(const Font& f) override;
+    void setForeColor(Colour c) override;
+
+    // Runs KeyPress over each character of an insertion; false when nothing is left of it.
+    bool filterInsert(std::string& inserted);
+    // Inserts text at the caret, replacing the selection, without KeyPress.
+    void insertRaw(const std::string& t);
+
+private:
+    void textEdited();
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* plain_ = nullptr;
+    bool multiLine_;
+    bool locked_ = false;
+    int maxLength_ = 0;
+    std::string lastText_;
+};
+
+class Label : public Control {
+public:
+    Label(Form* form, std::string name, Control* container = nullptr);
+    std::string caption() const { return caption_; }
+    void setCaption(const std::string& c);
+    enum class Align { Left, Right, Center };
+    void setAlignment(Align a);
+    void setWordWrap(bool on);
+    void setBackStyleOpaque(bool on);
+    void setBorder(bool on);
+    void setBackColor(Colour c) override;
+    void setForeColor(Colour c) override;
+    void setFont(const Font& f) override;
+
+private:
+    QLabel* label_;
+    std::string caption_;
+    bool opaque_ = false;
+};
+
+// A list box. Click fires when the user moves the selection to another row and when code
+// sets listIndex. A sizing border, when on, lets the user drag the list's edges.
+class ListBox : public Control {
+public:
+    ListBox(Form* form, std::string name, Control* container = nullptr);
+    void addItem(const std::string& text, int index = -1);
+    void removeItem(int index);
+    void clear();
+    int listCount() const;
+    std::string list(int index) const;
+    void setList(int index, const std::string& text);
+    int listIndex() const;
+    void setListIndex(int index);  // fires Click when the index changes
+    int topIndex() const;
+    void setTopIndex(int index);
+    bool sorted() const { return sorted_; }
+    // Sorted lists keep their items in this order (a "less than" on the texts).
+    void setSorted(std::function<bool(const std::string&, const std::string&)> less);
+    // Index of the item whose text equals `text` ignoring letter case, or -1.
+    int findExact(const std::string& text) const;
+
+    int itemHeightPixels() const;
+    void setItemHeightPixels(int px);
+    int horizontalExtentPixels() const { return extent_; }
+    void setHorizontalExtentPixels(int px);
+    int clientWidthPixels() const;
+    int clientHeightPixels() const;
+    // The row under a point of the client area in pixels; -1 below the last row.
+    int itemFromPoint(int xPixels, int yPixels) const;
+    bool sizingBorder() const { return sizingBorder_; }
+    void setSizingBorder(bool on);
+
+    void setFont(const Font& f) override;
+    void setForeColor(Colour c) override;
+
+    QListWidget* listWidget() const { return list_; }
+
+private:
+    friend class ListBoxFrame;
+    void userRowChanged(int row);
+    QListWidget* list_;
+    bool sizingBorder_ = false;
+    bool sorted_ = false;
+    std::function<bool(const std::string&, const std::string&)> less_;
+    int extent_ = 0;
+    int itemHeight_ = 0;
+    int lastIndex_ = -1;
+    bool settingIndex_ = false;
+};
+
+// A combo box. Click fires when the user picks an item (also with the arrow keys), never
+// when code sets its text or refills it.
+class ComboBox : public Control {
+public:
+    ComboBox(Form* form, std::string name, Control* container = nullptr, bool editable = false);
+    void addItem(const std::string& text);
+    void clear();
+    int listCount() const;
+    std::string list(int index) const;
+    int listIndex() const;
+    void setListIndex(int index);
+    std::string text() const;
+    void setText(const std::string& t);
+    void setFont(const Font& f) override;
+    void setForeColor(Colour c) override;
+
+    Handler Change;
+    QComboBox* comboWidget() const { return combo_; }
+
+private:
+    QComboBox* combo_;
+    bool editable_;
+    bool quiet_ = false;
+};
+
+// A picture used as a flat button: shows an image (greyed while disabled) and reports
+// presses of any mouse button.
+class PictureBox : public Control {
+public:
+    PictureBox(Form* form, std::string name, Control* container = nullptr);
+    // The picture as SVG text of our own, drawn to fit the box.
+    void setPictureSvg(const std::string& svg);
+    bool hasPicture() const;
+    void setBorder(bool on);
+    void setBackColor(Colour c) override;
+};
+
+class CommandButton : public Control {
+public:
+    CommandButton(Form* form, std::string name, Control* container = nullptr);
+    std::string caption() const { return caption_; }
+    void setCaption(const std::string& c);
+    void setDefault(bool on);  // Enter presses it
+    void setCancel(bool on);   // Esc presses it
+    // Presses the button as the user does (fires Click when enabled).
+    void press();
+
+private:
+    QPushButton* button_;
+    std::string caption_;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Form* form, std::string name, Control* container = nullptr);
+    std::string caption() const { return caption_; }
+    void setCaption(const std::string& c);
+    int value() const;       // 0 unchecked, 1 checked
+    void setValue(int v);    // fires Click when the value changes
+
+private:
+    QCheckBox* box_;
+    std::string caption_;
+    bool quiet_ = false;
+};
+
+class OptionButton : public Control {
+public:
+    OptionButton(Form* form, std::string name, Control* container = nullptr);
+    std::string caption() const { return caption_; }
+    void setCaption(const std::string& c);
+    bool value() const;
+    void setValue(bool v);   // fires Click when it becomes selected
+
+private:
+    QRadioButton* radio_;
+    std::string caption_;
+    bool quiet_ = false;
+};
+
+// A frame that groups controls under a caption.
+class Frame : public Control {
+public:
+    Frame(Form* form, std::string name, Control* container = nullptr);
+    void setCaption(const std::string& c);
+    std::string caption() const { return caption_; }
+
+private:
+    QGroupBox* box_;
+    std::string caption_;
+};
+
+// The status bar along the bottom edge of its form, full width.
+class StatusBar : public Control {
+public:
+    StatusBar(Form* form, std::string name);
+    std::string text() const { return text_; }
+    void setText(const std::string& t);
+
+private:
+    std::string text_;
+};
+
+class ProgressBar : public Control {
+public:
+    ProgressBar(Form* form, std::string name, Control* container = nullptr);
+    int min() const;
+    int max() const;
+    int value() const;
+    void setMin(int v);
+    void setMax(int v);
+    void setValue(int v);
+
+private:
+    QProgressBar* bar_;
+};
+
+}  // namespace wm::ui

@@ -1,0 +1,678 @@
+#include "platform/ui/form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/host.h"
+#include "platform/ui/input_router.h"
+
+namespace wm::ui {
+
+namespace {
+bool g_recordLines = false;
+std::vector<Form*> g_loaded;      // every loaded form
+std::vector<Form*> g_activation;  // shown forms, the active one last
+std::vector<Form*> g_retired;
+
+void removeFrom(std::vector<Form*>& v, Form* f)
+{
+    v.erase(std::remove(v.begin(), v.end(), f), v.end());
+}
+}  // namespace
+
+void setRecordDrawnLines(bool on)
+{
+    g_recordLines = on;
+}
+
+std::vector<Form*> loadedForms()
+{
+    return g_loaded;
+}
+
+Form* activeForm()
+{
+    return g_activation.empty() ? nullptr : g_activation.back();
+}
+
+void retire(Form* form)
+{
+    g_retired.push_back(form);
+    static bool scheduled = false;
+    if (!scheduled && qApp) {
+        scheduled = true;
+        QTimer::singleShot(0, [] {
+            scheduled = false;
+            destroyRetiredForms();
+        });
+    }
+}
+
+void destroyRetiredForms()
+{
+    auto forms = std::move(g_retired);
+    g_retired.clear();
+    for (Form* f : forms)
+        delete f;
+}
+
+// ------------------------------------------------------------------ Qt widgets of a form
+
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(Form* form, QWidget* parent) : QWidget(parent), form_(form)
+    {
+        setMouseTracking(true);
+        setAutoFillBackground(false);
+    }
+
+    void drawLine(int x1, int y1, int x2, int y2, const QColor& c)
+    {
+        ensureCanvas(std::max({x1, x2, width()}) + 1, std::max({y1, y2, height()}) + 1);
+        QPainter p(&canvas_);
+        p.setPen(QPen(c, 1));
+        p.drawLine(x1, y1, x2, y2);
+        p.end();
+        update();
+    }
+
+    void ensureCanvas(int w, int h)
+    {
+        if (canvas_.width() >= w && canvas_.height() >= h)
+            return;
+        QImage bigger(std::max(w, canvas_.width()), std::max(h, canvas_.height()), QImage::Format_RGB32);
+        bigger.fill(toQColor(form_->backColor()));
+        if (!canvas_.isNull()) {
+            QPainter p(&bigger);
+            p.drawImage(0, 0, canvas_);
+        }
+        canvas_ = bigger;
+    }
+
+    void resetCanvas()
+    {
+        canvas_ = QImage();
+        ensureCanvas(std::max(1, width()), std::max(1, height()));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ensureCanvas(width(), height());
+        QPainter p(this);
+        p.drawImage(0, 0, canvas_);
+        for (const auto& [name, line] : form_->lines_) {
+            if (!line->visible)
+                continue;
+            p.setPen(QPen(toQColor(line->borderColor), 1));
+            p.drawLine(toPixels(line->x1), toPixels(line->y1), toPixels(line->x2), toPixels(line->y2));
+        }
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        ensureCanvas(width(), height());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (form_->enabled())
+            form_->Form_MouseMove(mouseButtonCode(e->buttons()), shiftCode(e->modifiers()),
+                                  static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
+                                  static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (form_->enabled())
+            form_->Form_MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()),
+                                  static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
+                                  static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
+    }
+
+private:
+    Form* form_;
+    QImage canvas_;
+};
+
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form* form) : QWidget(nullptr), form_(form)
+    {
+        setProperty("wmForm", QVariant::fromValue(static_cast<void*>(form)));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    Form* form() const { return form_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        bool accept = true;
+        form_->windowClosing(accept);
+        if (accept)
+            e->accept();
+        else
+            e->ignore();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        form_->layoutClient();
+        if (isVisible())
+            form_->dispatchResize();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow())
+            form_->windowActivated();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // Enter presses the form's default button and Esc its cancel button.
+        const char* prop = nullptr;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            prop = "wmDefault";
+        else if (e->key() == Qt::Key_Escape)
+            prop = "wmCancel";
+        if (prop) {
+            for (Control* c : form_->controls()) {
+                auto* b = dynamic_cast<CommandButton*>(c);
+                if (b && b->widget()->property(prop).toBool() && b->visible() && b->enabled()) {
+                    b->press();
+                    return;
+                }
+            }
+        }
+        QWidget::keyPressEvent(e);
+    }
+
+private:
+    Form* form_;
+};
+
+// ------------------------------------------------------------------ menus
+
+MenuItem::MenuItem(std::string name, std::string caption, MenuItem* parent)
+    : name_(std::move(name)), caption_(std::move(caption)), parent_(parent)
+{
+    if (parent_)
+        parent_->items_.push_back(this);
+}
+
+MenuItem::~MenuItem()
+{
+    for (MenuItem* child : items_)
+        delete child;
+}
+
+void MenuItem::setCaption(const std::string& c)
+{
+    caption_ = c;
+    if (action_)
+        action_->setText(QString::fromStdString(c));
+}
+
+void MenuItem::setChecked(bool c)
+{
+    checked_ = c;
+    if (action_) {
+        action_->setCheckable(c || action_->isCheckable());
+        action_->setChecked(c);
+    }
+}
+
+void MenuItem::setEnabled(bool e)
+{
+    enabled_ = e;
+    if (action_)
+        action_->setEnabled(e);
+}
+
+void MenuItem::setVisible(bool v)
+{
+    visible_ = v;
+    if (action_)
+        action_->setVisible(v);
+}
+
+void MenuItem::setShortcut(const std::string& keys)
+{
+    shortcut_ = keys;
+    if (action_)
+        action_->setShortcut(QKeySequence(QString::fromStdString(keys)));
+}
+
+void MenuItem::choose()
+{
+    if (!enabled_ || !visible_)
+        return;
+    for (MenuItem* p = parent_; p; p = p->parent_)
+        if (!p->enabled_ || !p->visible_)
+            return;
+    if (Click)
+        Click();
+}
+
+void MenuItem::buildInto(QMenu* into)
+{
+    for (MenuItem* item : items_) {
+        if (item->isSeparator()) {
+            item->action_ = into->addSeparator();
+            item->action_->setVisible(item->visible_);
+            continue;
+        }
+        if (!item->items_.empty()) {
+            item->menu_ = into->addMenu(QString::fromStdString(item->caption_));
+            item->action_ = item->menu_->menuAction();
+            item->buildInto(item->menu_);
+        } else {
+            item->action_ = into->addAction(QString::fromStdString(item->caption_));
+            // The check mark is the program's: a click runs the command and leaves the mark alone.
+            QObject::connect(item->action_, &QAction::triggered, item->action_, [item] {
+                if (item->action_)
+                    item->action_->setChecked(item->checked_);
+                item->choose();
+            });
+        }
+        item->action_->setCheckable(item->checked_);
+        item->action_->setChecked(item->checked_);
+        item->action_->setEnabled(item->enabled_);
+        item->action_->setVisible(item->visible_);
+        if (!item->shortcut_.empty())
+            item->action_->setShortcut(QKeySequence(QString::fromStdString(item->shortcut_)));
+    }
+}
+
+// ------------------------------------------------------------------ form
+
+Form::Form(std::string name) : name_(std::move(name))
+{
+    ensureWindow();
+}
+
+Form::~Form()
+{
+    removeFrom(g_loaded, this);
+    removeFrom(g_activation, this);
+    removeFrom(g_retired, this);
+    menuBar_.reset();
+    for (auto& [n, l] : lines_)
+        delete l;
+    // Controls are members of the derived form and are gone by now; the window goes last.
+    if (window_)
+        delete window_.data();
+}
+
+void Form::ensureWindow()
+{
+    if (window_)
+        return;
+    window_ = new FormWindow(this);
+    client_ = new SurfaceWidget(this, window_);
+    window_->setWindowTitle(QString::fromStdString(caption_));
+    layoutClient();
+}
+
+QWidget* Form::window() const
+{
+    return window_;
+}
+
+QWidget* Form::client() const
+{
+    return client_;
+}
+
+int Form::menuBarPixels() const
+{
+    return (qtMenuBar_ && qtMenuBar_->isVisible()) ? qtMenuBar_->sizeHint().height() : 0;
+}
+
+void Form::layoutClient()
+{
+    if (!window_)
+        return;
+    const int mh = menuBarPixels();
+    if (qtMenuBar_)
+        qtMenuBar_->setGeometry(0, 0, window_->width(), mh);
+    if (client_)
+        client_->setGeometry(0, mh, window_->width(), std::max(0, window_->height() - mh));
+    for (Control* c : controls_)
+        if (auto* sb = dynamic_cast<StatusBar*>(c))
+            sb->widget()->setGeometry(0, std::max(0, client_->height() - toPixels(255)), client_->width(), toPixels(255));
+}
+
+void Form::buildMenuBar()
+{
+    if (!menuBar_ || qtMenuBar_)
+        return;
+    qtMenuBar_ = new QMenuBar(window_);
+    for (MenuItem* top : menuBar_->items_) {
+        top->menu_ = qtMenuBar_->addMenu(QString::fromStdString(top->caption_));
+        top->action_ = top->menu_->menuAction();
+        top->action_->setEnabled(top->enabled_);
+        top->action_->setVisible(top->visible_);
+        top->buildInto(top->menu_);
+    }
+    qtMenuBar_->show();
+    layoutClient();
+}
+
+MenuItem& Form::menuBar()
+{
+    if (!menuBar_)
+        menuBar_ = std::make_unique<MenuItem>("(menu bar)", "");
+    return *menuBar_;
+}
+
+void Form::popupMenu(MenuItem& menu)
+{
+    if (MenuItem* chosen = host().popupMenu(*this, menu))
+        chosen->choose();
+}
+
+void Form::load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    unloaded_ = false;
+    g_loaded.push_back(this);
+    Form_Load();
+}
+
+void Form::show()
+{
+    load();
+    if (unloaded_)
+        return;  // Form_Load closed the form again
+    buildMenuBar();
+    const bool wasVisible = window_->isVisible();
+    if (!wasVisible) {
+        window_->show();
+        layoutClient();
+        dispatchResize();
+    }
+    window_->raise();
+    window_->activateWindow();
+    if (activeForm() != this) {
+        removeFrom(g_activation, this);
+        g_activation.push_back(this);
+        dispatchActivate();
+    }
+    shownOnce_ = true;
+}
+
+void Form::showModal()
+{
+    load();
+    if (unloaded_)
+        return;
+    modal_ = true;
+    host().runModal(*this);
+    modal_ = false;
+}
+
+void Form::hide()
+{
+    if (!window_ || !window_->isVisible())
+        return;
+    const bool wasActive = activeForm() == this;
+    window_->hide();
+    removeFrom(g_activation, this);
+    if (modalLoop_)
+        modalLoop_->quit();
+    if (wasActive)
+        if (Form* next = activeForm(); next && next->visible())
+            next->dispatchActivate();
+}
+
+bool Form::visible() const
+{
+    return window_ && window_->isVisible();
+}
+
+bool Form::unload(int unloadMode)
+{
+    if (!loaded_) {
+        unloaded_ = true;
+        return true;
+    }
+    if (inUnload_)
+        return true;
+    inUnload_ = true;
+    int cancel = 0;
+    Form_QueryUnload(cancel, unloadMode);
+    if (cancel == 0)
+        Form_Unload(cancel);
+    inUnload_ = false;
+    if (cancel != 0)
+        return false;
+    loaded_ = false;
+    unloaded_ = true;
+    removeFrom(g_loaded, this);
+    hide();
+    removeFrom(g_activation, this);
+    if (modalLoop_)
+        modalLoop_->quit();
+    return true;
+}
+
+void Form::windowClosing(bool& accept)
+{
+    if (!enabled_) {
+        accept = false;
+        return;
+    }
+    accept = unload(kUnloadFromControlMenu);
+}
+
+void Form::windowActivated()
+{
+    // The user brought this window to the front: it becomes the active form.
+    if (activeForm() == this || !loaded_)
+        return;
+    removeFrom(g_activation, this);
+    g_activation.push_back(this);
+    dispatchActivate();
+}
+
+void Form::dispatchResize()
+{
+    if (!window_)
+        return;
+    const int w = scaleWidth(), h = scaleHeight();
+    if (w == lastClientW_ && h == lastClientH_)
+        return;
+    lastClientW_ = w;
+    lastClientH_ = h;
+    Form_Resize();
+}
+
+void Form::dispatchActivate()
+{
+    Form_Activate();
+}
+
+void Form::setCaption(const std::string& c)
+{
+    caption_ = c;
+    if (window_)
+        window_->setWindowTitle(QString::fromStdString(c));
+}
+
+namespace {
+int frameExtraW(const QWidget* w)
+{
+    return w->isVisible() ? std::max(0, w->frameGeometry().width() - w->width()) : 0;
+}
+int frameExtraH(const QWidget* w)
+{
+    return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
+}
+}  // namespace
+
+int Form::left() const { return toTwips(window_->frameGeometry().x()); }
+int Form::top() const { return toTwips(window_->frameGeometry().y()); }
+int Form::width() const { return toTwips(window_->width() + frameExtraW(window_)); }
+int Form::height() const { return toTwips(window_->height() + frameExtraH(window_)); }
+
+void Form::setLeft(double twips)
+{
+    window_->move(toPixels(twips), window_->frameGeometry().y());
+}
+
+void Form::setTop(double twips)
+{
+    window_->move(window_->frameGeometry().x(), toPixels(twips));
+}
+
+void Form::move(double left, double top)
+{
+    window_->move(toPixels(left), toPixels(top));
+}
+
+void Form::setWidth(double twips)
+{
+    const int w = std::max(1, toPixels(twips) - frameExtraW(window_));
+    window_->resize(w, window_->height());
+    layoutClient();
+    if (window_->isVisible())
+        dispatchResize();
+}
+
+void Form::setHeight(double twips)
+{
+    const int h = std::max(1, toPixels(twips) - frameExtraH(window_));
+    window_->resize(window_->width(), h);
+    layoutClient();
+    if (window_->isVisible())
+        dispatchResize();
+}
+
+void Form::setClientSize(double widthTwips, double heightTwips)
+{
+    window_->resize(std::max(1, toPixels(widthTwips)), std::max(1, toPixels(heightTwips) + menuBarPixels()));
+    layoutClient();
+    if (window_->isVisible())
+        dispatchResize();
+}
+
+int Form::scaleWidth() const
+{
+    return toTwips(window_->width());
+}
+
+int Form::scaleHeight() const
+{
+    return toTwips(std::max(0, window_->height() - menuBarPixels()));
+}
+
+void Form::setEnabled(bool e)
+{
+    enabled_ = e;
+}
+
+void Form::setBackColor(Colour c)
+{
+    backColor_ = c;
+    if (client_)
+        client_->resetCanvas();
+}
+
+void Form::setBorderStyle(BorderStyle s)
+{
+    borderStyle_ = s;
+    Qt::WindowFlags f = Qt::Window;
+    switch (s) {
+    case BorderStyle::Sizable:
+        f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::FixedDialog:
+    case BorderStyle::FixedSingle:
+        f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+            Qt::MSWindowsFixedSizeDialogHint;
+        break;
+    case BorderStyle::None:
+        f = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    }
+    window_->setWindowFlags(f);
+}
+
+void Form::setMinButton(bool on)
+{
+    window_->setWindowFlag(Qt::WindowMinimizeButtonHint, on);
+}
+
+void Form::setMaxButton(bool on)
+{
+    window_->setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+}
+
+WindowState Form::windowState() const
+{
+    const auto s = window_->windowState();
+    if (s & Qt::WindowMinimized)
+        return WindowState::Minimized;
+    if (s & Qt::WindowMaximized)
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void Form::setWindowState(WindowState s)
+{
+    window_->setWindowState(s == WindowState::Minimized   ? Qt::WindowMinimized
+                            : s == WindowState::Maximized ? Qt::WindowMaximized
+                                                          : Qt::WindowNoState);
+}
+
+void Form::line(double x1, double y1, double x2, double y2, Colour colour)
+{
+    if (g_recordLines)
+        drawnLines_.push_back({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), colour});
+    if (client_)
+        client_->drawLine(toPixels(x1), toPixels(y1), toPixels(x2), toPixels(y2), toQColor(colour));
+}
+
+void Form::refresh()
+{
+    if (window_ && window_->isVisible())
+        window_->repaint();
+}
+
+LineControl& Form::addLine(const std::string& name)
+{
+    auto* l = new LineControl;
+    lines_.emplace_back(name, l);
+    return *l;
+}
+
+Control* Form::activeControl() const
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != window_)
+        return nullptr;
+    return InputRouter::controlOf(f);
+}
+
+void Form::unregisterControl(Control* c)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+}
+
+}  // namespace wm::ui

@@ -1,0 +1,258 @@
+// Top-level windows. A form has a client area on which controls sit at twip positions,
+// an optional menu bar above it, a drawing surface under the controls, line controls,
+// and the form events the program handles.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.h"
+
+class QWidget;
+class QMenu;
+class QAction;
+class QEventLoop;
+class QMenuBar;
+
+namespace wm::ui {
+
+class FormWindow;
+class SurfaceWidget;
+
+// A line control: a straight line drawn on the form's client area.
+struct LineControl {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Colour borderColor = 0;
+    bool visible = true;
+};
+
+// A line drawn on a form's surface (kept for tests and for repaints).
+struct DrawnLine {
+    int x1, y1, x2, y2;  // twips
+    Colour colour;
+    bool operator==(const DrawnLine&) const = default;
+};
+
+// A menu item: a caption with an access key ("&F"), a check mark set only by the program,
+// and the items below it. A caption of "-" is a separator.
+class MenuItem {
+public:
+    MenuItem(std::string name, std::string caption, MenuItem* parent = nullptr);
+    ~MenuItem();
+    MenuItem(const MenuItem&) = delete;
+    MenuItem& operator=(const MenuItem&) = delete;
+
+    const std::string& name() const { return name_; }
+    std::string caption() const { return caption_; }
+    void setCaption(const std::string& c);
+    bool checked() const { return checked_; }
+    void setChecked(bool c);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    void setShortcut(const std::string& keys);  // "Ctrl+C", "F1"
+    bool isSeparator() const { return caption_ == "-"; }
+
+    const std::vector<MenuItem*>& items() const { return items_; }
+    MenuItem* parent() const { return parent_; }
+
+    Handler Click;
+    // Chooses the item as the user does: fires Click when the item is enabled and visible.
+    void choose();
+
+    QAction* action() const { return action_; }
+    QMenu* menu() const { return menu_; }
+
+private:
+    friend class Form;
+    void buildInto(QMenu* into);
+    std::string name_;
+    std::string caption_;
+    MenuItem* parent_;
+    std::vector<MenuItem*> items_;
+    bool checked_ = false;
+    bool enabled_ = true;
+    bool visible_ = true;
+    std::string shortcut_;
+    QPointer<QAction> action_;
+    QPointer<QMenu> menu_;
+};
+
+enum class BorderStyle { Sizable, FixedDialog, FixedSingle, None };
+enum class WindowState { Normal, Minimized, Maximized };
+
+// Unload modes.
+inline constexpr int kUnloadFromControlMenu = 0;
+inline constexpr int kUnloadFromCode = 1;
+
+class Form {
+public:
+    explicit Form(std::string name);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& name() const { return name_; }
+    QWidget* window() const;
+    QWidget* client() const;
+
+    // Lifecycle: load() runs Form_Load once; show() loads and shows modeless; showModal()
+    // shows modal through the host and returns when the form has closed.
+    void load();
+    void show();
+    void showModal();
+    void hide();
+    // Closes the form: Form_QueryUnload, then Form_Unload (either may cancel), then the form
+    // is hidden and marked unloaded. False when cancelled.
+    bool unload(int unloadMode = kUnloadFromCode);
+    bool isLoaded() const { return loaded_; }
+    bool isUnloaded() const { return unloaded_; }
+    bool isModal() const { return modal_; }
+    bool visible() const;
+
+    // Events.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {}
+    virtual void Form_Unload(int& cancel) {}
+    virtual void Form_MouseMove(int button, int shift, float x, float y) {}
+    virtual void Form_MouseDown(int button, int shift, float x, float y) {}
+
+    std::string caption() const { return caption_; }
+    void setCaption(const std::string& c);
+
+    // Outer geometry (frame included) and client size, in twips.
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    void setLeft(double twips);
+    void setTop(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+    void move(double left, double top);
+    // Sets the client area's size (the window's frame and menu bar come on top).
+    void setClientSize(double widthTwips, double heightTwips);
+    int scaleWidth() const;
+    int scaleHeight() const;
+
+    // A disabled form takes no input; its controls keep their own Enabled flags and look.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+
+    Colour backColor() const { return backColor_; }
+    void setBackColor(Colour c);
+    void setBorderStyle(BorderStyle s);
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setMinButton(bool on);
+    void setMaxButton(bool on);
+    WindowState windowState() const;
+    void setWindowState(WindowState s);
+
+    // Drawing on the surface under the controls, in twips. Lines stay until drawn over.
+    void line(double x1, double y1, double x2, double y2, Colour colour);
+    const std::vector<DrawnLine>& drawnLines() const { return drawnLines_; }
+    void clearDrawnLines() { drawnLines_.clear(); }
+    // Repaints the window at once.
+    void refresh();
+
+    LineControl& addLine(const std::string& name);
+
+    MenuItem& menuBar();
+    bool hasMenuBar() const { return menuBar_ != nullptr; }
+    // Shows a pop-up menu at the pointer; returns once it is closed (its item's Click has run).
+    void popupMenu(MenuItem& menu);
+
+    // The control that has the keyboard focus on this form, or nullptr.
+    Control* activeControl() const;
+
+    const std::vector<Control*>& controls() const { return controls_; }
+    const std::vector<std::pair<std::string, LineControl*>>& lineControls() const { return lines_; }
+
+    // Runs the resize and activation events as the window system would.
+    void dispatchResize();
+    void dispatchActivate();
+
+private:
+    friend class Control;
+    friend class FormWindow;
+    friend class SurfaceWidget;
+    friend class InputRouter;
+    friend class QtHost;
+    friend class TestHost;
+    void ensureWindow();
+    void layoutClient();
+    void windowClosing(bool& accept);
+    void windowActivated();
+    void buildMenuBar();
+    void registerControl(Control* c) { controls_.push_back(c); }
+    void unregisterControl(Control* c);
+    int menuBarPixels() const;
+
+    std::string name_;
+    std::string caption_;
+    QPointer<FormWindow> window_;
+    QPointer<SurfaceWidget> client_;
+    std::unique_ptr<MenuItem> menuBar_;
+    std::vector<Control*> controls_;
+    std::vector<std::pair<std::string, LineControl*>> lines_;
+    std::vector<DrawnLine> drawnLines_;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    bool modal_ = false;
+    bool enabled_ = true;
+    bool shownOnce_ = false;
+    bool inUnload_ = false;
+    QEventLoop* modalLoop_ = nullptr;
+    QPointer<QMenuBar> qtMenuBar_;
+    Colour backColor_ = kButtonFace;
+    BorderStyle borderStyle_ = BorderStyle::Sizable;
+    int lastClientW_ = -1, lastClientH_ = -1;
+};
+
+// Records every line drawn on any form (tests read them); off in the program.
+void setRecordDrawnLines(bool on);
+
+// All loaded forms, and the form that is active within the program.
+std::vector<Form*> loadedForms();
+Form* activeForm();
+
+// Keeps a form class as a single instance created on first use: get() creates it when
+// there is none or the last one was unloaded. An unloaded form is destroyed once control
+// is back in the event loop (its own handlers may still be running).
+template <class F>
+class FormInstance {
+public:
+    F& get()
+    {
+        if (!form_ || form_->isUnloaded()) {
+            if (form_)
+                retire(form_.release());
+            form_ = std::make_unique<F>();
+        }
+        return *form_;
+    }
+    bool exists() const { return form_ && !form_->isUnloaded(); }
+    // Destroys the instance at once (tests use it between cases).
+    void reset() { form_.reset(); }
+
+private:
+    std::unique_ptr<F> form_;
+};
+
+// Destroys an unloaded form later, when no handler of it can be running.
+void retire(Form* form);
+// Destroys every retired form now (called from the event loop and by tests).
+void destroyRetiredForms();
+
+}  // namespace wm::ui

@@ -1,0 +1,239 @@
+#include "platform/ui/host.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <map>
+
+#include "platform/ui/form.h"
+
+namespace wm::ui {
+
+namespace {
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// "Label (*.mdb)|*.mdb|All (*.*)|*.*" as Qt's filter list.
+QStringList qtFilters(const std::string& filter)
+{
+    QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << parts[i] + " (" + patterns + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The host of the running program: real windows and dialogs.
+class QtHost : public Host {
+public:
+    int messageBox(const MessageBoxRequest& r) override
+    {
+        QMessageBox box(activeWindowOrNull());
+        box.setWindowTitle(q(r.title));
+        box.setText(q(r.text));
+        switch (r.icon()) {
+        case mb::Critical: box.setIcon(QMessageBox::Critical); break;
+        case mb::Question: box.setIcon(QMessageBox::Question); break;
+        case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case mb::Information: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        std::vector<std::pair<int, QString>> buttons;
+        switch (r.buttons()) {
+        case mb::OKCancel: buttons = {{mb::OK, "OK"}, {mb::Cancel, "キャンセル"}}; break;
+        case mb::AbortRetryIgnore: buttons = {{mb::Abort, "中止(&A)"}, {mb::Retry, "再試行(&R)"}, {mb::Ignore, "無視(&I)"}}; break;
+        case mb::YesNoCancel: buttons = {{mb::Yes, "はい(&Y)"}, {mb::No, "いいえ(&N)"}, {mb::Cancel, "キャンセル"}}; break;
+        case mb::YesNo: buttons = {{mb::Yes, "はい(&Y)"}, {mb::No, "いいえ(&N)"}}; break;
+        case mb::RetryCancel: buttons = {{mb::Retry, "再試行(&R)"}, {mb::Cancel, "キャンセル"}}; break;
+        default: buttons = {{mb::OK, "OK"}}; break;
+        }
+        std::map<QAbstractButton*, int> codes;
+        const int defaultIndex = (r.style & mb::DefaultButton3) ? 2 : (r.style & mb::DefaultButton2) ? 1 : 0;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            QPushButton* b = box.addButton(buttons[i].second, QMessageBox::AcceptRole);
+            codes[b] = buttons[i].first;
+            if (static_cast<int>(i) == defaultIndex)
+                box.setDefaultButton(b);
+            if (buttons[i].first == mb::Cancel || (buttons.size() == 1))
+                box.setEscapeButton(b);
+        }
+        box.exec();
+        const auto it = codes.find(box.clickedButton());
+        if (it != codes.end())
+            return it->second;
+        return r.buttons() == mb::YesNo ? mb::No : mb::Cancel;
+    }
+
+    void beep(int) override { QApplication::beep(); }
+
+    std::optional<std::string> inputBox(const InputBoxRequest& r) override
+    {
+        bool ok = false;
+        const QString t = QInputDialog::getText(activeWindowOrNull(), q(r.title), q(r.prompt), QLineEdit::Normal,
+                                                q(r.defaultText), &ok);
+        if (!ok)
+            return std::nullopt;
+        return t.toStdString();
+    }
+
+    std::optional<std::string> fileDialog(const FileDialogRequest& r) override
+    {
+        QFileDialog dlg(activeWindowOrNull(), q(r.title), q(r.initialDir));
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
+        const QStringList filters = qtFilters(r.filter);
+        if (!filters.isEmpty()) {
+            dlg.setNameFilters(filters);
+            if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
+                dlg.selectNameFilter(filters[r.filterIndex - 1]);
+        }
+        if (!r.fileName.empty())
+            dlg.selectFile(q(r.fileName));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().first().toStdString();
+    }
+
+    std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override
+    {
+        QFont initial(q(r.initial.font.name));
+        initial.setPointSizeF(r.initial.font.size);
+        initial.setBold(r.initial.font.bold);
+        initial.setItalic(r.initial.font.italic);
+        initial.setStrikeOut(r.initial.font.strikethrough);
+        initial.setUnderline(r.initial.font.underline);
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, activeWindowOrNull());
+        if (!ok)
+            return std::nullopt;
+        FontChoice c = r.initial;
+        c.font = {f.family().toStdString(), f.pointSizeF(), f.bold(), f.italic(), f.strikeOut(), f.underline()};
+        return c;
+    }
+
+    std::optional<Colour> colourDialog(Colour initial) override
+    {
+        const QColor c = QColorDialog::getColor(toQColor(initial), activeWindowOrNull());
+        if (!c.isValid())
+            return std::nullopt;
+        return fromQColor(c);
+    }
+
+    std::optional<std::string> folderDialog(const FolderDialogRequest& r) override
+    {
+        const QString d = QFileDialog::getExistingDirectory(activeWindowOrNull(), q(r.title), q(r.initialDir),
+                                                            QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+        if (d.isEmpty())
+            return std::nullopt;
+        return d.toStdString();
+    }
+
+    void runModal(Form& form) override
+    {
+        QWidget* w = form.window();
+        w->setWindowModality(Qt::ApplicationModal);
+        form.show();
+        if (form.isUnloaded() || !form.visible())
+            return;
+        QEventLoop loop;
+        form.modalLoop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        form.modalLoop_ = nullptr;
+        w->setWindowModality(Qt::NonModal);
+    }
+
+    MenuItem* popupMenu(Form& form, MenuItem& menu) override
+    {
+        QMenu qm(form.window());
+        std::map<QAction*, MenuItem*> items;
+        for (MenuItem* item : menu.items()) {
+            if (!item->visible())
+                continue;
+            if (item->isSeparator()) {
+                qm.addSeparator();
+                continue;
+            }
+            QAction* a = qm.addAction(q(item->caption()));
+            a->setEnabled(item->enabled());
+            a->setCheckable(item->checked());
+            a->setChecked(item->checked());
+            items[a] = item;
+        }
+        QAction* chosen = qm.exec(QCursor::pos());
+        const auto it = items.find(chosen);
+        return it == items.end() ? nullptr : it->second;
+    }
+
+    void doEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+    void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+private:
+    static QWidget* activeWindowOrNull()
+    {
+        Form* f = activeForm();
+        return f ? f->window() : QApplication::activeWindow();
+    }
+};
+
+namespace {
+Host* g_host = nullptr;
+}
+
+Host& host()
+{
+    static QtHost qtHost;
+    return g_host ? *g_host : qtHost;
+}
+
+void setHost(Host* h)
+{
+    g_host = h;
+}
+
+int MsgBox(const std::string& text, int style, const std::string& title)
+{
+    MessageBoxRequest r;
+    r.text = text;
+    r.title = title.empty() ? "Wordmoor" : title;
+    r.style = style;
+    return host().messageBox(r);
+}
+
+void MessageBeep(int kind)
+{
+    host().beep(kind);
+}
+
+std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText)
+{
+    InputBoxRequest r{prompt, title.empty() ? "Wordmoor" : title, defaultText};
+    return host().inputBox(r).value_or("");
+}
+
+void DoEvents()
+{
+    host().doEvents();
+}
+
+}  // namespace wm::ui

@@ -1,0 +1,34 @@
+// Routes Qt's input events to the program's controls and forms: mouse and key events to
+// the handlers, a release to the control that took the press (even when it was hidden
+// meanwhile), and no input at all to a disabled form.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace wm::ui {
+
+class Control;
+class Form;
+
+class InputRouter : public QObject {
+public:
+    static InputRouter& instance();
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+
+    // Marks a widget (and its inner widgets) as part of a control.
+    static void tag(QObject* widget, Control* control);
+    static Control* controlOf(QObject* widget);
+    static Form* formOf(QObject* widget);
+    void forget(Control* c);
+
+private:
+    InputRouter() = default;
+    bool keyPress(Control* c, QEvent* event);
+    Control* pressOwner_ = nullptr;
+    QPointer<QWidget> pressWidget_;
+    bool resending_ = false;
+};
+
+}  // namespace wm::ui
