@@ -1,0 +1,66 @@
+// The sample dictionary: a small English–Japanese text dictionary we wrote ourselves,
+// and the database built from it so a fresh installation has something to look up.
+//
+// The text file is UTF-8, one entry a line, five fields separated by tabs:
+//   headword, pronunciation, 1 (word) or 2 (phrase), translation, example
+// The example may be empty (and its tab left off); an example is an English sentence,
+// "◆" and its Japanese. Blank lines and lines starting with "#" are skipped.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wm::sample {
+
+struct SampleEntry {
+    std::string word;
+    std::string pronunciation;
+    int wordPhrase = 1;
+    std::string description;
+    std::string example;
+
+    bool operator==(const SampleEntry&) const = default;
+};
+
+// A line of the text that is not an entry. `line` is 1-based.
+class SampleFormatError : public std::runtime_error {
+public:
+    SampleFormatError(std::size_t line, const std::string& reason);
+    std::size_t line() const { return line_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::size_t line_;
+    std::string reason_;
+};
+
+// Parses the text of a sample dictionary (LF or CR LF line ends, an optional UTF-8 byte
+// order mark). Throws SampleFormatError for the first line that is not an entry.
+std::vector<SampleEntry> parseSampleDictionary(std::string_view text);
+
+// Reads and parses a sample dictionary file; std::runtime_error when it cannot be read.
+std::vector<SampleEntry> readSampleDictionary(const std::string& path);
+
+// Creates the dictionary database `path` holding the entries in their order, in one
+// transaction. An existing file is never touched (wm::db::Error with kErrFileExists);
+// on any other failure no file is left behind.
+void buildSampleDatabase(const std::vector<SampleEntry>& entries, const std::string& path);
+
+// ---------------------------------------------------------------- installing
+
+// What installSample did.
+struct InstallResult {
+    std::string databasePath;  // <appfolder>/dictionaries/sample.mdb
+    bool built = false;        // false: the database was there already and is left as it is
+    std::size_t entries = 0;   // rows written when built
+};
+
+// Puts the sample dictionary into an application folder: builds
+// <appFolder>/dictionaries/sample.mdb from the sample text unless it exists.
+// Registering it in the application's list of dictionaries is not done here yet.
+InstallResult installSample(const std::string& appFolder, const std::string& samplePath);
+
+}  // namespace wm::sample
