@@ -155,8 +155,9 @@ bool InputRouter::eventFilter(QObject* receiver, QEvent* event)
     if (Form* f = formOf(receiver); f && !f->enabled())
         return true;
 
-    // The release goes to the control that took the press, once, wherever Qt sends it.
-    if (type == QEvent::MouseButtonRelease && !receiver->isWidgetType()) {
+    // The release goes to the control that took the press, once, wherever Qt sends it
+    // (the window sees it first; a release sent straight to a widget comes here too).
+    if (type == QEvent::MouseButtonRelease) {
         if (pressOwner_) {
             auto* me = static_cast<QMouseEvent*>(event);
             Control* owner = pressOwner_;

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "platform/ui/app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/testing/ui_testing.h"
+
+using namespace wm::ui;
+namespace t = wm::ui::testing;
+
+namespace {
+
+class TestForm : public Form {
+public:
+    TestForm() : Form("frmTest")
+    {
+        setClientSize(6000, 4000);
+        box.move(100, 100, 2000, 300);
+        other.move(100, 600, 2000, 300);
+        list.move(100, 1000, 2000, 1500);
+        combo.move(2500, 100, 2000, 300);
+        pic.move(2500, 600, 290, 255);
+    }
+    TextBox box{this, "Text1"};
+    TextBox other{this, "Text2"};
+    ListBox list{this, "List1"};
+    ComboBox combo{this, "Combo1"};
+    PictureBox pic{this, "Picture1"};
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.show();
+        t::processEvents();
+    }
+    t::TestHost host;
+    TestForm form;
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, GeometryIsInTwipsRoundedToPixels)
+{
+    form.box.setLeft(1001);   // 66.7 px -> 67 px -> 1005 twips
+    EXPECT_EQ(form.box.left(), 1005);
+    form.box.setWidth(1007);  // 67.1 -> 67
+    EXPECT_EQ(form.box.width(), 1005);
+    form.box.setWidth(-50);
+    EXPECT_EQ(form.box.width(), 0);
+}
+
+TEST_F(ControlsTest, TypingFiresChangeForEveryCharacterInOrder)
+{
+    std::vector<std::string> seen;
+    form.box.Change = [&] { seen.push_back(form.box.text()); };
+    t::typeText(form.box, "abc");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab", "abc"}));
+}
+
+TEST_F(ControlsTest, CodeWritesFireChangeAtOnceAndOnlyOnARealChange)
+{
+    int changes = 0;
+    std::string inHandler;
+    form.box.Change = [&] {
+        ++changes;
+        inHandler = form.box.text();
+    };
+    form.box.setText("apple");
+    EXPECT_EQ(changes, 1);  // synchronously, before setText returns
+    EXPECT_EQ(inHandler, "apple");
+    form.box.setText("apple");
+    EXPECT_EQ(changes, 1);
+    form.box.setText("");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlsTest, ChangeHandlersMayWriteTheBoxAgain)
+{
+    std::vector<std::string> seen;
+    form.box.Change = [&] {
+        seen.push_back(form.box.text());
+        if (form.box.text() == "x")
+            form.box.setText("xy");
+    };
+    form.box.setText("x");
+    EXPECT_EQ(seen, (std::vector<std::string>{"x", "xy"}));
+    EXPECT_EQ(form.box.text(), "xy");
+}
+
+TEST_F(ControlsTest, KeyPressCanDiscardOrReplaceTypedAndPastedCharacters)
+{
+    std::vector<int> codes;
+    form.box.KeyPress = [&](int& k) {
+        codes.push_back(k);
+        if (k >= '0' && k <= '9')
+            k = 0;           // digits are discarded
+        else if (k == 'a')
+            k = 'A';         // a becomes A
+    };
+    t::typeText(form.box, "a1b");
+    EXPECT_EQ(form.box.text(), "Ab");
+    setClipboardText("x2a");
+    t::pressKey(form.box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.box.text(), "AbxA");
+    EXPECT_EQ(codes, (std::vector<int>{'a', '1', 'b', 'x', '2', 'a'}));
+}
+
+TEST_F(ControlsTest, KeyPressSeesEnterAndEscape)
+{
+    std::vector<int> codes;
+    form.box.KeyPress = [&](int& k) { codes.push_back(k); };
+    t::pressKey(form.box, Qt::Key_Return);
+    t::pressKey(form.box, Qt::Key_Escape);
+    t::pressKey(form.box, Qt::Key_Backspace);
+    EXPECT_EQ(codes, (std::vector<int>{13, 27, 8}));
+}
+
+TEST_F(ControlsTest, InputMethodTextGoesThroughKeyPress)
+{
+    form.box.KeyPress = [&](int& k) {
+        if (k == U'語')
+            k = 0;
+    };
+    form.box.setFocus();
+    QInputMethodEvent e;
+    e.setCommitString(QString::fromUtf8("辞書語"));
+    QCoreApplication::sendEvent(form.box.widget(), &e);
+    EXPECT_EQ(form.box.text(), "辞書");
+}
+
+TEST_F(ControlsTest, SetFocusFailsOnADisabledOrHiddenControl)
+{
+    EXPECT_TRUE(form.box.setFocus());
+    form.box.setEnabled(false);
+    EXPECT_FALSE(form.box.setFocus());
+    form.box.setEnabled(true);
+    form.box.setVisible(false);
+    EXPECT_FALSE(form.box.setFocus());
+}
+
+TEST_F(ControlsTest, ListClickOnUserPicksAndOnCodeChangesOfTheIndex)
+{
+    for (const char* s : {"apple", "banana", "cherry"})
+        form.list.addItem(s);
+    int clicks = 0;
+    form.list.Click = [&] { ++clicks; };
+    const int rowH = form.list.listWidget()->visualItemRect(form.list.listWidget()->item(1)).center().y();
+    t::mouseClick(form.list, kLeftButton, 10, rowH);
+    EXPECT_EQ(form.list.listIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    t::mouseClick(form.list, kLeftButton, 10, rowH);  // the same row again reports again
+    EXPECT_EQ(clicks, 2);
+    t::pressKey(form.list, Qt::Key_Down);
+    EXPECT_EQ(form.list.listIndex(), 2);
+    EXPECT_EQ(clicks, 3);
+    form.list.setListIndex(0);
+    EXPECT_EQ(clicks, 4);
+    form.list.clear();
+    form.list.addItem("x");
+    EXPECT_EQ(clicks, 4);  // filling the list reports nothing
+}
+
+TEST_F(ControlsTest, ListGeometryHelpers)
+{
+    for (int i = 0; i < 30; ++i)
+        form.list.addItem("item " + std::to_string(i));
+    const int h = form.list.itemHeightPixels();
+    form.list.setItemHeightPixels(static_cast<int>(h * 1.3 + 0.5));
+    EXPECT_EQ(form.list.itemHeightPixels(), static_cast<int>(h * 1.3 + 0.5));
+    EXPECT_EQ(form.list.itemFromPoint(5, form.list.itemHeightPixels() * 2 + 1), 2);
+    EXPECT_EQ(form.list.itemFromPoint(5, 100000), -1);
+    form.list.setHorizontalExtentPixels(form.list.clientWidthPixels() * 2);
+    EXPECT_EQ(form.list.horizontalExtentPixels(), form.list.clientWidthPixels() * 2);
+}
+
+TEST_F(ControlsTest, ComboClickOnlyOnUserPicks)
+{
+    int clicks = 0;
+    form.combo.Click = [&] { ++clicks; };
+    form.combo.addItem("one");
+    form.combo.addItem("two");
+    form.combo.setText("two");
+    EXPECT_EQ(form.combo.text(), "two");
+    form.combo.clear();
+    form.combo.addItem("one");
+    form.combo.addItem("two");
+    EXPECT_EQ(clicks, 0);
+    form.combo.setText("one");
+    t::pressKey(form.combo, Qt::Key_Down);
+    EXPECT_EQ(form.combo.text(), "two");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, PicturePressOfAnyButtonAndReleaseToTheControlThatTookIt)
+{
+    std::vector<std::string> events;
+    form.pic.MouseDown = [&](int b, int, float, float) {
+        events.push_back("down " + std::to_string(b));
+        form.pic.setVisible(false);  // hidden while the button is still down
+    };
+    form.pic.MouseUp = [&](int b, int, float, float) { events.push_back("up " + std::to_string(b)); };
+    for (int b : {kLeftButton, kRightButton, kMiddleButton}) {
+        form.pic.setVisible(true);
+        t::processEvents();
+        t::mousePress(form.pic, b);
+        t::mouseRelease(form.pic, b);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "down 4", "up 4"}));
+}

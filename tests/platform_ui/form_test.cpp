@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "platform/ui/app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/host.h"
+#include "platform/ui/testing/ui_testing.h"
+
+using namespace wm::ui;
+namespace t = wm::ui::testing;
+
+namespace {
+
+class EventForm : public Form {
+public:
+    explicit EventForm(std::string name = "frmEvents") : Form(std::move(name))
+    {
+        setClientSize(4500, 3000);
+        box.move(100, 100, 2000, 300);
+        ok.move(100, 600, 1000, 400);
+        ok.Click = [this] { log.push_back("ok"); };
+    }
+    void Form_Load() override { log.push_back("load"); }
+    void Form_Activate() override { log.push_back("activate"); }
+    void Form_Resize() override
+    {
+        log.push_back("resize " + std::to_string(scaleWidth()));
+        if (onResize)
+            onResize();
+    }
+    void Form_QueryUnload(int& cancel, int mode) override
+    {
+        log.push_back("queryunload " + std::to_string(mode));
+        cancel = refuseClose ? 1 : 0;
+    }
+    void Form_Unload(int&) override { log.push_back("unload"); }
+    std::vector<std::string> log;
+    bool refuseClose = false;
+    std::function<void()> onResize;
+    TextBox box{this, "Text1"};
+    CommandButton ok{this, "Command1"};
+};
+
+}  // namespace
+
+TEST(Form, LoadShowResizeActivateInOrder)
+{
+    t::TestHost host;
+    EventForm f;
+    f.show();
+    EXPECT_EQ(f.log, (std::vector<std::string>{"load", "resize 4500", "activate"}));
+    f.show();  // already active: nothing more
+    EXPECT_EQ(f.log.size(), 3u);
+}
+
+TEST(Form, ClosingAnOwnWindowActivatesTheOneBelow)
+{
+    t::TestHost host;
+    EventForm main("frmMain");
+    EventForm dialog("frmDialog");
+    main.show();
+    dialog.show();
+    main.log.clear();
+    dialog.unload();
+    EXPECT_EQ(main.log, (std::vector<std::string>{"activate"}));
+    EXPECT_EQ(activeForm(), &main);
+}
+
+TEST(Form, CloseBoxAsksQueryUnloadAndMayBeRefused)
+{
+    t::TestHost host;
+    EventForm f;
+    f.show();
+    f.refuseClose = true;
+    f.window()->close();
+    EXPECT_TRUE(f.isLoaded());
+    EXPECT_TRUE(f.visible());
+    f.refuseClose = false;
+    f.window()->close();
+    EXPECT_TRUE(f.isUnloaded());
+    EXPECT_EQ(f.log.back(), "unload");
+    EXPECT_EQ(f.log[f.log.size() - 2], "queryunload 0");
+}
+
+TEST(Form, ADisabledFormTakesNoInputAndKeepsItsControlsLook)
+{
+    t::TestHost host;
+    EventForm f;
+    f.show();
+    f.setEnabled(false);
+    t::typeText(f.box, "abc");
+    t::mouseClick(f.ok);
+    EXPECT_EQ(f.box.text(), "");
+    EXPECT_TRUE(f.box.enabled());
+    EXPECT_TRUE(f.box.widget()->isEnabled());  // not greyed
+    EXPECT_FALSE(f.box.setFocus());
+    f.window()->close();                         // the close box does nothing either
+    EXPECT_TRUE(f.isLoaded());
+    f.setEnabled(true);
+    t::typeText(f.box, "abc");
+    t::mouseClick(f.ok);
+    EXPECT_EQ(f.box.text(), "abc");
+    EXPECT_EQ(f.log.back(), "ok");
+}
+
+TEST(Form, SettingTheOuterWidthInsideResizeRunsANestedPass)
+{
+    t::TestHost host;
+    EventForm f;
+    f.show();
+    f.log.clear();
+    bool once = true;
+    f.onResize = [&] {
+        if (once && f.scaleWidth() < 3000) {
+            once = false;
+            f.setWidth(4500);
+            f.log.push_back("after nested");
+        }
+    };
+    const int frame = f.width() - f.scaleWidth();  // the window's frame, in twips
+    f.setWidth(2000);
+    const auto client = [&](int outer) { return "resize " + std::to_string((outer / 15) * 15 - frame); };
+    EXPECT_EQ(f.log, (std::vector<std::string>{client(2000), client(4500), "after nested"}));
+}
+
+TEST(Form, LinesDrawnOnTheSurfaceAreRecorded)
+{
+    t::TestHost host;
+    EventForm f;
+    f.show();
+    f.line(0, 405, 4500, 405, 0x808080);
+    f.line(10, 20, 30, 40, kButtonShadow);
+    ASSERT_EQ(f.drawnLines().size(), 2u);
+    EXPECT_EQ(f.drawnLines()[0], (DrawnLine{0, 405, 4500, 405, 0x808080}));
+    EXPECT_EQ(f.drawnLines()[1].colour, kButtonShadow);
+    const QImage shot = f.client()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(100, 27), QColor(0x80, 0x80, 0x80));
+}
+
+TEST(Host, MessageBoxesAreScriptedAndRecorded)
+{
+    t::TestHost host;
+    host.answerMessageBox(mb::Yes);
+    MessageBeep(beep::Exclamation);
+    EXPECT_EQ(MsgBox("保存しますか？", mb::YesNo | mb::Question, "保存確認"), mb::Yes);
+    host.answerMessageBox(mb::OK);
+    MsgBox("x");
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0].title, "保存確認");
+    EXPECT_EQ(host.boxes[0].icon(), mb::Question);
+    EXPECT_EQ(host.boxes[0].buttons(), mb::YesNo);
+    EXPECT_EQ(host.boxes[1].title, "Wordmoor");  // a box without a title shows the program's
+    EXPECT_EQ(host.beeps, (std::vector<int>{beep::Exclamation}));
+}
+
+TEST(Host, ModalWindowsRunTheirScript)
+{
+    t::TestHost host;
+    EventForm main("frmMain");
+    main.show();
+    EventForm dlg("frmDlg");
+    host.onModal("frmDlg", [&](Form& f) {
+        EXPECT_EQ(&f, &dlg);
+        t::typeText(dlg.box, "typed");
+        dlg.unload();
+    });
+    main.log.clear();
+    dlg.showModal();
+    EXPECT_EQ(dlg.box.text(), "typed");
+    EXPECT_TRUE(dlg.isUnloaded());
+    EXPECT_EQ(main.log, (std::vector<std::string>{"activate"}));
+    EXPECT_EQ(host.modals, (std::vector<std::string>{"frmDlg"}));
+}
+
+TEST(Pointer, OneStateForTheWholeProgram)
+{
+    t::TestHost host;
+    {
+        HourglassCursor busy;
+        EXPECT_EQ(mousePointer(), MousePointer::Hourglass);
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(mousePointer(), MousePointer::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Menu, ChecksAreTheProgramsAndClicksRunCommands)
+{
+    t::TestHost host;
+    EventForm f;
+    MenuItem* file = new MenuItem("mnuFile", "ファイル(&F)", &f.menuBar());
+    MenuItem* item = new MenuItem("mnuItem", "項目(&I)", file);
+    int clicks = 0;
+    item->Click = [&] { ++clicks; };
+    f.show();
+    item->action()->trigger();  // as a user's click does
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(item->checked());
+    EXPECT_FALSE(item->action()->isChecked());
+    item->setChecked(true);
+    item->action()->trigger();
+    EXPECT_TRUE(item->action()->isChecked());
+    item->setEnabled(false);
+    item->choose();
+    EXPECT_EQ(clicks, 2);
+}
