@@ -1,6 +1,9 @@
 #include "like_pattern.h"
 
+#include <string.h>  // memmem
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/text/case_fold.h"
@@ -10,6 +13,98 @@ namespace wm::db {
 
 using text::foldCase;
 using text::nextCodePoint;
+
+namespace {
+
+// The blocks that hold letters with case (the fold changes nothing elsewhere).
+constexpr std::pair<char32_t, char32_t> kCasedBlocks[] = {
+    {0x41, 0x24F}, {0x370, 0x52F}, {0x1E00, 0x1FFF}, {0xFF21, 0xFF5A}};
+
+// True when some character other than `folded` itself folds to it ("a" has "A", "σ" has "Σ" and "ς").
+bool hasOtherFoldSource(char32_t folded)
+{
+    static const std::vector<char32_t> targets = [] {
+        std::vector<char32_t> t;
+        for (const auto& [lo, hi] : kCasedBlocks)
+            for (char32_t u = lo; u <= hi; ++u)
+                if (const char32_t f = foldCase(u); f != u)
+                    t.push_back(f);
+        std::sort(t.begin(), t.end());
+        t.erase(std::unique(t.begin(), t.end()), t.end());
+        return t;
+    }();
+    return std::binary_search(targets.begin(), targets.end(), folded);
+}
+
+// Byte classes for telling whether a UTF-8 text may hold a character the fold changes.
+// The decoder accepts only shortest forms, so such a character always starts with one
+// of these bytes: A-Z; C2-D4 (U+0080-U+053F); E1 B8-BF (U+1E00-U+1FFF); EF BC A1-BA
+// (U+FF21-U+FF3A, the full-width capitals).
+enum : unsigned char { kKeep = 0, kFold = 1, kLeadE1 = 2, kLeadEF = 3 };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> c{};
+    for (int b = 'A'; b <= 'Z'; ++b)
+        c[static_cast<std::size_t>(b)] = kFold;
+    for (int b = 0xC2; b <= 0xD4; ++b)
+        c[static_cast<std::size_t>(b)] = kFold;
+    c[0xE1] = kLeadE1;
+    c[0xEF] = kLeadEF;
+    return c;
+}();
+
+// False when every character of the text is its own folded form (then the text can be
+// searched as it is). May say true for a text that folds to itself.
+bool mayNeedFold(std::string_view s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (kByteClass[p[i]]) {
+        case kKeep:
+            break;
+        case kFold:
+            return true;
+        case kLeadE1:
+            if (i + 1 < n && p[i + 1] >= 0xB8 && p[i + 1] <= 0xBF)
+                return true;
+            break;
+        case kLeadEF:
+            if (i + 2 < n && p[i + 1] == 0xBC && p[i + 2] >= 0xA1 && p[i + 2] <= 0xBA)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// The folded form of a text as UTF-8; malformed bytes become U+FFFD one byte at a time,
+// as the decoder reads them.
+void foldInto(std::string_view s, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>((b >= 'A' && b <= 'Z') ? b + 32 : b));
+            ++i;
+        } else {
+            text::appendUtf8(out, foldCase(nextCodePoint(s, i)));
+        }
+    }
+}
+
+// Moves `pos` forward by `n` characters; false when the text ends first.
+bool skipChars(std::string_view s, std::size_t& pos, std::size_t n)
+{
+    for (; n > 0; --n) {
+        if (pos >= s.size())
+            return false;
+        nextCodePoint(s, pos);
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<LikePattern> LikePattern::compile(std::string_view pattern, std::string* error)
 {
@@ -92,7 +187,66 @@ std::optional<LikePattern> LikePattern::compile(std::string_view pattern, std::s
             break;
         text::appendUtf8(p.prefix_, t.ch);
     }
+    p.preparePlain();
     return p;
+}
+
+// Splits the tokens into gaps and literal runs when the pattern has that form: no sets,
+// every gap between two literals holds a "%", and the pattern does not end in "_".
+void LikePattern::preparePlain()
+{
+    plain_ = false;
+    literals_.clear();
+    innerGaps_.clear();
+    lead_ = trail_ = Gap{};
+    std::vector<Gap> gaps(1);
+    for (const Token& t : tokens_) {
+        switch (t.kind) {
+        case Token::Set:
+            return;
+        case Token::AnyOne:
+        case Token::AnyRun:
+            if (gaps.size() == literals_.size())
+                gaps.emplace_back();
+            if (t.kind == Token::AnyOne)
+                ++gaps.back().minChars;
+            else
+                gaps.back().open = true;
+            break;
+        case Token::Literal:
+            if (literals_.size() == gaps.size())
+                text::appendUtf8(literals_.back(), t.ch);
+            else {
+                literals_.emplace_back();
+                text::appendUtf8(literals_.back(), t.ch);
+            }
+            break;
+        }
+    }
+    // gaps[k] stands before literals_[k]; a gap after the last literal is gaps[literals_.size()].
+    if (gaps.size() == literals_.size())
+        gaps.emplace_back();
+    lead_ = gaps.front();
+    trail_ = gaps.back();
+    for (std::size_t k = 1; k + 1 < gaps.size(); ++k) {
+        if (!gaps[k].open)
+            return;  // "a_b": a fixed distance between literals
+        innerGaps_.push_back(gaps[k].minChars);
+    }
+    if (!literals_.empty() && !trail_.open && trail_.minChars > 0)
+        return;  // "ab_": a fixed distance from the end
+    rawExact_ = true;
+    alwaysFold_ = false;
+    for (const std::string& lit : literals_) {
+        for (std::size_t i = 0; i < lit.size();) {
+            const char32_t c = nextCodePoint(lit, i);
+            if (c == 0xFFFD)
+                alwaysFold_ = true;
+            if (c == 0xFFFD || hasOtherFoldSource(c))
+                rawExact_ = false;
+        }
+    }
+    plain_ = true;
 }
 
 bool LikePattern::matchOne(const Token& t, char32_t c) const
@@ -123,6 +277,54 @@ bool LikePattern::matchOne(const Token& t, char32_t c) const
 }
 
 bool LikePattern::matches(std::string_view textUtf8) const
+{
+    if (!plain_)
+        return matchesTokens(textUtf8);
+    // A text that folds to itself is searched as it is. A valid UTF-8 literal found in it
+    // starts where a character starts (it begins with a lead byte, which the decoder never
+    // takes as part of another character), so byte matches are character matches.
+    if (rawExact_ || (!alwaysFold_ && !mayNeedFold(textUtf8)))
+        return matchesPlain(textUtf8);
+    thread_local std::string folded;
+    foldInto(textUtf8, folded);
+    return matchesPlain(folded);
+}
+
+// `text` is folded (or folds to itself). The literals are placed leftmost, which leaves
+// the most room for the rest; only a pattern ending in a literal pins the last one to the end.
+bool LikePattern::matchesPlain(std::string_view text) const
+{
+    std::size_t pos = 0;
+    if (!skipChars(text, pos, lead_.minChars))
+        return false;
+    if (literals_.empty())
+        return lead_.open || pos == text.size();
+    const std::size_t last = literals_.size() - 1;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const std::string& lit = literals_[k];
+        if (k == 0 && !lead_.open) {
+            if (text.size() - pos < lit.size() || text.compare(pos, lit.size(), lit) != 0)
+                return false;
+            pos += lit.size();
+        } else if (k == last && !trail_.open) {
+            if (text.size() - pos < lit.size() || text.compare(text.size() - lit.size(), lit.size(), lit) != 0)
+                return false;
+            pos = text.size();
+        } else {
+            const void* hit = ::memmem(text.data() + pos, text.size() - pos, lit.data(), lit.size());
+            if (!hit)
+                return false;
+            pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) + lit.size();
+        }
+        if (k < last && !skipChars(text, pos, innerGaps_[k]))
+            return false;
+    }
+    if (!trail_.open)
+        return pos == text.size();
+    return skipChars(text, pos, trail_.minChars);
+}
+
+bool LikePattern::matchesTokens(std::string_view textUtf8) const
 {
     thread_local std::vector<char32_t> buf;
     buf.clear();

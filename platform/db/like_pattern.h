@@ -31,9 +31,30 @@ private:
         std::vector<char32_t> folds;                         // Set: folded forms of its letters, sorted
     };
     bool matchOne(const Token& t, char32_t c) const;
+    bool matchesTokens(std::string_view text) const;
+    bool matchesPlain(std::string_view text) const;
+    void preparePlain();
+
     std::vector<Token> tokens_;
     std::size_t minLength_ = 0;
     std::string prefix_;
+
+    // Most patterns are literal texts between wildcards ("ab%_%", "%_%ab%_%", "%ab%").
+    // Those are matched by searching the folded literals as UTF-8 bytes, which needs no
+    // decoding of the text; other patterns walk the tokens character by character.
+    struct Gap {
+        std::size_t minChars = 0;  // "_" count
+        bool open = false;         // holds a "%": any number of further characters
+    };
+    bool plain_ = false;
+    // No character but the literal's own folds to any literal character, so the raw text
+    // can be searched as it is, unfolded.
+    bool rawExact_ = false;
+    // A literal holds U+FFFD, which also stands for malformed bytes: always fold the text.
+    bool alwaysFold_ = false;
+    std::vector<std::string> literals_;    // folded, UTF-8
+    std::vector<std::size_t> innerGaps_;   // "_" count of the (open) gap after each literal but the last
+    Gap lead_, trail_;                     // before the first literal, after the last one
 };
 
 }  // namespace wm::db

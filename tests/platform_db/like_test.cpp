@@ -62,6 +62,47 @@ TEST(Like, Wildcards)
         EXPECT_EQ(like(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
 }
 
+TEST(Like, LiteralsBetweenWildcardsFoldTheText)
+{
+    // Patterns of literals and wildcards search the folded text; these cases hold texts
+    // that fold to other bytes, characters folded from several sources, and bad bytes.
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"SNAPPLES", "%_%apple%_%", true},
+        {"Snapple", "%_%APPLE%_%", false},
+        {"ÉCOLE Normale", "%école%", true},
+        {"ΜΟΣ", "%ς", true},                     // final sigma folds with sigma
+        {"μος", "%Σ", true},
+        {"ſun", "s%", true},                     // long s folds to s
+        {"ＡＢＣ辞書", "%ｂｃ辞%", true},
+        {"ABC辞書", "%ｂｃ辞%", false},
+        {"辞書を引く", "%書を%", true},
+        {"辞書を引く", "%_%辞書%", false},        // "%_%" asks for one character before
+        {"辞書を引く", "%_%引く", true},
+        {"辞書を引く", "%_%引", false},
+        {"a\xC3" "b", "a_b", true},                 // a malformed byte is one character
+        {"a\xC3" "b", "%\xEF\xBF\xBD%", true},   // and reads as U+FFFD
+        {"a\xE3\x81\xE3\x81\x82", "%あ", true},
+        {"a\xE3\x81\xE3\x81\x82", "a_あ", false},   // a cut-off character is a bad byte each
+        {"a\xE3\x81\xE3\x81\x82", "a__あ", true},
+        {"abcabc", "%bc%bc", true},
+        {"abcab", "%bc%bc", false},
+        {"abc", "%a%_%c", true},
+        {"ac", "%a%_%c", false},
+        {"apple", "_%le", true},
+        {"le", "_%le", false},
+        {"ab", "__", true},
+        {"abc", "__", false},
+        {"abc", "%__", true},
+        {"", "%", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(like(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
+}
+
 TEST(Like, MalformedPatternsAreRefused)
 {
     for (const char* bad : {"[", "abc[", "a[bc", "[z-a]"}) {
