@@ -311,6 +311,10 @@ bool LikePattern::matchesPlain(std::string_view text) const
                 return false;
             pos = text.size();
         } else {
+            // An empty text may have no storage at all (a null data pointer), which memmem
+            // must not be given; a literal longer than the rest cannot be found anyway.
+            if (text.size() - pos < lit.size())
+                return false;
             const void* hit = ::memmem(text.data() + pos, text.size() - pos, lit.data(), lit.size());
             if (!hit)
                 return false;

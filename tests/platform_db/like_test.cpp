@@ -128,3 +128,21 @@ TEST(Like, LongBacktrackingStaysLinearEnough)
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->matches(text));
 }
+
+TEST(Like, EmptyViewWithoutStorageMatchesLikeEmptyText)
+{
+    // A default string_view has a null data pointer; the literal search must not pass it on.
+    struct Case {
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"%", true}, {"", true}, {"%a%", false}, {"%&%a%a%e", false}, {"a%", false}, {"%a", false},
+        {"%_%", false}, {"[a]%", false},
+    };
+    for (const auto& c : cases) {
+        auto p = LikePattern::compile(c.pattern);
+        ASSERT_TRUE(p) << c.pattern;
+        EXPECT_EQ(p->matches(std::string_view()), c.match) << c.pattern;
+        EXPECT_EQ(p->matches(std::string()), c.match) << c.pattern;
+    }
+}
