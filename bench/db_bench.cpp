@@ -5,7 +5,11 @@
 // same parameters, the same collation and LIKE function and the same cache size), so the
 // ratio layer/direct is the layer's own overhead. Figures are medians of many samples.
 //
-//   db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only walk]
+//   db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only FIGURE]
+//
+// --only FIGURE measures one figure (build, seek_walk_50, prefix_top500, middle_top500,
+// suffix_top500, translation_top500, walk_peak_memory), which is handy under a profiler.
+// --only walk is the child process whose peak memory walk_peak_memory reports.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -491,11 +495,121 @@ Options parse(int argc, char** argv)
             o.only = value();
         else
             die("unknown option " + a +
-                "\nusage: db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only walk]");
+                "\nusage: db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only FIGURE]");
     }
     if (o.db.empty())
         o.db = "/tmp/wordmoor-bench-" + std::to_string(o.entries) + ".mdb";
     return o;
+}
+
+// ---------------------------------------------------------------- figures
+
+Row measureBuild(const Options& o)
+{
+    const std::string building = o.db + ".building";
+    const std::string direct = o.db + ".direct";
+    std::vector<double> layerMs, directMs;
+    for (int r = 0; r < o.buildRuns; ++r) {
+        for (int pass = 0; pass < 2; ++pass) {
+            if ((pass == 0) == (r % 2 == 0)) {
+                layerMs.push_back(buildThroughLayer(building, o.entries));
+                std::fprintf(stderr, "build %d layer  %.2f s\n", r + 1, layerMs.back() / 1000);
+            } else {
+                directMs.push_back(buildDirect(direct, o.entries));
+                std::fprintf(stderr, "build %d direct %.2f s\n", r + 1, directMs.back() / 1000);
+                removeDatabase(direct);
+            }
+        }
+    }
+    removeDatabase(o.db);
+    if (std::rename(building.c_str(), o.db.c_str()) != 0)
+        die("cannot rename " + building);
+    return {"build", median(layerMs) / 1000, median(directMs) / 1000, "s", 30.0 * static_cast<double>(o.entries) / 2e6};
+}
+
+Row measureWalks(const Options& o, wm::db::TableRecordset& table, RawDb& raw)
+{
+    DirectWalker direct(raw);
+    for (int k = 0; k < 50; ++k) {  // warm the caches both ways
+        walkLayer(table, walkPrefix(-1, k));
+        direct.walk(walkPrefix(-1, k));
+    }
+    Samples s;
+    for (int run = 0; run < o.runs; ++run) {
+        for (int k = 0; k < kWalksPerRun; ++k) {
+            const std::string p = walkPrefix(run, k);
+            for (int pass = 0; pass < 2; ++pass) {
+                const auto t0 = Clock::now();
+                if ((pass == 0) == (k % 2 == 0)) {
+                    walkLayer(table, p);
+                    s.layer.push_back(msSince(t0));
+                } else {
+                    direct.walk(p);
+                    s.direct.push_back(msSince(t0));
+                }
+            }
+        }
+    }
+    char note[64];
+    std::snprintf(note, sizeof note, "p90 %.3f / %.3f ms", percentile(s.layer, 0.9), percentile(s.direct, 0.9));
+    return {"seek_walk_50", median(s.layer), median(s.direct), "ms", 1.0, true, note};
+}
+
+Row measurePrefixQueries(const Options& o, wm::db::Connection& conn, RawDb& raw)
+{
+    Samples s;
+    for (int k = 0; k < 20; ++k)  // warm-up
+        timeQuery(conn, raw, prefixQuery(walkPrefix(-2, k)), k % 2 == 0, s);
+    s = Samples();
+    for (int run = 0; run < o.runs; ++run)
+        for (int k = 0; k < kPrefixQueriesPerRun; ++k)
+            timeQuery(conn, raw, prefixQuery(walkPrefix(1000 + run, k)), k % 2 == 0, s);
+    if (s.layerRows != s.directRows)
+        die("prefix_top500: the layer and SQLite returned different rows");
+    char note[96];
+    std::snprintf(note, sizeof note, "p90 %.2f / %.2f ms, %.0f rows per query", percentile(s.layer, 0.9),
+                  percentile(s.direct, 0.9), static_cast<double>(s.layerRows) / static_cast<double>(s.layer.size()));
+    return {"prefix_top500", median(s.layer), median(s.direct), "ms", 10.0, true, note};
+}
+
+// Queries that find few or no rows, so the whole table (or its index) is read.
+struct Scan {
+    const char* name;
+    double target;
+    std::string (*sql)(int run);
+};
+
+const Scan kScans[] = {
+    {"middle_top500", 500.0,
+     [](int r) {
+         return std::string("SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%") + kRareWordParts[r % 8] +
+                "%_%' ORDER BY Word ASC";
+     }},
+    {"suffix_top500", 500.0,
+     [](int r) {
+         return std::string("SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%") + kRareWordParts[r % 8] +
+                "' ORDER BY Word ASC";
+     }},
+    {"translation_top500", 1500.0,
+     [](int r) {
+         return std::string("SELECT TOP 500 * FROM Dictionary WHERE Description Like '%") +
+                kRareTranslationParts[r % 8] + "%'";
+     }},
+};
+
+Row measureScan(const Options& o, const Scan& scan, wm::db::Connection& conn, RawDb& raw)
+{
+    Samples s;
+    timeQuery(conn, raw, scan.sql(7), true, s);  // warm-up: the table into the page cache
+    s = Samples();
+    for (int run = 0; run < o.runs; ++run)
+        timeQuery(conn, raw, scan.sql(run), run % 2 == 0, s);
+    if (s.layerRows != s.directRows)
+        die(std::string(scan.name) + ": the layer and SQLite returned different rows");
+    char note[64];
+    std::snprintf(note, sizeof note, "%.1f rows per query",
+                  static_cast<double>(s.layerRows) / static_cast<double>(s.layer.size()));
+    return {scan.name, median(s.layer), median(s.direct), "ms", scan.target, true, note};
 }
 
 }  // namespace
@@ -505,131 +619,43 @@ int main(int argc, char** argv)
     const Options o = parse(argc, argv);
     if (o.only == "walk")
         return onlyWalks(o);
-    if (!o.only.empty())
-        die("--only knows only 'walk'");
+    auto wanted = [&](const char* figure) { return o.only.empty() || o.only == figure; };
+    {
+        bool known = o.only.empty() || o.only == "build" || o.only == "seek_walk_50" || o.only == "prefix_top500" ||
+                     o.only == "walk_peak_memory";
+        for (const Scan& scan : kScans)
+            known = known || o.only == scan.name;
+        if (!known)
+            die("unknown figure " + o.only);
+    }
 
     std::vector<Row> rows;
-
-    // ---- build (skipped when a dictionary of the right size is there already)
-    const bool reuse = !o.rebuild && exists(o.db) && rowCount(o.db) == o.entries;
-    if (reuse) {
-        std::fprintf(stderr, "reusing %s (%llu rows); build not measured (--rebuild measures it)\n", o.db.c_str(),
+    // The build is measured when the dictionary is (re)made: a dictionary of the right size
+    // is reused unless --rebuild (or --only build) asks for a new one.
+    const bool reuse = !o.rebuild && o.only != "build" && exists(o.db) && rowCount(o.db) == o.entries;
+    if (reuse)
+        std::fprintf(stderr, "reusing %s (%llu rows); --rebuild measures the build\n", o.db.c_str(),
                      static_cast<unsigned long long>(o.entries));
-    } else {
-        const std::string building = o.db + ".building";
-        const std::string direct = o.db + ".direct";
-        std::vector<double> layerMs, directMs;
-        for (int r = 0; r < o.buildRuns; ++r) {
-            for (int pass = 0; pass < 2; ++pass) {
-                if ((pass == 0) == (r % 2 == 0)) {
-                    layerMs.push_back(buildThroughLayer(building, o.entries));
-                    std::fprintf(stderr, "build %d layer  %.2f s\n", r + 1, layerMs.back() / 1000);
-                } else {
-                    directMs.push_back(buildDirect(direct, o.entries));
-                    std::fprintf(stderr, "build %d direct %.2f s\n", r + 1, directMs.back() / 1000);
-                    removeDatabase(direct);
-                }
-            }
-        }
-        removeDatabase(o.db);
-        if (std::rename(building.c_str(), o.db.c_str()) != 0)
-            die("cannot rename " + building);
-        rows.push_back({"build", median(layerMs) / 1000, median(directMs) / 1000, "s", 30.0 * o.entries / 2000000});
-    }
+    else
+        rows.push_back(measureBuild(o));
 
-    wm::db::Connection conn(o.db);
-    RawDb raw(o.db);
-    auto table = conn.openTable();
-
-    // ---- seek walks
     {
-        DirectWalker direct(raw);
-        for (int k = 0; k < 50; ++k) {  // warm the caches both ways
-            walkLayer(*table, walkPrefix(-1, k));
-            direct.walk(walkPrefix(-1, k));
-        }
-        Samples s;
-        for (int run = 0; run < o.runs; ++run) {
-            for (int k = 0; k < kWalksPerRun; ++k) {
-                const std::string p = walkPrefix(run, k);
-                for (int pass = 0; pass < 2; ++pass) {
-                    const auto t0 = Clock::now();
-                    if ((pass == 0) == (k % 2 == 0)) {
-                        walkLayer(*table, p);
-                        s.layer.push_back(msSince(t0));
-                    } else {
-                        direct.walk(p);
-                        s.direct.push_back(msSince(t0));
-                    }
-                }
-            }
-        }
-        char note[64];
-        std::snprintf(note, sizeof note, "p90 %.3f / %.3f ms", percentile(s.layer, 0.9), percentile(s.direct, 0.9));
-        rows.push_back({"seek_walk_50", median(s.layer), median(s.direct), "ms", 1.0, true, note});
-        std::fprintf(stderr, "seek_walk_50 done\n");
+        wm::db::Connection conn(o.db);
+        RawDb raw(o.db);
+        auto table = conn.openTable();
+        if (wanted("seek_walk_50"))
+            rows.push_back(measureWalks(o, *table, raw));
+        if (wanted("prefix_top500"))
+            rows.push_back(measurePrefixQueries(o, conn, raw));
+        for (const Scan& scan : kScans)
+            if (wanted(scan.name))
+                rows.push_back(measureScan(o, scan, conn, raw));
     }
-
-    // ---- prefix query
-    {
-        Samples s;
-        for (int k = 0; k < 20; ++k)  // warm-up
-            timeQuery(conn, raw, prefixQuery(walkPrefix(-2, k)), k % 2 == 0, s);
-        s = Samples();
-        for (int run = 0; run < o.runs; ++run)
-            for (int k = 0; k < kPrefixQueriesPerRun; ++k)
-                timeQuery(conn, raw, prefixQuery(walkPrefix(1000 + run, k)), k % 2 == 0, s);
-        char note[96];
-        std::snprintf(note, sizeof note, "p90 %.2f / %.2f ms, %.0f rows per query", percentile(s.layer, 0.9),
-                      percentile(s.direct, 0.9), static_cast<double>(s.layerRows) / static_cast<double>(s.layer.size()));
-        if (s.layerRows != s.directRows)
-            die("prefix_top500: the layer and SQLite returned different rows");
-        rows.push_back({"prefix_top500", median(s.layer), median(s.direct), "ms", 10.0, true, note});
-        std::fprintf(stderr, "prefix_top500 done\n");
+    if (wanted("walk_peak_memory")) {
+        const long kb = childWalkPeakKb(o);
+        rows.push_back({"walk_peak_memory", static_cast<double>(kb) / 1024.0, 0, "MB", 100.0, false,
+                        "VmHWM of a process that only walks"});
     }
-
-    // ---- whole-table scans
-    struct Scan {
-        const char* name;
-        double target;
-        std::function<std::string(int)> sql;
-    };
-    const Scan scans[] = {
-        {"middle_top500", 500.0,
-         [](int r) {
-             return std::string("SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%") + kRareWordParts[r % 8] +
-                    "%_%' ORDER BY Word ASC";
-         }},
-        {"suffix_top500", 500.0,
-         [](int r) {
-             return std::string("SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%") + kRareWordParts[r % 8] +
-                    "' ORDER BY Word ASC";
-         }},
-        {"translation_top500", 1500.0,
-         [](int r) {
-             return std::string("SELECT TOP 500 * FROM Dictionary WHERE Description Like '%") +
-                    kRareTranslationParts[r % 8] + "%'";
-         }},
-    };
-    for (const Scan& scan : scans) {
-        Samples s;
-        timeQuery(conn, raw, scan.sql(7), true, s);  // warm-up: the table into the page cache
-        s = Samples();
-        for (int run = 0; run < o.runs; ++run)
-            timeQuery(conn, raw, scan.sql(run), run % 2 == 0, s);
-        if (s.layerRows != s.directRows)
-            die(std::string(scan.name) + ": the layer and SQLite returned different rows");
-        char note[64];
-        std::snprintf(note, sizeof note, "%.1f rows per query",
-                      static_cast<double>(s.layerRows) / static_cast<double>(s.layer.size()));
-        rows.push_back({scan.name, median(s.layer), median(s.direct), "ms", scan.target, true, note});
-        std::fprintf(stderr, "%s done\n", scan.name);
-    }
-
-    // ---- peak memory of a process that only walks
-    const long kb = childWalkPeakKb(o);
-    rows.push_back({"walk_peak_memory", static_cast<double>(kb) / 1024.0, 0, "MB", 100.0, false, "VmHWM of --only walk"});
-
     printReport(o, rows);
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(g_sink));
     return 0;
