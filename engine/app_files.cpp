@@ -5,6 +5,8 @@
 #include "platform/sys/paths.h"
 #include "platform/text/cp932.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/app.h"
+#include "platform/ui/form.h"
 
 namespace wm {
 
@@ -86,6 +88,13 @@ std::uint8_t HasDoubleByteChar(std::string_view v)
             return 1;
     }
     return 0;
+}
+
+void CenterForm(ui::Form& frm)
+{
+    const float left = (static_cast<float>(ui::screenWidth()) - static_cast<float>(frm.width())) / 2.0f;
+    const float top = (static_cast<float>(ui::screenHeight()) - static_cast<float>(frm.height())) / 2.0f;
+    frm.move(left, top);
 }
 
 std::int32_t MakeLong(std::int16_t lo, std::int16_t hi)

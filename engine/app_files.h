@@ -8,6 +8,10 @@
 
 namespace wm {
 
+namespace ui {
+class Form;
+}
+
 // The full path of a file in the application folder: the folder, one "/" and the name.
 // The name is not examined (it may hold a subfolder; "" gives the folder and "/").
 std::string GetAppFilePath(std::string_view fileName);
@@ -44,6 +48,10 @@ std::int32_t GetAnsiByteLength(std::string_view s);
 // 1 when the text holds a double-byte (full-width) Shift-JIS character, else 0.
 // Half-width katakana are single-byte and do not count.
 std::uint8_t HasDoubleByteChar(std::string_view v);
+
+// Moves the window to the centre of the screen (a window larger than the screen gets a
+// negative position); its size stays.
+void CenterForm(ui::Form& frm);
 
 // hi × 65,536 combined with lo by bitwise OR.
 std::int32_t MakeLong(std::int16_t lo, std::int16_t hi);

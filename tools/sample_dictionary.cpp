@@ -1,5 +1,7 @@
 #include "sample_dictionary.h"
 
+#include "engine/lexicon_list.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,14 +155,24 @@ InstallResult installSample(const std::string& appFolder, const std::string& sam
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw std::runtime_error("cannot create the folder '" + folder + "': " + std::strerror(errno));
     struct stat st;
-    if (::lstat(r.databasePath.c_str(), &st) == 0)
-        return r;
-    const std::vector<SampleEntry> entries = readSampleDictionary(samplePath);
-    buildSampleDatabase(entries, r.databasePath);
-    r.built = true;
-    r.entries = entries.size();
-    // Registering the database in the application's list of dictionaries belongs here;
-    // that list's file is written by the main window's code, which does not exist yet.
+    if (::lstat(r.databasePath.c_str(), &st) != 0) {
+        const std::vector<SampleEntry> entries = readSampleDictionary(samplePath);
+        buildSampleDatabase(entries, r.databasePath);
+        r.built = true;
+        r.entries = entries.size();
+    }
+    // A folder without a list of dictionaries gets one that holds the sample, current.
+    const std::string list = appFolder + "/" + LexiconFileName;
+    if (::lstat(list.c_str(), &st) != 0) {
+        LexiconRec rec;
+        rec.Name = kSampleDictionaryName;
+        rec.Path = r.databasePath;
+        rec.Selected = -1;
+        std::string error;
+        if (!text::writeFileAtomic(list, encodeLexiconRec(rec), &error))
+            throw std::runtime_error("cannot register the sample dictionary: " + error);
+        r.registered = true;
+    }
     return r;
 }
 

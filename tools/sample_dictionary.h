@@ -56,11 +56,15 @@ struct InstallResult {
     std::string databasePath;  // <appfolder>/dictionaries/sample.mdb
     bool built = false;        // false: the database was there already and is left as it is
     std::size_t entries = 0;   // rows written when built
+    bool registered = false;   // true: a new list of dictionaries now names it
 };
 
+// The name the sample is registered under.
+inline constexpr const char* kSampleDictionaryName = "サンプル英和辞書";
+
 // Puts the sample dictionary into an application folder: builds
-// <appFolder>/dictionaries/sample.mdb from the sample text unless it exists.
-// Registering it in the application's list of dictionaries is not done here yet.
+// <appFolder>/dictionaries/sample.mdb from the sample text unless it exists, and, when the
+// folder has no list of dictionaries yet, writes one that holds the sample as current.
 InstallResult installSample(const std::string& appFolder, const std::string& samplePath);
 
 }  // namespace wm::sample

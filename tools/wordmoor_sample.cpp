@@ -81,7 +81,8 @@ int installCommand(const std::string& appFolder, const std::string& samplePath)
         std::printf("%s: wrote %zu entries to '%s'\n", kProgram, r.entries, r.databasePath.c_str());
     else
         std::printf("%s: '%s' is there already; it is left as it is\n", kProgram, r.databasePath.c_str());
-    std::printf("%s: registering it in the list of dictionaries comes with the main window\n", kProgram);
+    if (r.registered)
+        std::printf("%s: registered it as \"%s\"\n", kProgram, wm::sample::kSampleDictionaryName);
     return 0;
 }
 

@@ -128,16 +128,19 @@ protected:
         QWidget::resizeEvent(e);
         ensureCanvas(width(), height());
     }
+    // Only the bare surface counts: an event that a control let through to its parent
+    // belongs to that control.
+    bool overControl(const QMouseEvent* e) const { return childAt(e->position().toPoint()) != nullptr; }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (form_->enabled())
+        if (form_->enabled() && !overControl(e))
             form_->Form_MouseMove(mouseButtonCode(e->buttons()), shiftCode(e->modifiers()),
                                   static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
                                   static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (form_->enabled())
+        if (form_->enabled() && !overControl(e))
             form_->Form_MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()),
                                   static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
                                   static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
@@ -299,6 +302,17 @@ void MenuItem::buildInto(QMenu* into)
 
 // ------------------------------------------------------------------ form
 
+namespace {
+int frameExtraW(const QWidget* w)
+{
+    return w->isVisible() ? std::max(0, w->frameGeometry().width() - w->width()) : 0;
+}
+int frameExtraH(const QWidget* w)
+{
+    return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
+}
+}  // namespace
+
 Form::Form(std::string name) : name_(std::move(name))
 {
     ensureWindow();
@@ -404,6 +418,13 @@ void Form::show()
     const bool wasVisible = window_->isVisible();
     if (!wasVisible) {
         window_->show();
+        // An outer size set before the window had its frame: take the frame off the client now.
+        if (pendingOuterW_ > 0 || pendingOuterH_ > 0) {
+            const int w = pendingOuterW_ > 0 ? std::max(1, pendingOuterW_ - frameExtraW(window_)) : window_->width();
+            const int h = pendingOuterH_ > 0 ? std::max(1, pendingOuterH_ - frameExtraH(window_)) : window_->height();
+            pendingOuterW_ = pendingOuterH_ = 0;
+            window_->resize(w, h);
+        }
         layoutClient();
         dispatchResize();
     }
@@ -469,6 +490,19 @@ bool Form::unload(int unloadMode)
     removeFrom(g_activation, this);
     if (modalLoop_)
         modalLoop_->quit();
+    // The program ends when its last window has closed.
+    if (qApp && QApplication::quitOnLastWindowClosed()) {
+        bool anyVisible = false;
+        for (Form* f : g_loaded)
+            anyVisible = anyVisible || f->visible();
+        if (!anyVisible)
+            QTimer::singleShot(0, qApp, [] {
+                for (Form* f : g_loaded)
+                    if (f->visible())
+                        return;
+                QCoreApplication::quit();
+            });
+    }
     return true;
 }
 
@@ -515,17 +549,6 @@ void Form::setCaption(const std::string& c)
         window_->setWindowTitle(QString::fromStdString(c));
 }
 
-namespace {
-int frameExtraW(const QWidget* w)
-{
-    return w->isVisible() ? std::max(0, w->frameGeometry().width() - w->width()) : 0;
-}
-int frameExtraH(const QWidget* w)
-{
-    return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
-}
-}  // namespace
-
 int Form::left() const { return toTwips(window_->frameGeometry().x()); }
 int Form::top() const { return toTwips(window_->frameGeometry().y()); }
 int Form::width() const { return toTwips(window_->width() + frameExtraW(window_)); }
@@ -548,6 +571,8 @@ void Form::move(double left, double top)
 
 void Form::setWidth(double twips)
 {
+    if (!window_->isVisible())
+        pendingOuterW_ = toPixels(twips);
     const int w = std::max(1, toPixels(twips) - frameExtraW(window_));
     window_->resize(w, window_->height());
     layoutClient();
@@ -557,6 +582,8 @@ void Form::setWidth(double twips)
 
 void Form::setHeight(double twips)
 {
+    if (!window_->isVisible())
+        pendingOuterH_ = toPixels(twips);
     const int h = std::max(1, toPixels(twips) - frameExtraH(window_));
     window_->resize(window_->width(), h);
     layoutClient();

@@ -218,6 +218,7 @@ private:
     Colour backColor_ = kButtonFace;
     BorderStyle borderStyle_ = BorderStyle::Sizable;
     int lastClientW_ = -1, lastClientH_ = -1;
+    int pendingOuterW_ = 0, pendingOuterH_ = 0;  // outer size asked for before the frame was known
 };
 
 // Records every line drawn on any form (tests read them); off in the program.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "platform/ui/app.h"
@@ -250,14 +251,24 @@ void mouseDoubleClick(Control& c, int x, int y)
     QTest::mouseDClick(target(c), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
 }
 
+namespace {
+// A pointer move straight to the widget, with no button down (a real cursor is not moved).
+void sendMove(QWidget* w, int x, int y)
+{
+    const QPointF local(x, y);
+    QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
 void mouseMove(Control& c, int x, int y)
 {
-    QTest::mouseMove(target(c), QPoint(x, y));
+    sendMove(target(c), x, y);
 }
 
 void mouseMoveOnForm(Form& f, int x, int y)
 {
-    QTest::mouseMove(f.client(), QPoint(x, y));
+    sendMove(f.client(), x, y);
 }
 
 void processEvents()

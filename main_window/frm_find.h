@@ -1,0 +1,108 @@
+// The main window: the search row, the headword list, the page view, the toolbar of
+// picture buttons, the menus and the status bar. Its member functions live in several
+// files by topic (layout, start-up, toolbar frames, lookup, ...).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/browser/page_view.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+
+namespace wm {
+
+class frmFind : public ui::Form {
+public:
+    frmFind();
+    ~frmFind() override;
+
+    // ---- controls
+    ui::LineControl& Line1;
+    ui::LineControl& Line2;
+    ui::ComboBox Combo1{this, "Combo1"};
+    ui::Label Label1{this, "Label1"};
+    ui::TextBox txtFind{this, "txtFind"};
+    ui::PictureBox Picture0{this, "Picture0"};
+    ui::PictureBox Picture00{this, "Picture00"};
+    ui::ListBox List1{this, "List1"};
+    browser::PageView WebBrowser1{this, "WebBrowser1"};
+    ui::StatusBar StatusBar1{this, "StatusBar1"};
+    ui::ComboBox Combo2{this, "Combo2", nullptr, true};   // address box of a view that is never shown
+    ui::CommandButton Command1{this, "Command1"};          // hidden, never shown
+    // Toolbar pictures 1 to 28 (index 0 unused).
+    std::array<std::unique_ptr<ui::PictureBox>, 29> toolbar;
+    ui::PictureBox& Picture(int n) { return *toolbar[static_cast<std::size_t>(n)]; }
+
+    // ---- menus
+    ui::MenuItem *mnufile, *mnuFileCreate, *mnuOpen, *mnuCnv, *mnuCompress, *mnufilesep1, *mnuPageSettings, *mnuPrint,
+        *mnuPrintView, *mnufilesep20, *mnuExit;
+    ui::MenuItem *mnuEdit, *mnuCopy, *mnuSelectAll, *mnufilesep2, *mnuFind;
+    ui::MenuItem *mnuView, *mnuGoBack, *mnuGoForward, *mnuGoHome, *mnuCancel, *mnuReflesh, *mnufilesep3, *mnuHideListBox;
+    ui::MenuItem *mnuSearch, *mnuIncSrch, *mnufilesep4, *mnuPreSrch, *mnuMidSrch, *mnuPostSrch, *mnufilesep5,
+        *mnuWildCard, *mnuWildCardBuilder, *mnufilesep6, *mnuAddSearchCondition, *mnufilesep7, *mnuTxtInMeaning,
+        *mnuTxtInExample, *mnufilesep8, *mnuHistory, *mnufilesep9, *mnuSrchWebSite;
+    ui::MenuItem *mntKindOfSrch, *mnuSrchFromAll, *mnuSrchFromWord, *mnuSrchFromPhrase;
+    ui::MenuItem *mnuTool, *mnuDicAdd, *mnufilesep10, *mnuColorSel, *mnufilesep11, *mnuListSettings, *mnufilesep12,
+        *mnuSpeakingSetting;
+    ui::MenuItem *mnuHelp, *mnuTopicSearch, *mnufilesep13, *mnuAbout;
+    // The pop-up of the read-aloud button (never on the bar).
+    std::unique_ptr<ui::MenuItem> mPopup;
+    ui::MenuItem *mnuSpeakKeyWord, *mnuSpeakSelectedArea, *mCancel;
+
+    // ---- window fields
+    int SuppressChange = 0;
+    int PickedListIndex = 0;
+    std::int32_t PickedAutoID = 0;
+    std::string PageFirstWord;
+    std::int32_t PageFirstAutoID = 0;
+
+    // ---- events
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Unload(int& cancel) override;
+    void Form_MouseMove(int button, int shift, float x, float y) override;
+
+    // ---- layout and views
+    void ArrangeMainWindow();
+    void ChangeWordEntryBoxSize(int mode);
+    void ArrangeListAndBrowser();
+    void KeepListInPlace(bool frameMovedBrowser);
+    void ToggleListBox();
+    void ShowDictionaryView();
+    void WebBrowser1_StatusTextChange(const std::string& text);
+    void DrawLabelFrame();
+    void DrawStartButtonFrame(ui::Colour topLeft, ui::Colour bottomRight);
+    void DrawBrowserFrame();
+    void DrawSeparatorHighlights();
+
+    // ---- toolbar frames
+    void DrawButtonFrame(int buttonNo);
+    void ClearButtonFrame(int buttonNo);
+    void DrawPressedFrame(ui::Control& picture);
+
+    // ---- start-up pieces
+    void SetDefaultFontStyles();
+    void CreateHTMLHeader();
+    void Open_Character(const std::string& characterId, const std::string& characterPath);
+    // Shows the blank page: the empty message page, then the page view navigates to it.
+    void ShowBlankPage();
+    void NavigateToPage();
+
+private:
+    void buildControls();
+    void buildMenus();
+    void placeStatusBar();
+};
+
+// The main window, created on first use.
+class frmFind& frmFind();
+bool frmFindExists();
+// Destroys the main window at once (tests).
+void resetFrmFind();
+
+}  // namespace wm

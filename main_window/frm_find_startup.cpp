@@ -1,0 +1,255 @@
+// The main window's load and unload steps.
+#include <cmath>
+
+#include "engine/app_files.h"
+#include "engine/display_styles.h"
+#include "engine/lexicon_list.h"
+#include "engine/list_settings.h"
+#include "engine/messages.h"
+#include "engine/result_page.h"
+#include "engine/search_state.h"
+#include "main_window/frm_find.h"
+#include "main_window/help_viewer.h"
+#include "main_window/main_window_state.h"
+#include "main_window/speech_settings.h"
+#include "platform/sys/paths.h"
+#include "platform/text/file_io.h"
+#include "platform/text/record_file.h"
+#include "platform/ui/app.h"
+#include "platform/ui/host.h"
+
+namespace wm {
+
+namespace {
+
+ui::Font styleFont(const StyleRow& r)
+{
+    ui::Font f;
+    f.name = r.fontName;
+    f.size = r.fontSize;
+    f.bold = r.bold != 0;
+    f.italic = r.italic != 0;
+    f.strikethrough = r.strikethru != 0;
+    f.underline = r.underline != 0;
+    return f;
+}
+
+ui::Colour styleColour(const StyleRow& r)
+{
+    return static_cast<ui::Colour>(r.colour) & 0x00FFFFFF;
+}
+
+// Start-up must end with a usable window: a settings file that cannot be read or written is
+// reported, and the step goes on with what it has.
+template <typename Step>
+void reportingFailure(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        UnexpectedErrorMessage(errorInfo(e));
+    }
+}
+
+}  // namespace
+
+void frmFind::SetDefaultFontStyles()
+{
+    wm::SetDefaultFontStyles();
+}
+
+void frmFind::CreateHTMLHeader()
+{
+    wm::CreateHTMLHeader();
+}
+
+void frmFind::NavigateToPage()
+{
+    WebBrowser1.navigate(GetAppFilePath(kPageFileName));
+}
+
+void frmFind::ShowBlankPage()
+{
+    WriteMessagePage("");
+    NavigateToPage();
+}
+
+void frmFind::Open_Character(const std::string& characterId, const std::string& characterPath)
+{
+    // The speech character is loaded by the reading-aloud layer; without one the character
+    // cannot be loaded, and reading aloud is off for this session.
+    (void)characterId;
+    (void)characterPath;
+    UseSpeech = 0;
+}
+
+void frmFind::Form_Load()
+{
+    // 1
+    StopFlag = 0;
+    SuppressChange = 0;
+    FontDefiFileName = "FontDefi.dat";
+    // 2, 3: display styles and the page head
+    reportingFailure([] {
+        if (!text::fileExists(GetAppFilePath("FontDefi.dat"))) {
+            wm::SetDefaultFontStyles();
+            SaveFontDefiFile("FontDefi.dat");
+            wm::CreateHTMLHeader();
+        } else {
+            LoadFontDefiFile("FontDefi.dat");
+        }
+    });
+    reportingFailure([] {
+        if (!text::fileExists(GetAppFilePath("sscDefi.dat")))
+            wm::CreateHTMLHeader();
+    });
+    // 4: list settings
+    ListSettings settings = *ParseListDefiLine(kDefaultListDefiLine);
+    reportingFailure([&] { settings = ReadListDefiFile(); });
+    ApplyListSettings(settings, true);
+    // 5: the registered dictionaries (an unreadable list is reported once; no dictionary then)
+    LexiconFileName = "lexicons.dat";
+    try {
+        DicRegistered = LoadLexiconFile(LexiconFileName);
+    } catch (const std::exception& e) {
+        UnexpectedErrorMessage(errorInfo(e));
+        DicRegistered = false;
+        Combo1.setText("");
+        CurrentDicName.clear();
+        CurrentDicPath.clear();
+        Combo1.setEnabled(false);
+        txtFind.setEnabled(false);
+    }
+    // 6
+    PickedListIndex = 0;
+    // 7: window size
+    const int screenPixels = ui::screenWidth() / ui::twipsPerPixelX();
+    if (screenPixels < 800) {
+        setWidth(9600);
+        setHeight(7200);
+    } else {
+        setWidth(12000);
+        setHeight(9000);
+    }
+    // 8, 9
+    ArrangeMainWindow();
+    ListBoxHidden = 0;
+    mnuHideListBox->setChecked(false);
+    // 10: control styles
+    Combo1.setFont(styleFont(StyleTable[0]));
+    Combo1.setForeColor(styleColour(StyleTable[0]));
+    txtFind.setFont(styleFont(StyleTable[1]));
+    txtFind.setForeColor(styleColour(StyleTable[1]));
+    ui::Font labelFont = styleFont(StyleTable[1]);
+    labelFont.size = 9;
+    Label1.setFont(labelFont);
+    Label1.setForeColor(styleColour(StyleTable[1]));
+    List1.setFont(styleFont(StyleTable[2]));
+    List1.setForeColor(styleColour(StyleTable[2]));
+    // 11, 12: the list's sizing border and item height
+    List1.setSizingBorder(true);
+    List1.setItemHeightPixels(static_cast<int>(std::nearbyint(List1.itemHeightPixels() * 1.3)));
+    // 13: incremental mode
+    mnuIncSrch->setChecked(true);
+    for (ui::MenuItem* m : {mnuPreSrch, mnuMidSrch, mnuPostSrch, mnuTxtInMeaning, mnuTxtInExample})
+        m->setChecked(false);
+    SearchMode = 0;
+    setCaption("Wordmoor");
+    // 14: the start-up scope
+    SearchScope = StartupScope;
+    switch (SearchScope) {
+    case 0:
+        Label1.setCaption("単熟語：");
+        mnuSrchFromAll->setChecked(true);
+        mnuSrchFromWord->setChecked(false);
+        mnuSrchFromPhrase->setChecked(false);
+        Picture(19).setVisible(true);
+        Picture(20).setVisible(true);
+        break;
+    case 1:
+        Label1.setCaption("単語：");
+        mnuSrchFromAll->setChecked(false);
+        mnuSrchFromWord->setChecked(true);
+        mnuSrchFromPhrase->setChecked(false);
+        Picture(19).setVisible(false);
+        Picture(20).setVisible(false);
+        break;
+    case 2:
+        Label1.setCaption("熟語：");
+        mnuSrchFromAll->setChecked(false);
+        mnuSrchFromWord->setChecked(false);
+        mnuSrchFromPhrase->setChecked(true);
+        Picture(19).setVisible(false);
+        Picture(20).setVisible(false);
+        break;
+    default:
+        break;
+    }
+    // 15
+    StatusBar1.setText("Ready");
+    // 16: the help file
+    const std::string app = sys::appFolder();
+    HelpFilePath = (app == "/" ? std::string() : app) + "/Help.HLP";
+    if (!text::fileExists(HelpFilePath))
+        ui::MsgBox("ヘルプファイルがアプリケーションフォルダから\r\n削除されています！ Wordmoor は起動しますが、\r\n"
+                   "ヘルプファイルは参照できません。",
+                   ui::mb::OKOnly | ui::mb::Exclamation, "ヘルプファイル未検出");
+    // 17
+    FormBackColor = backColor();
+    // 18, 19: reading aloud
+    reportingFailure([this] {
+        AgentDefiPath = GetAppFilePath("AgentDefi.dat");
+        if (!text::fileExists(AgentDefiPath)) {
+            std::string error;
+            if (!text::writeFileAtomic(AgentDefiPath, encodeAgentDefiRec(AgentDefiRec{}), &error))
+                throw AppError(kErrFileAccess, "読み上げの設定を保存できません: " + error);
+        }
+        const auto bytes = text::readFile(AgentDefiPath);
+        const AgentDefiRec rec = decodeAgentDefiRec(text::recordAt(bytes.value_or(""), kAgentDefiRecLength, 1));
+        UseSpeech = rec.UseSpeech;
+        CharacterPath = TrimFixedString(rec.CharacterFolder);
+        CharacterID = TrimFixedString(rec.CharacterFile);
+        const std::string folder = CharacterPath == "default" ? DefaultCharacterFolder() : CharacterPath;
+        if (CharacterID.empty())
+            CharacterID = FirstCharacterFile(folder);
+        if (CharacterID.empty())
+            UseSpeech = 0;
+        CharacterPath = folder + "/" + CharacterID;
+        CharacterID = GetFileBaseName(CharacterID, 1);
+        if (UseSpeech == 1) {
+            CharacterPlaced = 0;
+            Open_Character(CharacterID, CharacterPath);
+        }
+    });
+    // 20: the paging buttons of incremental mode
+    Picture(19).setToolTipText("見出し語内容を" + std::to_string(IncDisplayCount) + "件前へ移動");
+    Picture(20).setToolTipText("見出し語内容を" + std::to_string(IncDisplayCount) + "件先へ移動");
+    Picture(19).setLeft(Picture(14).left());
+    Picture(20).setLeft(Picture(15).left());
+    Picture17HomeLeft = Picture(17).left();
+    Picture18HomeLeft = Picture(18).left();
+    // 21: the page head
+    reportingFailure([] { ReadHTMLHeaderLines(); });
+    // 22: the list's scroll width
+    List1.setHorizontalExtentPixels(List1.clientWidthPixels() * 2);
+    // 23: the blank page
+    reportingFailure([this] { ShowBlankPage(); });
+    // 24
+    ShowDictionaryView();
+}
+
+void frmFind::Form_Unload(int&)
+{
+    if (IsLexiconListLoaded() != "0") {
+        try {
+            SaveLexiconFile(LexiconFileName);
+        } catch (const std::exception& e) {
+            UnexpectedErrorMessage(errorInfo(e));
+        }
+        text::removeFile(GetAppFilePath("ListData.dat"));
+    }
+    // The help viewer lives in this process and always goes with the main window.
+    CloseHelpViewer();
+}
+
+}  // namespace wm

@@ -1,0 +1,68 @@
+#include "tests/support/main_window_fixture.h"
+
+#include "engine/display_styles.h"
+#include "engine/lexicon_list.h"
+#include "engine/list_settings.h"
+#include "engine/search_state.h"
+#include "main_window/main_window_state.h"
+#include "main_window/speech_settings.h"
+#include "main_window/startup_form.h"
+#include "platform/sys/single_instance.h"
+#include "platform/ui/app.h"
+
+namespace wm::testing {
+
+void resetProgramState()
+{
+    LexiconList.clear();
+    CurrentDicName.clear();
+    CurrentDicPath.clear();
+    DicRegistered = false;
+    LexiconFileName = "lexicons.dat";
+    StyleTable = {};
+    HTMLHeaderLines.clear();
+    FontDefiFileName = "FontDefi.dat";
+    ApplyListSettings(ListSettings{}, true);
+    SearchMode = 0;
+    SearchScope = 0;
+    StopFlag = 0;
+    UseSpeech = 0;
+    CharacterPath.clear();
+    CharacterID.clear();
+    CharacterPlaced = 0;
+    AgentDefiPath.clear();
+    ResetMainWindowState();
+}
+
+MainWindowTest::MainWindowTest()
+{
+    resetProgramState();
+    ui::setScreenSizeOverride(1280, 1024);
+    sys::setInstanceLockPath(app.file("instance.lock"));
+}
+
+MainWindowTest::~MainWindowTest()
+{
+    resetFrmFind();
+    resetStartupForm();
+    ui::destroyRetiredForms();
+    ui::setMousePointer(ui::MousePointer::Default);
+    ui::setScreenSizeOverride(0, 0);
+    sys::releaseInstanceLock();
+    sys::setInstanceLockPath("");
+    resetProgramState();
+}
+
+void MainWindowTest::writeHelpFile()
+{
+    writeBytes(app.file("Help.HLP"), "<html><body>help</body></html>");
+}
+
+class frmFind& MainWindowTest::start()
+{
+    frmFind().show();
+    ui::testing::processEvents();
+    return frmFind();
+}
+
+}  // namespace wm::testing

@@ -1,0 +1,33 @@
+// A fresh program for each test: its own application folder, a scripted host, the shared
+// state as at a new start, and a main window created on demand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "main_window/frm_find.h"
+#include "platform/ui/testing/ui_testing.h"
+#include "tests/support/temp_dir.h"
+
+namespace wm::testing {
+
+// Every module value back to what a fresh start has.
+void resetProgramState();
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // Writes a help file into the application folder, so that start-up shows no warning.
+    void writeHelpFile();
+    // Shows the main window (its load step runs) and lets pending events run.
+    class frmFind& start();
+    std::string file(const std::string& name) const { return app.file(name); }
+
+    AppFolder app;
+    ui::testing::TestHost host;
+};
+
+}  // namespace wm::testing
