@@ -46,9 +46,15 @@ LexiconRec decodeLexiconRec(const std::string& bytes)
 namespace {
 void makeCurrent(const LexiconRec& r)
 {
+    auto& f = frmFind();
+    if (CurrentDicName != r.cutName() || CurrentDicPath != r.cutPath()) {
+        // The page position belongs to the dictionary it was taken in.
+        f.PageFirstWord.clear();
+        f.PageFirstAutoID = 0;
+    }
     CurrentDicName = r.cutName();
     CurrentDicPath = r.cutPath();
-    frmFind().Combo1.setText(CurrentDicName);
+    f.Combo1.setText(CurrentDicName);
 }
 }  // namespace
 

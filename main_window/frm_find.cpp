@@ -114,6 +114,10 @@ void frmFind::buildControls()
         };
     }
     List1.MouseMove = [this](int, int, float, float) { ArrangeListAndBrowser(); };
+    List1.Click = [this] { List1_Click(); };
+    txtFind.Change = [this] { txtFind_Change(); };
+    Picture(19).MouseDown = [this](int, int, float, float) { PagePictureMouseDown(19); };
+    Picture(20).MouseDown = [this](int, int, float, float) { PagePictureMouseDown(20); };
     WebBrowser1.StatusTextChange = [this](const std::string& text) { WebBrowser1_StatusTextChange(text); };
 }
 

@@ -85,6 +85,17 @@ public:
     void ClearButtonFrame(int buttonNo);
     void DrawPressedFrame(ui::Control& picture);
 
+    // ---- incremental lookup
+    void txtFind_Change();
+    void ListWordsDescriptions(const std::string& word, std::int32_t autoID);
+    void ListWordsDescriptions2(const std::string& word, std::int32_t autoID);
+    void ListWordsDescriptions3(int index);
+    void ListWordsDescriptions5(const std::string& word, std::int32_t autoID, int direction);
+    void List1_Click();
+    void List1_ClickInListMode();
+    // The dictionary-order paging buttons.
+    void PagePictureMouseDown(int pictureNo);
+
     // ---- start-up pieces
     void SetDefaultFontStyles();
     void CreateHTMLHeader();

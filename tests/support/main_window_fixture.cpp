@@ -58,6 +58,19 @@ void MainWindowTest::writeHelpFile()
     writeBytes(app.file("Help.HLP"), "<html><body>help</body></html>");
 }
 
+void MainWindowTest::registerDictionaries(const std::vector<std::pair<std::string, std::string>>& dictionaries)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < dictionaries.size(); ++i) {
+        LexiconRec r;
+        r.Name = dictionaries[i].first;
+        r.Path = dictionaries[i].second;
+        r.Selected = i == 0 ? -1 : 0;
+        bytes += encodeLexiconRec(r);
+    }
+    writeBytes(app.file("lexicons.dat"), bytes);
+}
+
 class frmFind& MainWindowTest::start()
 {
     frmFind().show();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "main_window/frm_find.h"
 #include "platform/ui/testing/ui_testing.h"
@@ -22,6 +23,8 @@ protected:
 
     // Writes a help file into the application folder, so that start-up shows no warning.
     void writeHelpFile();
+    // Registers dictionaries (name, database path) in a new lexicons.dat, the first current.
+    void registerDictionaries(const std::vector<std::pair<std::string, std::string>>& dictionaries);
     // Shows the main window (its load step runs) and lets pending events run.
     class frmFind& start();
     std::string file(const std::string& name) const { return app.file(name); }
