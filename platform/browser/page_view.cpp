@@ -133,6 +133,9 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
 {
     installJapaneseFontSubstitutes();
     QTextBrowser* b = browser();
+    // A vertical scroll bar that is always there keeps the page's width still: a bar that came
+    // and went with the page's length would lay every page out twice.
+    b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QObject::connect(b, &QTextBrowser::highlighted, b,
                      [this](const QUrl& link) { raiseStatusTextChange(link.toString().toStdString()); });
 }
