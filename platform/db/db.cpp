@@ -61,10 +61,18 @@ std::int64_t Value::toInt() const
 
 int columnIndex(std::string_view name)
 {
-    const std::string n = text::asciiLower(name);
-    for (int i = 0; i < kColumnCount; ++i)
-        if (n == text::asciiLower(kColumns[i]))
+    // Compared in place, ignoring ASCII case: this runs for every field read and written.
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    for (int i = 0; i < kColumnCount; ++i) {
+        const std::string_view col = kColumns[i];
+        if (col.size() != name.size())
+            continue;
+        std::size_t k = 0;
+        while (k < col.size() && lower(col[k]) == lower(name[k]))
+            ++k;
+        if (k == col.size())
             return i;
+    }
     return -1;
 }
 
@@ -74,6 +82,16 @@ constexpr int kWordPhraseCol = 2;
 constexpr int kAutoIdCol = 5;
 constexpr const char* kSelectColumns = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
 constexpr int kApplicationId = 0x574D4F52;  // "WMOR": a dictionary made by this program
+// The table as this program creates it: no defaults, no generated columns, and text and
+// numbers stored as given (set() hands each column a value of its own type).
+constexpr const char* kCreateTable =
+    "CREATE TABLE Dictionary ("
+    " Word TEXT NOT NULL COLLATE WORDFOLD CONSTRAINT Word_length CHECK (length(Word) <= 255),"
+    " Pronunciation TEXT CONSTRAINT Pronunciation_length CHECK (length(Pronunciation) <= 64),"
+    " WordPhrase INTEGER CONSTRAINT WordPhrase_range CHECK (WordPhrase BETWEEN -32768 AND 32767),"
+    " Description TEXT,"
+    " Example TEXT,"
+    " AutoID INTEGER PRIMARY KEY AUTOINCREMENT)";
 
 // ---------------------------------------------------------------- SQL functions
 
@@ -129,7 +147,19 @@ public:
         if (rc != SQLITE_OK)
             c.raise(rc, "prepare");
     }
-    ~Stmt() { sqlite3_finalize(st_); }
+    // Borrows a statement prepared earlier; it is reset, not finalized, when done.
+    Stmt(const Connection& c, sqlite3_stmt* prepared) : conn_(c), st_(prepared), borrowed_(true) {}
+    ~Stmt()
+    {
+        if (!st_)
+            return;
+        if (borrowed_) {
+            // Every use binds all of the statement's parameters, so they need no clearing.
+            sqlite3_reset(st_);
+        } else {
+            sqlite3_finalize(st_);
+        }
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     sqlite3_stmt* get() const { return st_; }
@@ -167,6 +197,7 @@ public:
 private:
     const Connection& conn_;
     sqlite3_stmt* st_ = nullptr;
+    bool borrowed_ = false;
 };
 
 Value columnValue(sqlite3_stmt* st, int i)
@@ -181,6 +212,73 @@ Value columnValue(sqlite3_stmt* st, int i)
         return Value(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
     }
     }
+}
+
+// The statements of a table recordset, each prepared once per recordset.
+enum TableSlot : int {
+    kFirstRows,
+    kLastRow,
+    kRowsAfter,
+    kRowBefore,
+    kSeekFirstEQ,
+    kSeekAfterEQ,
+    kSeekAfter,
+    kSeekBeforeEQ,
+    kSeekBefore,
+    kRowById,
+    kDeleteRow,
+    kInsertRow,                    // + a mask of the columns given (bit i: column i)
+    kUpdateRow = kInsertRow + 32,  // + a mask of the columns changed
+    kSlotCount = kUpdateRow + 32,
+};
+
+std::string tableSql(int slot)
+{
+    const std::string select = kSelectColumns;
+    switch (slot) {
+    case kFirstRows:
+        return select + " ORDER BY Word, AutoID";
+    case kLastRow:
+        return select + " ORDER BY Word DESC, AutoID DESC LIMIT 1";
+    case kRowsAfter:
+        return select + " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID";
+    case kRowBefore:
+        return select + " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+    case kSeekFirstEQ:
+        return select + " WHERE AutoID = ?2 AND Word = ?1";
+    case kSeekAfterEQ:
+        return select + " WHERE (Word, AutoID) >= (?1, ?2) ORDER BY Word, AutoID LIMIT 1";
+    case kSeekAfter:
+        return select + " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID LIMIT 1";
+    case kSeekBeforeEQ:
+        return select + " WHERE (Word, AutoID) <= (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+    case kSeekBefore:
+        return select + " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+    case kRowById:
+        return select + " WHERE AutoID = ?1";
+    case kDeleteRow:
+        return "DELETE FROM Dictionary WHERE AutoID = ?1";
+    default:
+        break;
+    }
+    if (slot >= kInsertRow && slot < kUpdateRow) {
+        const int mask = slot - kInsertRow;
+        std::string cols, marks;
+        for (int i = 0; i < kAutoIdCol; ++i) {
+            if (!(mask & (1 << i)))
+                continue;
+            cols += std::string(cols.empty() ? "" : ", ") + kColumns[i];
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        return cols.empty() ? "INSERT INTO Dictionary DEFAULT VALUES"
+                            : "INSERT INTO Dictionary (" + cols + ") VALUES (" + marks + ")";
+    }
+    const int mask = slot - kUpdateRow;
+    std::string sets;
+    for (int i = 0; i < kAutoIdCol; ++i)
+        if (mask & (1 << i))
+            sets += std::string(sets.empty() ? "" : ", ") + kColumns[i] + " = ?";
+    return "UPDATE Dictionary SET " + sets + " WHERE AutoID = ?";
 }
 
 [[noreturn]] void noCurrentRow()
@@ -295,6 +393,22 @@ void Connection::rollbackTrans()
         raise(rc, "rollback");
 }
 
+void Connection::setProgressHandler(std::function<bool()> handler)
+{
+    progress_ = std::move(handler);
+    if (!progress_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db_, 20000,
+        [](void* self) -> int {
+            auto* conn = static_cast<Connection*>(self);
+            return conn->progress_ && conn->progress_() ? 1 : 0;
+        },
+        this);
+}
+
 bool Connection::inTransaction() const
 {
     return db_ && sqlite3_get_autocommit(db_) == 0;
@@ -310,22 +424,56 @@ TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
 TableRecordset::~TableRecordset()
 {
     resetWalks();
+    for (sqlite3_stmt* st : statements_)
+        sqlite3_finalize(st);
 }
 
 void TableRecordset::resetWalks()
 {
     if (forward_) {
-        sqlite3_finalize(forward_);
+        sqlite3_reset(forward_);
         forward_ = nullptr;
     }
 }
 
+sqlite3_stmt* TableRecordset::statement(int slot)
+{
+    if (statements_.empty())
+        statements_.assign(kSlotCount, nullptr);
+    sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
+    if (!st) {
+        const std::string sql = tableSql(slot);
+        const int rc = sqlite3_prepare_v3(conn_.handle(), sql.c_str(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            st = nullptr;
+            conn_.raise(rc, "prepare");
+        }
+    } else if (st == forward_) {
+        resetWalks();
+    }
+    return st;
+}
+
+bool TableRecordset::storesAsGiven()
+{
+    if (storesAsGiven_ < 0) {
+        // The table this program creates, with no triggers on it.
+        Stmt st(conn_, "SELECT (SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'Dictionary') = ?1"
+                       " AND NOT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = 'trigger')");
+        st.bind(1, Value(kCreateTable));
+        storesAsGiven_ = st.step() && sqlite3_column_int(st.get(), 0) == 1 ? 1 : 0;
+    }
+    return storesAsGiven_ == 1;
+}
+
 void TableRecordset::loadFrom(sqlite3_stmt* st)
 {
-    row_.clear();
+    row_.resize(kColumnCount);
     for (int i = 0; i < kColumnCount; ++i)
-        row_.push_back(columnValue(st, i));
-    keyWord_ = row_[0].text();
+        row_[static_cast<std::size_t>(i)] = columnValue(st, i);
+    const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    keyWord_.assign(word ? word : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     keyId_ = row_[kAutoIdCol].toInt();
     pos_ = Pos::Row;
     deleted_ = false;
@@ -348,7 +496,7 @@ void TableRecordset::moveFirst()
     if (editing_ != Edit::None)
         update();
     resetWalks();
-    Stmt st(conn_, std::string(kSelectColumns) + " ORDER BY Word, AutoID");
+    Stmt st(conn_, statement(kFirstRows));
     if (!stepInto(st.get())) {
         pos_ = Pos::Eof;
         return;
@@ -362,7 +510,7 @@ void TableRecordset::moveLast()
     if (editing_ != Edit::None)
         update();
     resetWalks();
-    Stmt st(conn_, std::string(kSelectColumns) + " ORDER BY Word DESC, AutoID DESC LIMIT 1");
+    Stmt st(conn_, statement(kLastRow));
     if (!stepInto(st.get()))
         pos_ = Pos::Eof;
 }
@@ -379,7 +527,7 @@ void TableRecordset::moveNext()
         return;
     }
     if (!forward_) {
-        Stmt st(conn_, std::string(kSelectColumns) + " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID");
+        Stmt st(conn_, statement(kRowsAfter));
         st.bind(1, Value(keyWord_));
         st.bind(2, Value(keyId_));
         forward_ = st.release();
@@ -405,8 +553,7 @@ void TableRecordset::movePrevious()
         return;
     }
     resetWalks();
-    Stmt st(conn_, std::string(kSelectColumns) +
-                       " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1");
+    Stmt st(conn_, statement(kRowBefore));
     st.bind(1, Value(keyWord_));
     st.bind(2, Value(keyId_));
     if (!stepInto(st.get())) {
@@ -421,25 +568,25 @@ void TableRecordset::seek(std::string_view word, std::int64_t autoID, SeekOption
     if (editing_ != Edit::None)
         update();
     resetWalks();
-    std::string sql = kSelectColumns;
+    int slot = kSeekFirstEQ;
     switch (option) {
     case SeekOption::FirstEQ:
-        sql += " WHERE AutoID = ?2 AND Word = ?1";
+        slot = kSeekFirstEQ;
         break;
     case SeekOption::AfterEQ:
-        sql += " WHERE (Word, AutoID) >= (?1, ?2) ORDER BY Word, AutoID LIMIT 1";
+        slot = kSeekAfterEQ;
         break;
     case SeekOption::After:
-        sql += " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID LIMIT 1";
+        slot = kSeekAfter;
         break;
     case SeekOption::BeforeEQ:
-        sql += " WHERE (Word, AutoID) <= (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+        slot = kSeekBeforeEQ;
         break;
     case SeekOption::Before:
-        sql += " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
+        slot = kSeekBefore;
         break;
     }
-    Stmt st(conn_, sql);
+    Stmt st(conn_, statement(slot));
     st.bind(1, Value(std::string(word)));
     st.bind(2, Value(autoID));
     if (!stepInto(st.get())) {
@@ -505,45 +652,48 @@ void TableRecordset::update()
         return;
     resetWalks();
     std::int64_t id = keyId_;
+    int mask = 0;
+    for (int i = 0; i < kAutoIdCol; ++i)
+        if (pending_[static_cast<std::size_t>(i)])
+            mask |= 1 << i;
     if (editing_ == Edit::Add) {
-        std::string cols, marks;
-        std::vector<Value> vals;
-        for (int i = 0; i < kAutoIdCol; ++i) {
-            if (!pending_[static_cast<std::size_t>(i)])
-                continue;
-            cols += std::string(cols.empty() ? "" : ", ") + kColumns[i];
-            marks += std::string(marks.empty() ? "?" : ", ?");
-            vals.push_back(*pending_[static_cast<std::size_t>(i)]);
-        }
-        const std::string sql = cols.empty() ? "INSERT INTO Dictionary DEFAULT VALUES"
-                                             : "INSERT INTO Dictionary (" + cols + ") VALUES (" + marks + ")";
-        Stmt st(conn_, sql);
-        for (std::size_t i = 0; i < vals.size(); ++i)
-            st.bind(static_cast<int>(i + 1), vals[i]);
+        Stmt st(conn_, statement(kInsertRow + mask));
+        int at = 0;
+        for (int i = 0; i < kAutoIdCol; ++i)
+            if (mask & (1 << i))
+                st.bind(++at, *pending_[static_cast<std::size_t>(i)]);
         st.step();
         id = sqlite3_last_insert_rowid(conn_.handle());
-    } else {
-        std::string sets;
-        std::vector<Value> vals;
-        for (int i = 0; i < kAutoIdCol; ++i) {
-            if (!pending_[static_cast<std::size_t>(i)])
-                continue;
-            sets += std::string(sets.empty() ? "" : ", ") + kColumns[i] + " = ?";
-            vals.push_back(*pending_[static_cast<std::size_t>(i)]);
+        if (storesAsGiven()) {
+            // The table stores exactly the values given (NULL where none was), so the new
+            // row is known without reading it back.
+            row_.resize(kColumnCount);
+            for (int i = 0; i < kAutoIdCol; ++i) {
+                auto& v = pending_[static_cast<std::size_t>(i)];
+                row_[static_cast<std::size_t>(i)] = v ? std::move(*v) : Value::null();
+            }
+            row_[kAutoIdCol] = Value(id);
+            keyWord_ = row_[0].text();
+            keyId_ = id;
+            pos_ = Pos::Row;
+            deleted_ = false;
+            editing_ = Edit::None;
+            pending_.clear();
+            return;
         }
-        if (!sets.empty()) {
-            Stmt st(conn_, "UPDATE Dictionary SET " + sets + " WHERE AutoID = ?");
-            std::size_t i = 0;
-            for (; i < vals.size(); ++i)
-                st.bind(static_cast<int>(i + 1), vals[i]);
-            st.bind(static_cast<int>(i + 1), Value(id));
-            st.step();
-        }
+    } else if (mask) {
+        Stmt st(conn_, statement(kUpdateRow + mask));
+        int at = 0;
+        for (int i = 0; i < kAutoIdCol; ++i)
+            if (mask & (1 << i))
+                st.bind(++at, *pending_[static_cast<std::size_t>(i)]);
+        st.bind(at + 1, Value(id));
+        st.step();
     }
     editing_ = Edit::None;
     pending_.clear();
     // The stored row becomes the current row.
-    Stmt st(conn_, std::string(kSelectColumns) + " WHERE AutoID = ?1");
+    Stmt st(conn_, statement(kRowById));
     st.bind(1, Value(id));
     if (!stepInto(st.get())) {
         pos_ = Pos::Eof;
@@ -558,7 +708,7 @@ void TableRecordset::deleteCurrent()
     if (pos_ != Pos::Row || deleted_)
         noCurrentRow();
     resetWalks();
-    Stmt st(conn_, "DELETE FROM Dictionary WHERE AutoID = ?1");
+    Stmt st(conn_, statement(kDeleteRow));
     st.bind(1, Value(keyId_));
     st.step();
     editing_ = Edit::None;
@@ -596,7 +746,8 @@ void SqlRecordset::step()
     }
     eof_ = true;
     row_.clear();
-    if (rc != SQLITE_DONE)
+    // A query the progress handler interrupted ends as if it had no more rows.
+    if (rc != SQLITE_DONE && rc != SQLITE_INTERRUPT)
         conn_.raise(rc, "step");
 }
 
@@ -643,14 +794,8 @@ void CreateDictionaryDatabase(const std::string& path)
     registerFunctions(db);
     const std::string schema =
         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-        "BEGIN;"
-        "CREATE TABLE Dictionary ("
-        " Word TEXT NOT NULL COLLATE WORDFOLD CONSTRAINT Word_length CHECK (length(Word) <= 255),"
-        " Pronunciation TEXT CONSTRAINT Pronunciation_length CHECK (length(Pronunciation) <= 64),"
-        " WordPhrase INTEGER CONSTRAINT WordPhrase_range CHECK (WordPhrase BETWEEN -32768 AND 32767),"
-        " Description TEXT,"
-        " Example TEXT,"
-        " AutoID INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "BEGIN;" +
+        std::string(kCreateTable) + ";"
         "CREATE UNIQUE INDEX WordID ON Dictionary (Word COLLATE WORDFOLD, AutoID);"
         "COMMIT;";
     char* err = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -129,6 +130,10 @@ private:
     void loadFrom(sqlite3_stmt* st);
     bool stepInto(sqlite3_stmt* st);
     void resetWalks();
+    // The recordset's statements are prepared once, on first use, and reset after each use.
+    sqlite3_stmt* statement(int slot);
+    // True when the table stores every row exactly as given (this program's own table).
+    bool storesAsGiven();
 
     Connection& conn_;
     Pos pos_ = Pos::Eof;
@@ -140,6 +145,8 @@ private:
     std::vector<std::optional<Value>> pending_;
     // A forward walk kept open between moveNext calls (it stands on the current row).
     sqlite3_stmt* forward_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    int storesAsGiven_ = -1;  // not known yet
 };
 
 // The rows of a query, read forward.
@@ -180,6 +187,10 @@ public:
     void rollbackTrans();
     bool inTransaction() const;
 
+    // Calls `handler` every few thousand steps of a running query; when it answers true the
+    // query ends as if it had no more rows (a search the user stopped). Empty: no handler.
+    void setProgressHandler(std::function<bool()> handler);
+
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
     // Raises the error of the last failed call on this connection.
@@ -188,6 +199,7 @@ public:
 private:
     std::string path_;
     sqlite3* db_ = nullptr;
+    std::function<bool()> progress_;
 };
 
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six

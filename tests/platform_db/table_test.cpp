@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/db/db.h"
 #include "tests/support/fixture_db.h"
@@ -171,6 +172,52 @@ TEST_F(TableTest, NullFieldsReadAsEmptyText)
     EXPECT_EQ(rs->text("Example"), "");
     EXPECT_EQ(rs->text("Pronunciation"), "");
     EXPECT_EQ(rs->integer("WordPhrase"), 0);
+}
+
+TEST_F(TableTest, AnAddedRowReadsAsItWasStored)
+{
+    Connection conn(path);
+    auto rs = conn.openTable();
+    rs->addNew();
+    rs->set("Word", "Kiwi");
+    rs->set("WordPhrase", "2");  // a number column takes the number of a text
+    rs->set("Description", "キウイ");
+    rs->set("Pronunciation", 42);  // a text column takes the text of a number
+    rs->update();
+    auto fresh = conn.openTable();
+    fresh->seek("kiwi", rs->integer("AutoID"), SeekOption::FirstEQ);
+    ASSERT_FALSE(fresh->eof());
+    for (const char* f : {"Word", "Pronunciation", "WordPhrase", "Description", "Example", "AutoID"}) {
+        const Value mine = rs->field(f), stored = fresh->field(f);
+        EXPECT_EQ(mine.isNull(), stored.isNull()) << f;
+        EXPECT_EQ(mine.isInteger(), stored.isInteger()) << f;
+        EXPECT_EQ(mine.text(), stored.text()) << f;
+    }
+}
+
+TEST_F(TableTest, AnAddedRowShowsTheDefaultsOfAForeignTable)
+{
+    // A table made elsewhere may fill columns itself; the new row shows what it stored.
+    const std::string other = dir.file("other.mdb");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    registerFunctions(db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Dictionary (Word TEXT NOT NULL COLLATE WORDFOLD, Pronunciation TEXT DEFAULT 'none',"
+                           " WordPhrase INTEGER DEFAULT 1, Description TEXT, Example TEXT,"
+                           " AutoID INTEGER PRIMARY KEY AUTOINCREMENT);"
+                           "CREATE UNIQUE INDEX WordID ON Dictionary (Word COLLATE WORDFOLD, AutoID);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Connection conn(other);
+    auto rs = conn.openTable();
+    rs->addNew();
+    rs->set("Word", "lime");
+    rs->update();
+    EXPECT_EQ(rs->text("Pronunciation"), "none");
+    EXPECT_EQ(rs->integer("WordPhrase"), 1);
+    EXPECT_TRUE(rs->field("Example").isNull());
 }
 
 TEST_F(TableTest, LengthLimitsAreEnforced)
