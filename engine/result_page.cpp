@@ -28,24 +28,31 @@ std::string HtmlEscape(const std::string& s)
     return out;
 }
 
-std::string EntryLineHtml(const std::string& w, const std::string& p, const std::string& d, const std::string& e)
+std::string EntryLineSpans(const std::string& headwordSpans, const std::string& p, const std::string& translationSpans,
+                           const std::string& exampleSpans)
 {
     const std::string Q = "\"";
     std::string line;
-    line.reserve(w.size() + p.size() + d.size() + e.size() + 256);
-    line += "<SPAN ID=sty1>" + w + "</SPAN>";
+    line.reserve(headwordSpans.size() + p.size() + translationSpans.size() + exampleSpans.size() + 256);
+    line += headwordSpans;
     line += "<SPAN ID=sty2>" + p + "</SPAN>";
     line += "<table width=" + Q + "97%" + Q + " border=" + Q + "0%" + Q + ">";
     line += "<tr>";
     line += "<td width=" + Q + "2%" + Q + "></td>";
-    line += "<td width=" + Q + "98%" + Q + "><SPAN ID=sty3>" + d + "</SPAN></td>";
+    line += "<td width=" + Q + "98%" + Q + ">" + translationSpans + "</td>";
     line += " </tr>";
     line += " <tr>";
     line += " <td></td>";
-    line += " <td><SPAN ID=sty4>" + e + "</SPAN></td>";
+    line += " <td>" + exampleSpans + "</td>";
     line += "</tr>";
     line += "</table>";
     return line;
+}
+
+std::string EntryLineHtml(const std::string& w, const std::string& p, const std::string& d, const std::string& e)
+{
+    return EntryLineSpans("<SPAN ID=sty1>" + w + "</SPAN>", p, "<SPAN ID=sty3>" + d + "</SPAN>",
+                          "<SPAN ID=sty4>" + e + "</SPAN>");
 }
 
 std::string EntryLine(const std::string& word, const std::string& pronunciation, const std::string& description,

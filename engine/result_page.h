@@ -21,6 +21,9 @@ std::string EntryLine(const std::string& word, const std::string& pronunciation,
                       const std::string& example);
 std::string EntryLineHtml(const std::string& wordHtml, const std::string& pronunciationHtml,
                           const std::string& descriptionHtml, const std::string& exampleHtml);
+// The same with the headword, translation and example given as whole spans (tags included).
+std::string EntryLineSpans(const std::string& headwordSpans, const std::string& pronunciationHtml,
+                           const std::string& translationSpans, const std::string& exampleSpans);
 
 // The two lines of a message page.
 std::vector<std::string> MessagePage(const std::string& message);

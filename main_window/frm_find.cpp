@@ -113,8 +113,25 @@ void frmFind::buildControls()
             DrawButtonFrame(n);
         };
     }
-    List1.MouseMove = [this](int, int, float, float) { ArrangeListAndBrowser(); };
-    List1.Click = [this] { List1_Click(); };
+    List1.MouseMove = [this](int b, int s, float x, float y) { List1_MouseMove(b, s, x, y); };
+    List1.Click = [this] {
+        if (!RefusedWhileSearching())
+            List1_Click();
+    };
+    List1.DblClick = [this] { List1_DblClick(); };
+    List1.KeyPress = [this](int& k) { List1_KeyPress(k); };
+    txtFind.KeyPress = [this](int& k) { txtFind_KeyPress(k); };
+    Combo1.Click = [this] { Combo1_Click(); };
+    Combo1.KeyPress = [this](int& k) { Combo1_KeyPress(k); };
+    Label1.MouseDown = [this](int b, int s, float x, float y) { Label1_MouseDown(b, s, x, y); };
+    Label1.MouseUp = [this](int b, int s, float x, float y) { Label1_MouseUp(b, s, x, y); };
+    Label1.Click = [this] { Label1_Click(); };
+    Label1.setToolTipText("検索対象");
+    Picture0.MouseDown = [this](int b, int s, float x, float y) { Picture0_MouseDown(b, s, x, y); };
+    Picture0.MouseUp = [this](int b, int s, float x, float y) { Picture0_MouseUp(b, s, x, y); };
+    Picture00.Click = [this] { Picture00_Click(); };
+    for (int n : {14, 15, 17, 18})
+        Picture(n).MouseDown = [this, n](int, int, float, float) { ListPagingMouseDown(n); };
     txtFind.Change = [this] { txtFind_Change(); };
     Picture(19).MouseDown = [this](int, int, float, float) { PagePictureMouseDown(19); };
     Picture(20).MouseDown = [this](int, int, float, float) { PagePictureMouseDown(20); };
@@ -201,6 +218,18 @@ void frmFind::buildMenus()
     mCancel = item("mCancel", "キャンセル", mPopup.get());
 
     mnuHideListBox->Click = [this] { ToggleListBox(); };
+    mnuIncSrch->Click = [this] { mnuIncSrch_Click(); };
+    mnuPreSrch->Click = [this] { ListModeCommand(1); };
+    mnuMidSrch->Click = [this] { ListModeCommand(2); };
+    mnuPostSrch->Click = [this] { ListModeCommand(3); };
+    mnuTxtInMeaning->Click = [this] { ListModeCommand(4); };
+    mnuTxtInExample->Click = [this] { ListModeCommand(5); };
+    mnuWildCard->Click = [this] { ListModeCommand(6); };
+    mnuWildCardBuilder->Click = [this] { mnuWildCardBuilder_Click(); };
+    mnuAddSearchCondition->Click = [this] { mnuAddSearchCondition_Click(); };
+    mnuSrchFromAll->Click = [this] { ScopeCommand(0); };
+    mnuSrchFromWord->Click = [this] { ScopeCommand(1); };
+    mnuSrchFromPhrase->Click = [this] { ScopeCommand(2); };
     mnuExit->Click = [this] { unload(ui::kUnloadFromCode); };
 }
 

@@ -96,6 +96,44 @@ public:
     // The dictionary-order paging buttons.
     void PagePictureMouseDown(int pictureNo);
 
+    // ---- list-mode search: modes, scope, the search row, the list and its pages
+    void SetIncrementalSearch();
+    void SetPrefixSearch();
+    void SetMiddleSearch();
+    void SetSuffixSearch();
+    void SetMeaningTextSearch();
+    void SetExampleTextSearch();
+    void SetWildcardSearch();
+    void SetSearchMode(int mode);
+    void mnuIncSrch_Click();
+    void ListModeCommand(int mode);  // the other six mode commands
+    void mnuWildCardBuilder_Click();
+    void mnuAddSearchCondition_Click();
+    void ScopeCommand(int scope);    // mnuSrchFromAll/Word/Phrase
+    void Label1_MouseDown(int button, int shift, float x, float y);
+    void Label1_MouseUp(int button, int shift, float x, float y);
+    void Label1_Click();
+    void ShowWildcardBuilder();
+    void ShowCompoundSearchBuilder();
+    void txtFind_KeyPress(int& keyAscii);
+    void Picture0_MouseDown(int button, int shift, float x, float y);
+    void Picture0_MouseUp(int button, int shift, float x, float y);
+    void Picture00_Click();
+    void Combo1_Click();
+    void Combo1_KeyPress(int& keyAscii);
+    void List1_DblClick();
+    void List1_KeyPress(int& keyAscii);
+    void List1_MouseMove(int button, int shift, float x, float y);
+    void ListPagingMouseDown(int pictureNo);  // Picture14, 15, 17, 18
+    // Esc in the box, the selector or the list: the search cleared away.
+    void ClearSearch();
+    // A command that would touch the running search's list, page or cache is refused (beep).
+    bool RefusedWhileSearching();
+    void AfterSearch();
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    bool ClearAfterSearch = false;
+    bool CloseAfterSearch = false;
+
     // ---- start-up pieces
     void SetDefaultFontStyles();
     void CreateHTMLHeader();

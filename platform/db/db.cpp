@@ -793,6 +793,7 @@ void CreateDictionaryDatabase(const std::string& path)
         failAndRemove(sqlite3_errstr(rc));
     registerFunctions(db);
     const std::string schema =
+        (getenv("WM_PAGE_SIZE") ? std::string("PRAGMA page_size = ") + getenv("WM_PAGE_SIZE") + ";" : std::string()) + /*EXPERIMENT*/
         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
         "BEGIN;" +
         std::string(kCreateTable) + ";"

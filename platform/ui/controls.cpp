@@ -171,8 +171,10 @@ int TextBox::selStart() const
     return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
 }
 
-void TextBox::setSelStart(int chars)
+bool TextBox::setSelStart(int chars)
 {
+    if (!enabled_ || !visible_)
+        return false;
     if (multiLine_) {
         QTextCursor c = plain_->textCursor();
         c.setPosition(std::clamp(chars, 0, static_cast<int>(plain_->toPlainText().size())));
@@ -180,6 +182,7 @@ void TextBox::setSelStart(int chars)
     } else {
         line_->setCursorPosition(std::clamp(chars, 0, static_cast<int>(line_->text().size())));
     }
+    return true;
 }
 
 int TextBox::selLength() const
@@ -806,8 +809,15 @@ public:
     bool hasSvg() const { return !svg_.isEmpty(); }
     bool border = false;
     QColor back;
+    Control* owner = nullptr;
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        // Click follows MouseUp when the release is over the picture.
+        if (owner && isVisible() && rect().contains(e->position().toPoint()) && owner->enabled() && owner->Click)
+            owner->Click();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -845,6 +855,7 @@ private:
 PictureBox::PictureBox(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new PictureWidget(parentFor(form, container)))
 {
+    static_cast<PictureWidget*>(widget())->owner = this;
 }
 
 void PictureBox::setPictureSvg(const std::string& svg)

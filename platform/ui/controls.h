@@ -29,7 +29,8 @@ public:
     std::string text() const;
     void setText(const std::string& t);
     int selStart() const;
-    void setSelStart(int chars);
+    // Moves the caret; false when the box is disabled or hidden and cannot take it.
+    bool setSelStart(int chars);
     int selLength() const;
     void setSelLength(int chars);
     std::string selText() const;
