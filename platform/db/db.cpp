@@ -793,7 +793,9 @@ void CreateDictionaryDatabase(const std::string& path)
         failAndRemove(sqlite3_errstr(rc));
     registerFunctions(db);
     const std::string schema =
-        (getenv("WM_PAGE_SIZE") ? std::string("PRAGMA page_size = ") + getenv("WM_PAGE_SIZE") + ";" : std::string()) + /*EXPERIMENT*/
+        // 8 KiB pages: a dictionary of two million rows is built and scanned with half the
+        // page reads and writes of the 4 KiB default.
+        "PRAGMA page_size = 8192;"
         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
         "BEGIN;" +
         std::string(kCreateTable) + ";"
