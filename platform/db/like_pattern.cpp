@@ -1,10 +1,9 @@
 #include "like_pattern.h"
 
-#include <string.h>  // memmem
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/text/case_fold.h"
 #include "platform/text/utf8.h"
@@ -91,6 +90,56 @@ void foldInto(std::string_view s, std::string& out)
             text::appendUtf8(out, foldCase(nextCodePoint(s, i)));
         }
     }
+}
+
+// How common a byte is in dictionary text, roughly (lower is rarer). A search scans for
+// the rarest byte of a literal and compares the rest only where it occurs.
+int byteCommonness(unsigned char b)
+{
+    static constexpr char kLetters[] = "zqxjkvbpygfwmucldrhsnioate";  // English, rarest first
+    if (b >= 'a' && b <= 'z')
+        return 4 + static_cast<int>(std::string_view(kLetters).find(static_cast<char>(b)));
+    if (b == ' ')
+        return 40;
+    if (b < 0x80)
+        return 8;
+    if (b < 0xC0)
+        return 2;   // continuation bytes spread over 64 values
+    if (b >= 0xE0 && b < 0xF0)
+        return 50;  // the lead byte of every kana and kanji
+    return 30;
+}
+
+std::size_t leastCommonByte(std::string_view lit)
+{
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < lit.size(); ++k)
+        if (byteCommonness(static_cast<unsigned char>(lit[k])) <=
+            byteCommonness(static_cast<unsigned char>(lit[best])))
+            best = k;
+    return best;
+}
+
+// The first position at or after `from` where `lit` occurs in `text`, or npos. Scans for
+// the byte at `anchor` of `lit` with memchr and compares the whole literal there.
+std::size_t findLiteral(std::string_view text, std::size_t from, std::string_view lit, std::size_t anchor)
+{
+    const std::size_t m = lit.size();
+    if (from > text.size() || text.size() - from < m)
+        return std::string_view::npos;
+    const char* base = text.data();
+    const std::size_t lastAnchor = text.size() - m + anchor;  // the anchor byte of the last possible start
+    const char a = lit[anchor];
+    for (std::size_t i = from + anchor; i <= lastAnchor;) {
+        const void* hit = std::memchr(base + i, a, lastAnchor - i + 1);
+        if (!hit)
+            break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base) - anchor;
+        if (std::memcmp(base + at, lit.data(), m) == 0)
+            return at;
+        i = at + anchor + 1;
+    }
+    return std::string_view::npos;
 }
 
 // Moves `pos` forward by `n` characters; false when the text ends first.
@@ -197,6 +246,7 @@ void LikePattern::preparePlain()
 {
     plain_ = false;
     literals_.clear();
+    anchors_.clear();
     innerGaps_.clear();
     lead_ = trail_ = Gap{};
     std::vector<Gap> gaps(1);
@@ -246,6 +296,9 @@ void LikePattern::preparePlain()
                 rawExact_ = false;
         }
     }
+    anchors_.clear();
+    for (const std::string& lit : literals_)
+        anchors_.push_back(leastCommonByte(lit));
     plain_ = true;
 }
 
@@ -311,14 +364,14 @@ bool LikePattern::matchesPlain(std::string_view text) const
                 return false;
             pos = text.size();
         } else {
-            // An empty text may have no storage at all (a null data pointer), which memmem
+            // An empty text may have no storage at all (a null data pointer), which memchr
             // must not be given; a literal longer than the rest cannot be found anyway.
             if (text.size() - pos < lit.size())
                 return false;
-            const void* hit = ::memmem(text.data() + pos, text.size() - pos, lit.data(), lit.size());
-            if (!hit)
+            const std::size_t at = findLiteral(text, pos, lit, anchors_[k]);
+            if (at == std::string_view::npos)
                 return false;
-            pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) + lit.size();
+            pos = at + lit.size();
         }
         if (k < last && !skipChars(text, pos, innerGaps_[k]))
             return false;

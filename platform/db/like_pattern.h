@@ -53,6 +53,7 @@ private:
     // A literal holds U+FFFD, which also stands for malformed bytes: always fold the text.
     bool alwaysFold_ = false;
     std::vector<std::string> literals_;    // folded, UTF-8
+    std::vector<std::size_t> anchors_;     // per literal: the offset of its least common byte
     std::vector<std::size_t> innerGaps_;   // "_" count of the (open) gap after each literal but the last
     Gap lead_, trail_;                     // before the first literal, after the last one
 };

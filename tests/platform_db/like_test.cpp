@@ -89,6 +89,10 @@ TEST(Like, LiteralsBetweenWildcardsFoldTheText)
         {"a\xE3\x81\xE3\x81\x82", "a_あ", false},   // a cut-off character is a bad byte each
         {"a\xE3\x81\xE3\x81\x82", "a__あ", true},
         {"abcabc", "%bc%bc", true},
+        {"ababac", "%abac%", true},               // a near match before the match
+        {"ababab", "%abac%", false},
+        {"あいあいう", "%あいう%", true},
+        {"あいあいい", "%あいう%", false},
         {"abcab", "%bc%bc", false},
         {"abc", "%a%_%c", true},
         {"ac", "%a%_%c", false},
