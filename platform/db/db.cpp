@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "like_pattern.h"
 #include "platform/text/case_fold.h"
@@ -423,6 +424,7 @@ TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
 
 TableRecordset::~TableRecordset()
 {
+    rowInWalk_ = false;
     resetWalks();
     for (sqlite3_stmt* st : statements_)
         sqlite3_finalize(st);
@@ -431,9 +433,65 @@ TableRecordset::~TableRecordset()
 void TableRecordset::resetWalks()
 {
     if (forward_) {
+        if (rowInWalk_)
+            keepRow();
         sqlite3_reset(forward_);
         forward_ = nullptr;
     }
+    rowInWalk_ = false;
+}
+
+// Copies the current row's fields out of the walk statement before it moves.
+void TableRecordset::keepRow()
+{
+    row_.resize(kColumnCount);
+    for (int i = 0; i < kColumnCount; ++i)
+        row_[static_cast<std::size_t>(i)] = columnValue(forward_, i);
+    rowInWalk_ = false;
+}
+
+// Steps the walk onto the next row, reading only its key; false at the end.
+bool TableRecordset::stepWalk()
+{
+    const bool stoodOnRow = rowInWalk_;
+    rowInWalk_ = false;
+    const int rc = sqlite3_step(forward_);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(forward_, 0) == SQLITE_TEXT) {
+            const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(forward_, 0));
+            keyWord_.assign(word ? word : "", static_cast<std::size_t>(sqlite3_column_bytes(forward_, 0)));
+        } else {
+            keyWord_ = columnValue(forward_, 0).text();
+        }
+        keyId_ = sqlite3_column_int64(forward_, kAutoIdCol);
+        pos_ = Pos::Row;
+        deleted_ = false;
+        rowInWalk_ = true;
+        return true;
+    }
+    if (rc == SQLITE_DONE)
+        return false;
+    // An engine error. The statement no longer holds the row it stood on: read that row
+    // again by its key, so the recordset stays on it as after any move that failed.
+    std::optional<Error> failure;
+    try {
+        conn_.raise(rc, "step");
+    } catch (const Error& e) {
+        failure = e;
+    }
+    sqlite3_reset(forward_);
+    forward_ = nullptr;
+    if (stoodOnRow) {
+        try {
+            Stmt st(conn_, statement(kRowById));
+            st.bind(1, Value(keyId_));
+            if (!stepInto(st.get()))
+                deleted_ = true;
+        } catch (const Error&) {
+            deleted_ = true;  // its fields cannot be read any more
+        }
+    }
+    throw *failure;
 }
 
 sqlite3_stmt* TableRecordset::statement(int slot)
@@ -496,13 +554,12 @@ void TableRecordset::moveFirst()
     if (editing_ != Edit::None)
         update();
     resetWalks();
-    Stmt st(conn_, statement(kFirstRows));
-    if (!stepInto(st.get())) {
+    // The statement stays open: it stands on the first row for the next moves.
+    forward_ = statement(kFirstRows);
+    if (!stepWalk()) {
+        resetWalks();
         pos_ = Pos::Eof;
-        return;
     }
-    // Keep the statement: it already stands on the first row for the next moves.
-    forward_ = st.release();
 }
 
 void TableRecordset::moveLast()
@@ -532,7 +589,7 @@ void TableRecordset::moveNext()
         st.bind(2, Value(keyId_));
         forward_ = st.release();
     }
-    if (!stepInto(forward_)) {
+    if (!stepWalk()) {
         resetWalks();
         pos_ = Pos::Eof;
         row_.clear();
@@ -606,6 +663,8 @@ Value TableRecordset::field(std::string_view name) const
         return Value::null();
     if (pos_ != Pos::Row || deleted_)
         noCurrentRow();
+    if (rowInWalk_)
+        return columnValue(forward_, idx);
     return row_[static_cast<std::size_t>(idx)];
 }
 
@@ -736,16 +795,13 @@ SqlRecordset::~SqlRecordset()
 
 void SqlRecordset::step()
 {
+    // The statement stands on the current row until the next step; fields are read from it.
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
-        row_.clear();
-        for (int i = 0; i < static_cast<int>(names_.size()); ++i)
-            row_.push_back(columnValue(stmt_, i));
         eof_ = false;
         return;
     }
     eof_ = true;
-    row_.clear();
     // A query the progress handler interrupted ends as if it had no more rows.
     if (rc != SQLITE_DONE && rc != SQLITE_INTERRUPT)
         conn_.raise(rc, "step");
@@ -765,7 +821,7 @@ Value SqlRecordset::field(std::string_view name) const
         throw Error(kErrEngine, "項目 '" + std::string(name) + "' はこのコレクションにありません。");
     if (eof_)
         noCurrentRow();
-    return row_[static_cast<std::size_t>(idx)];
+    return columnValue(stmt_, idx);
 }
 
 // ---------------------------------------------------------------- create and compact

@@ -129,6 +129,8 @@ private:
     enum class Edit { None, Add, Change };
     void loadFrom(sqlite3_stmt* st);
     bool stepInto(sqlite3_stmt* st);
+    bool stepWalk();
+    void keepRow();
     void resetWalks();
     // The recordset's statements are prepared once, on first use, and reset after each use.
     sqlite3_stmt* statement(int slot);
@@ -145,6 +147,9 @@ private:
     std::vector<std::optional<Value>> pending_;
     // A forward walk kept open between moveNext calls (it stands on the current row).
     sqlite3_stmt* forward_ = nullptr;
+    // The current row's fields are still in the walk statement and are read from there;
+    // they are copied out only when the statement is reset while it stands on the row.
+    bool rowInWalk_ = false;
     std::vector<sqlite3_stmt*> statements_;
     int storesAsGiven_ = -1;  // not known yet
 };
@@ -164,7 +169,6 @@ private:
     Connection& conn_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<std::string> names_;
-    std::vector<Value> row_;
     bool eof_ = true;
 };
 

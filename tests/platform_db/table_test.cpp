@@ -109,6 +109,47 @@ TEST_F(TableTest, WalkContinuesFromASeek)
     EXPECT_EQ(at(*rs), "banana#2");
 }
 
+TEST_F(TableTest, FieldsOfTheCurrentRowStayReadableAcrossMovesAndEdits)
+{
+    Connection conn(path);
+    auto rs = conn.openTable();
+    EXPECT_EQ(rs->text("Description"), "りんご");
+    rs->moveNext();
+    EXPECT_EQ(at(*rs), "Apple#4");
+    EXPECT_EQ(rs->text("Description"), "林檎");
+    EXPECT_EQ(rs->integer("WordPhrase"), 1);
+    rs->set("Description", "changed");           // pending values show over the row
+    EXPECT_EQ(rs->text("Description"), "changed");
+    EXPECT_EQ(rs->text("Word"), "Apple");
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->text("Description"), "林檎");
+    rs->moveNext();
+    rs->set("Example", "an example");
+    rs->update();                                // the walked row, changed and read back
+    EXPECT_EQ(at(*rs), "apple#6");
+    EXPECT_EQ(rs->text("Example"), "an example");
+    EXPECT_EQ(rs->text("Description"), "りんご2");
+    rs->moveNext();
+    EXPECT_EQ(at(*rs), "banana#2");
+    rs->movePrevious();
+    EXPECT_EQ(rs->text("Description"), "りんご2");
+    rs->moveNext();
+    rs->moveNext();
+    EXPECT_EQ(at(*rs), "cherry#3");
+    rs->seek("zebra", 0, SeekOption::FirstEQ);   // a seek that finds nothing leaves the row
+    EXPECT_TRUE(rs->eof());
+    rs->moveFirst();
+    rs->moveNext();
+    auto other = conn.openTable();               // a change made elsewhere during the walk
+    other->seek("apple", 4, SeekOption::FirstEQ);
+    other->set("Description", "elsewhere");
+    other->update();
+    EXPECT_EQ(rs->text("Description"), "林檎");   // the row as it was read
+    rs->moveNext();
+    rs->movePrevious();
+    EXPECT_EQ(rs->text("Description"), "elsewhere");
+}
+
 TEST_F(TableTest, ReadingAtTheEndIsTheNoCurrentRowError)
 {
     Connection conn(path);
