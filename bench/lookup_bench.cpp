@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/synthetic_dictionary.h"
+#include "bench/bench_host.h"
 #include "engine/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/db/db.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     wm::ui::initialise();
+    wm::bench::BenchHost host;
 
     // A fresh application folder that registers the dictionary and has a help file.
     char tmpl[] = "/tmp/wordmoor-lookup-bench-XXXXXX";

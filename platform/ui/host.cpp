@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -184,11 +185,20 @@ public:
         return it == items.end() ? nullptr : it->second;
     }
 
-    void doEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    // Long loops yield once per record; handling the events at most every few milliseconds
+    // keeps a yield cheaper than the record while the window still answers at once.
+    void doEvents() override
+    {
+        if (sinceYield_.isValid() && sinceYield_.elapsed() < 4)
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sinceYield_.start();
+    }
 
     void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
 private:
+    QElapsedTimer sinceYield_;
     static QWidget* activeWindowOrNull()
     {
         Form* f = activeForm();
