@@ -1,5 +1,6 @@
 #include "main_window/frm_find.h"
 
+#include "dictionary_admin/dictionary_commands.h"
 #include "main_window/toolbar_icons.h"
 #include "platform/ui/form.h"
 
@@ -218,6 +219,7 @@ void frmFind::buildMenus()
     mCancel = item("mCancel", "キャンセル", mPopup.get());
 
     mnuHideListBox->Click = [this] { ToggleListBox(); };
+    WireDictionaryCommands(*this);
     mnuIncSrch->Click = [this] { mnuIncSrch_Click(); };
     mnuPreSrch->Click = [this] { ListModeCommand(1); };
     mnuMidSrch->Click = [this] { ListModeCommand(2); };
