@@ -133,6 +133,8 @@ void frmFind::buildControls()
     Picture00.Click = [this] { Picture00_Click(); };
     for (int n : {14, 15, 17, 18})
         Picture(n).MouseDown = [this, n](int, int, float, float) { ListPagingMouseDown(n); };
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 28})
+        Picture(n).MouseDown = [this, n](int, int, float, float) { ToolbarMouseDown(n); };
     txtFind.Change = [this] { txtFind_Change(); };
     Picture(19).MouseDown = [this](int, int, float, float) { PagePictureMouseDown(19); };
     Picture(20).MouseDown = [this](int, int, float, float) { PagePictureMouseDown(20); };
@@ -220,6 +222,15 @@ void frmFind::buildMenus()
 
     mnuHideListBox->Click = [this] { ToggleListBox(); };
     WireDictionaryCommands(*this);
+    mnuOpen->Click = [this] { mnuOpen_Click(); };
+    mnuCompress->Click = [this] { mnuCompress_Click(); };
+    mnuCopy->Click = [this] { WebBrowser1.copy(); };
+    mnuSelectAll->Click = [this] { WebBrowser1.selectAll(); };
+    mnuFind->Click = [this] { mnuFind_Click(); };
+    mnuHistory->Click = [this] { mnuHistory_Click(); };
+    mnuListSettings->Click = [this] { mnuListSettings_Click(); };
+    mnuColorSel->Click = [this] { mnuColorSel_Click(); };
+    mnuTopicSearch->Click = [this] { mnuTopicSearch_Click(); };
     mnuIncSrch->Click = [this] { mnuIncSrch_Click(); };
     mnuPreSrch->Click = [this] { ListModeCommand(1); };
     mnuMidSrch->Click = [this] { ListModeCommand(2); };

@@ -131,6 +131,19 @@ public:
     bool RefusedWhileSearching();
     void AfterSearch();
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    // ---- toolbar and menus
+    void ToolbarMouseDown(int pictureNo);
+    void PasteIntoSearchBox();
+    void ShowReadAloudWindow();
+    bool DictionaryChecks(const std::string& firstLine);
+    void mnuOpen_Click();
+    void mnuCompress_Click();
+    void mnuHistory_Click();
+    void mnuListSettings_Click();
+    void mnuColorSel_Click();
+    void mnuTopicSearch_Click();
+    void mnuFind_Click();
+
     bool ClearAfterSearch = false;
     bool CloseAfterSearch = false;
 

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,6 +15,7 @@
 
 #include <map>
 
+#include "platform/ui/font_chooser.h"
 #include "platform/ui/form.h"
 
 namespace wm::ui {
@@ -115,22 +115,7 @@ public:
         return dlg.selectedFiles().first().toStdString();
     }
 
-    std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override
-    {
-        QFont initial(q(r.initial.font.name));
-        initial.setPointSizeF(r.initial.font.size);
-        initial.setBold(r.initial.font.bold);
-        initial.setItalic(r.initial.font.italic);
-        initial.setStrikeOut(r.initial.font.strikethrough);
-        initial.setUnderline(r.initial.font.underline);
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, activeWindowOrNull());
-        if (!ok)
-            return std::nullopt;
-        FontChoice c = r.initial;
-        c.font = {f.family().toStdString(), f.pointSizeF(), f.bold(), f.italic(), f.strikeOut(), f.underline()};
-        return c;
-    }
+    std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override { return runFontChooser(r); }
 
     std::optional<Colour> colourDialog(Colour initial) override
     {

@@ -60,6 +60,8 @@ struct FontChoice {
 
 struct FontDialogRequest {
     FontChoice initial;
+    // The colours the user may choose from, with their names (empty: any colour).
+    std::vector<std::pair<Colour, std::string>> colours;
 };
 
 struct FolderDialogRequest {

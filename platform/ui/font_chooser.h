@@ -1,0 +1,14 @@
+// The font chooser: family, a size that may be fractional, bold, italic, strikethrough,
+// underline and a colour from a list of named colours.
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/host.h"
+
+namespace wm::ui {
+
+// Shows the chooser modal over the active window; nullopt when cancelled.
+std::optional<FontChoice> runFontChooser(const FontDialogRequest& request);
+
+}  // namespace wm::ui
