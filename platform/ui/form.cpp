@@ -49,6 +49,25 @@ Form* activeForm()
     return g_activation.empty() ? nullptr : g_activation.back();
 }
 
+namespace {
+std::vector<std::pair<void*, void (*)(void*)>>& formInstances()
+{
+    static std::vector<std::pair<void*, void (*)(void*)>> holders;
+    return holders;
+}
+}  // namespace
+
+void registerFormInstance(void* holder, void (*reset)(void*))
+{
+    formInstances().emplace_back(holder, reset);
+}
+
+void resetAllFormInstances()
+{
+    for (auto& [holder, reset] : formInstances())
+        reset(holder);
+}
+
 void retire(Form* form)
 {
     g_retired.push_back(form);
@@ -691,10 +710,9 @@ LineControl& Form::addLine(const std::string& name)
 
 Control* Form::activeControl() const
 {
-    QWidget* f = QApplication::focusWidget();
-    if (!f || f->window() != window_)
-        return nullptr;
-    return InputRouter::controlOf(f);
+    // The control that has (or will have, once the window is active) this window's focus.
+    QWidget* f = window_ ? window_->focusWidget() : nullptr;
+    return f ? InputRouter::controlOf(f) : nullptr;
 }
 
 void Form::unregisterControl(Control* c)

@@ -228,12 +228,21 @@ void setRecordDrawnLines(bool on);
 std::vector<Form*> loadedForms();
 Form* activeForm();
 
+// Every single-instance holder, so that tests can start each case with no windows at all.
+void registerFormInstance(void* holder, void (*reset)(void*));
+// Destroys every window held by a FormInstance (tests, between cases).
+void resetAllFormInstances();
+
 // Keeps a form class as a single instance created on first use: get() creates it when
 // there is none or the last one was unloaded. An unloaded form is destroyed once control
 // is back in the event loop (its own handlers may still be running).
 template <class F>
 class FormInstance {
 public:
+    FormInstance() { registerFormInstance(this, [](void* self) { static_cast<FormInstance*>(self)->reset(); }); }
+    // A window still alive when the program ends goes with the process: the window system
+    // is gone by the time static holders are destroyed.
+    ~FormInstance() { (void)form_.release(); }
     F& get()
     {
         if (!form_ || form_->isUnloaded()) {

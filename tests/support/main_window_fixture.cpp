@@ -43,8 +43,7 @@ MainWindowTest::MainWindowTest()
 
 MainWindowTest::~MainWindowTest()
 {
-    resetFrmFind();
-    resetStartupForm();
+    ui::resetAllFormInstances();
     ui::destroyRetiredForms();
     ui::setMousePointer(ui::MousePointer::Default);
     ui::setScreenSizeOverride(0, 0);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -221,7 +222,18 @@ void typeText(Control& c, const std::string& text)
 {
     QWidget* w = target(c);
     w->setFocus();
-    QTest::keyClicks(w, QString::fromStdString(text));
+    for (const char32_t cp : QString::fromStdString(text).toUcs4()) {
+        if (cp < 0x80) {
+            QTest::keyClick(w, static_cast<char>(cp));
+            continue;
+        }
+        // A character no key of the keyboard types, as an input method hands it over.
+        const QString ch = QString::fromUcs4(&cp, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 void pressKey(Control& c, int qtKey, int qtModifiers)
