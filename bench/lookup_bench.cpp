@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/synthetic_dictionary.h"
-#include "bench/bench_host.h"
+#include "bench/bench_program.h"
 #include "engine/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/db/db.h"
@@ -90,26 +90,8 @@ int main(int argc, char** argv)
     if (!wm::text::fileExists(dbPath))
         buildDictionary(dbPath, entries);
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    wm::ui::initialise();
-    wm::bench::BenchHost host;
-
-    // A fresh application folder that registers the dictionary and has a help file.
-    char tmpl[] = "/tmp/wordmoor-lookup-bench-XXXXXX";
-    const std::string folder = ::mkdtemp(tmpl);
-    wm::sys::setAppFolder(folder);
-    wm::text::writeFileAtomic(folder + "/Help.HLP", "<html></html>");
-    wm::LexiconRec rec;
-    rec.Name = "bench";
-    rec.Path = dbPath;
-    rec.Selected = -1;
-    wm::text::writeFileAtomic(folder + "/lexicons.dat", wm::encodeLexiconRec(rec));
-
-    auto& f = wm::frmFind();
-    f.show();
-    QCoreApplication::processEvents();
+    wm::bench::BenchProgram program(argc, argv, dbPath);
+    auto& f = program.window();
 
     std::vector<double> toNavigate, toPainted;
     std::string previous;
@@ -134,7 +116,5 @@ int main(int argc, char** argv)
     std::printf("  change -> page navigated : median %.2f ms, p90 %.2f ms, max %.2f ms (target < 15 ms)\n", a.median,
                 a.p90, a.max);
     std::printf("  change -> page painted   : median %.2f ms, p90 %.2f ms, max %.2f ms\n", b.median, b.p90, b.max);
-    wm::resetFrmFind();
-    std::filesystem::remove_all(folder);
     return 0;
 }

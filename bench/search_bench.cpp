@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/condition_search.h"
-#include "bench/bench_host.h"
+#include "bench/bench_program.h"
 #include "engine/lexicon_list.h"
 #include "engine/search_state.h"
 #include "main_window/frm_find.h"
@@ -62,23 +62,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    wm::ui::initialise();
-    wm::bench::BenchHost host;
-    char tmpl[] = "/tmp/wordmoor-search-bench-XXXXXX";
-    const std::string folder = ::mkdtemp(tmpl);
-    wm::sys::setAppFolder(folder);
-    wm::text::writeFileAtomic(folder + "/Help.HLP", "<html></html>");
-    wm::LexiconRec rec;
-    rec.Name = "bench";
-    rec.Path = dbPath;
-    rec.Selected = -1;
-    wm::text::writeFileAtomic(folder + "/lexicons.dat", wm::encodeLexiconRec(rec));
-    auto& f = wm::frmFind();
-    f.show();
-    QCoreApplication::processEvents();
+    wm::bench::BenchProgram program(argc, argv, dbPath);
+    auto& f = program.window();
 
     const Figure figures[] = {
         {"prefix, 500 hits", 1, "a", 60},
@@ -120,7 +105,5 @@ int main(int argc, char** argv)
     if (!latencies.empty())
         std::printf("  %-24s median %8.1f ms, max %.1f ms (target < 100 ms)\n", "stop takes effect in",
                     latencies[latencies.size() / 2], latencies.back());
-    wm::resetFrmFind();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -90,6 +90,23 @@ std::vector<std::string> HTMLHeaderFromStyles(const std::array<StyleRow, kStyleR
     return lines;
 }
 
+ui::Font StyleRowFont(const StyleRow& r)
+{
+    ui::Font f;
+    f.name = r.fontName;
+    f.size = r.fontSize;
+    f.bold = r.bold != 0;
+    f.italic = r.italic != 0;
+    f.strikethrough = r.strikethru != 0;
+    f.underline = r.underline != 0;
+    return f;
+}
+
+ui::Colour StyleRowColour(const StyleRow& r)
+{
+    return static_cast<ui::Colour>(r.colour) & 0x00FFFFFF;
+}
+
 void SetDefaultFontStyles()
 {
     StyleTable = defaultStyles();

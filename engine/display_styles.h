@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/types.h"
+
 namespace wm {
 
 struct StyleRow {
@@ -55,6 +57,11 @@ std::vector<std::string> HTMLHeaderFromStyles(const std::array<StyleRow, kStyleR
 std::string ColourName(std::int32_t colour);
 // The sixteen colours that have names, in the order of the colour table.
 const std::vector<std::pair<std::int32_t, const char*>>& NamedColours();
+
+// The font and text colour of a style row, as a control shows them (each attribute on when
+// its value is not 0).
+ui::Font StyleRowFont(const StyleRow& r);
+ui::Colour StyleRowColour(const StyleRow& r);
 
 std::string encodeFontDefiRec(const StyleRow& r);
 StyleRow decodeFontDefiRec(const std::string& bytes);

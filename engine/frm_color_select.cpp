@@ -17,18 +17,6 @@ ui::FormInstance<class frmColorSelect>& instance()
     return inst;
 }
 
-ui::Font fontOf(const StyleRow& r)
-{
-    ui::Font f;
-    f.name = r.fontName;
-    f.size = r.fontSize;
-    f.bold = r.bold != 0;
-    f.italic = r.italic != 0;
-    f.strikethrough = r.strikethru != 0;
-    f.underline = r.underline != 0;
-    return f;
-}
-
 }  // namespace
 
 frmColorSelect::frmColorSelect() : ui::Form("frmColorSelect")
@@ -77,7 +65,7 @@ void frmColorSelect::Form_Load()
     CloseConfirmed = 0;
     for (int i = 0; i < kStyleRows; ++i) {
         const StyleRow& r = StyleTable[static_cast<std::size_t>(i)];
-        showRow(i, fontOf(r), static_cast<ui::Colour>(r.colour) & 0x00FFFFFF);
+        showRow(i, StyleRowFont(r), StyleRowColour(r));
         LoadedStyles[static_cast<std::size_t>(i)] = r;
     }
 }
@@ -86,8 +74,8 @@ void frmColorSelect::SelectFont(int row)
 {
     StyleRow& r = StyleTable[static_cast<std::size_t>(row)];
     ui::FontDialogRequest request;
-    request.initial.font = fontOf(r);
-    request.initial.colour = static_cast<ui::Colour>(r.colour) & 0x00FFFFFF;
+    request.initial.font = StyleRowFont(r);
+    request.initial.colour = StyleRowColour(r);
     for (const auto& [value, name] : NamedColours())
         request.colours.emplace_back(static_cast<ui::Colour>(value), name);
     const auto chosen = ui::host().fontDialog(request);

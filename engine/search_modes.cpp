@@ -89,7 +89,7 @@ void frmFind::SetMeaningTextSearch() { SetSearchMode(4); }
 void frmFind::SetExampleTextSearch() { SetSearchMode(5); }
 void frmFind::SetWildcardSearch() { SetSearchMode(6); }
 
-void frmFind::mnuIncSrch_Click()
+void frmFind::IncrementalCommand(bool focusFirst)
 {
     if (RefusedWhileSearching())
         return;
@@ -99,9 +99,15 @@ void frmFind::mnuIncSrch_Click()
     Picture(20).setVisible(SearchScope == 0);
     text::removeFile(GetAppFilePath(kListDataFileName));
     txtFind.setText("");
-    txtFind.setFocus();  // skipped while the box is disabled; the setter then reports it
+    if (focusFirst)
+        txtFind.setFocus();  // skipped while the box is disabled; the setter then reports it
     StatusBar1.setText("");
     SetIncrementalSearch();
+}
+
+void frmFind::mnuIncSrch_Click()
+{
+    IncrementalCommand(true);
 }
 
 void frmFind::ListModeCommand(int mode)

@@ -106,6 +106,8 @@ public:
     void SetWildcardSearch();
     void SetSearchMode(int mode);
     void mnuIncSrch_Click();
+    // Incremental mode from the menu (which focuses the box first) or the toolbar.
+    void IncrementalCommand(bool focusFirst);
     void ListModeCommand(int mode);  // the other six mode commands
     void mnuWildCardBuilder_Click();
     void mnuAddSearchCondition_Click();

@@ -22,23 +22,6 @@ namespace wm {
 
 namespace {
 
-ui::Font styleFont(const StyleRow& r)
-{
-    ui::Font f;
-    f.name = r.fontName;
-    f.size = r.fontSize;
-    f.bold = r.bold != 0;
-    f.italic = r.italic != 0;
-    f.strikethrough = r.strikethru != 0;
-    f.underline = r.underline != 0;
-    return f;
-}
-
-ui::Colour styleColour(const StyleRow& r)
-{
-    return static_cast<ui::Colour>(r.colour) & 0x00FFFFFF;
-}
-
 // Start-up must end with a usable window: a settings file that cannot be read or written is
 // reported, and the step goes on with what it has.
 template <typename Step>
@@ -136,16 +119,16 @@ void frmFind::Form_Load()
     ListBoxHidden = 0;
     mnuHideListBox->setChecked(false);
     // 10: control styles
-    Combo1.setFont(styleFont(StyleTable[0]));
-    Combo1.setForeColor(styleColour(StyleTable[0]));
-    txtFind.setFont(styleFont(StyleTable[1]));
-    txtFind.setForeColor(styleColour(StyleTable[1]));
-    ui::Font labelFont = styleFont(StyleTable[1]);
+    Combo1.setFont(StyleRowFont(StyleTable[0]));
+    Combo1.setForeColor(StyleRowColour(StyleTable[0]));
+    txtFind.setFont(StyleRowFont(StyleTable[1]));
+    txtFind.setForeColor(StyleRowColour(StyleTable[1]));
+    ui::Font labelFont = StyleRowFont(StyleTable[1]);
     labelFont.size = 9;
     Label1.setFont(labelFont);
-    Label1.setForeColor(styleColour(StyleTable[1]));
-    List1.setFont(styleFont(StyleTable[2]));
-    List1.setForeColor(styleColour(StyleTable[2]));
+    Label1.setForeColor(StyleRowColour(StyleTable[1]));
+    List1.setFont(StyleRowFont(StyleTable[2]));
+    List1.setForeColor(StyleRowColour(StyleTable[2]));
     // 11, 12: the list's sizing border and item height
     List1.setSizingBorder(true);
     List1.setItemHeightPixels(static_cast<int>(std::nearbyint(List1.itemHeightPixels() * 1.3)));

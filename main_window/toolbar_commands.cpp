@@ -18,16 +18,7 @@ void frmFind::ToolbarMouseDown(int pictureNo)
     DrawPressedFrame(Picture(pictureNo));
     switch (pictureNo) {
     case 1:  // incremental mode
-        if (RefusedWhileSearching())
-            return;
-        for (int n : {14, 15, 17, 18})
-            Picture(n).setVisible(false);
-        Picture(19).setVisible(SearchScope == 0);
-        Picture(20).setVisible(SearchScope == 0);
-        text::removeFile(GetAppFilePath(kListDataFileName));
-        txtFind.setText("");
-        StatusBar1.setText("");
-        SetIncrementalSearch();
+        IncrementalCommand(false);
         break;
     case 2:
     case 3:

@@ -44,24 +44,6 @@ protected:
         wm::testing::makeDictionary(dbPath, kEntries);
         registerDictionaries({{"テスト辞書", dbPath}});
     }
-    std::vector<std::string> rows()
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < f->List1.listCount(); ++i)
-            out.push_back(f->List1.list(i));
-        return out;
-    }
-    // The headwords on the page, in order.
-    std::vector<std::string> pageWords()
-    {
-        std::vector<std::string> out;
-        const std::string page = text::fromCp932(readBytes(file("home.html")));
-        for (std::size_t p = page.find("<SPAN ID=sty1>"); p != std::string::npos; p = page.find("<SPAN ID=sty1>", p + 1)) {
-            const std::size_t b = p + 14;
-            out.push_back(page.substr(b, page.find("</SPAN>", b) - b));
-        }
-        return out;
-    }
     void type(const std::string& t) { f->txtFind.setText(t); }
     std::string dbPath;
     class frmFind* f = nullptr;
@@ -90,8 +72,8 @@ TEST_F(LookupTest, TypedTextListsFromTheFirstHeadwordAtOrAfterIt)
     };
     for (const auto& c : cases) {
         type(c.typed);
-        EXPECT_EQ(rows(), c.list) << c.typed;
-        EXPECT_EQ(pageWords(), c.page) << c.typed;
+        EXPECT_EQ(listRows(), c.list) << c.typed;
+        EXPECT_EQ(pageHeadwords(), c.page) << c.typed;
         EXPECT_EQ(ListWords.size(), 5u);
     }
     EXPECT_EQ(ListAutoIDs, (std::vector<std::int32_t>{4, 7, 0, 0, 0}));
@@ -105,7 +87,7 @@ TEST_F(LookupTest, TextAfterTheLastHeadwordEmptiesTheListAndLeavesThePageOnView)
     type("banana");
     const int navigations = f->WebBrowser1.navigateCount();
     type("zebra");
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(f->WebBrowser1.navigateCount(), navigations);
     std::string head;
     for (std::size_t i = 0; i + 1 < HTMLHeaderLines.size(); ++i)
@@ -148,12 +130,12 @@ TEST_F(LookupTest, ChangeSemantics)
     f = &start();
     type("  ban");
     EXPECT_EQ(f->txtFind.text(), "ban");  // leading blanks leave the box
-    EXPECT_EQ(rows().front(), "banana");
+    EXPECT_EQ(listRows().front(), "banana");
     const int navigations = f->WebBrowser1.navigateCount();
     type("ban");  // the same text: nothing happens
     EXPECT_EQ(f->WebBrowser1.navigateCount(), navigations);
     type("");
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(readBytes(file("home.html")).find("<FONT COLOR=\"#0000FF\"></FONT>") != std::string::npos, true);
 }
 
@@ -161,7 +143,7 @@ TEST_F(LookupTest, TypingInTheRealBoxRunsTheLookupAtEveryKey)
 {
     f = &start();
     ui_t::typeText(f->txtFind, "ch");
-    EXPECT_EQ(rows(), (V{"cherry", "cherry"}));
+    EXPECT_EQ(listRows(), (V{"cherry", "cherry"}));
     EXPECT_EQ(f->StatusBar1.text(), "");
 }
 
@@ -170,19 +152,19 @@ TEST_F(LookupTest, AClickChangesThePageButNotTheList)
     f = &start();
     IncDisplayCount = 2;
     type("cherry");
-    ASSERT_EQ(rows(), (V{"cherry", "cherry"}));
+    ASSERT_EQ(listRows(), (V{"cherry", "cherry"}));
     f->List1.setListIndex(1);  // the second cherry (AutoID 7)
-    EXPECT_EQ(rows(), (V{"cherry", "cherry"}));
+    EXPECT_EQ(listRows(), (V{"cherry", "cherry"}));
     EXPECT_EQ(f->List1.listIndex(), 1);
-    EXPECT_EQ(pageWords(), (V{"cherry"}));
+    EXPECT_EQ(pageHeadwords(), (V{"cherry"}));
     EXPECT_EQ(f->PageFirstAutoID, 7);
     EXPECT_EQ(f->SuppressChange, 0);
     // A row whose headword is another text: the box takes it, the list stays.
     type("ban");
     f->List1.setListIndex(1);  // banana split
     EXPECT_EQ(f->txtFind.text(), "banana split");
-    EXPECT_EQ(rows().front(), "banana");
-    EXPECT_EQ(pageWords().front(), "banana split");
+    EXPECT_EQ(listRows().front(), "banana");
+    EXPECT_EQ(pageHeadwords().front(), "banana split");
     EXPECT_EQ(f->SuppressChange, 0);
 }
 
@@ -193,9 +175,9 @@ TEST_F(LookupTest, ClickingTheDictionarysFirstHeadwordStartsAtItsFirstEntry)
     type("a");
     f->List1.setListIndex(1);  // "Apple" (AutoID 5)
     // The box now holds "Apple", which is not the first headword "apple" (case matters here).
-    EXPECT_EQ(pageWords(), (V{"Apple", "apple pie", "banana"}));
+    EXPECT_EQ(pageHeadwords(), (V{"Apple", "apple pie", "banana"}));
     f->List1.setListIndex(0);  // "apple", the first headword: from the first entry whatever was clicked
-    EXPECT_EQ(pageWords(), (V{"apple", "Apple", "apple pie"}));
+    EXPECT_EQ(pageHeadwords(), (V{"apple", "Apple", "apple pie"}));
 }
 
 TEST_F(LookupTest, PagingInDictionaryOrder)
@@ -224,7 +206,7 @@ TEST_F(LookupTest, PagingInDictionaryOrder)
         ui_t::mousePress(f->Picture(s.picture), ui::kRightButton);  // any button
         ui_t::mouseRelease(f->Picture(s.picture), ui::kRightButton);
         if (s.message.empty()) {
-            EXPECT_EQ(pageWords(), s.page);
+            EXPECT_EQ(pageHeadwords(), s.page);
             EXPECT_TRUE(host.boxes.empty());
         } else {
             ASSERT_EQ(host.boxes.size(), 1u);
@@ -241,7 +223,7 @@ TEST_F(LookupTest, PagingFromAPreviousPageBackToTheStart)
     IncDisplayCount = 2;
     type("apple pie");  // the dictionary's third entry
     ui_t::mousePress(f->Picture(19));
-    EXPECT_EQ(pageWords(), (V{"apple", "Apple"}));
+    EXPECT_EQ(pageHeadwords(), (V{"apple", "Apple"}));
 }
 
 TEST_F(LookupTest, PagingBeforeAnyPageDoesNothing)
@@ -264,7 +246,7 @@ TEST_F(LookupTest, PagingFromAnEntryThatWasDeletedStartsFromItsPlace)
         rs->deleteCurrent();
     }
     ui_t::mousePress(f->Picture(20));
-    EXPECT_EQ(pageWords(), (V{"cherry"}));  // two after the gone entry's place: cherry(4), cherry(7)...
+    EXPECT_EQ(pageHeadwords(), (V{"cherry"}));  // two after the gone entry's place: cherry(4), cherry(7)...
     ui_t::mousePress(f->Picture(19));
     EXPECT_TRUE(host.boxes.empty());
 }
@@ -290,16 +272,16 @@ TEST_F(LookupTest, WordsOnlyAndPhrasesOnly)
     writeBytes(file("ListDefi.dat"), "05015050005001503001\r\n");
     f = &start();
     type("a");
-    EXPECT_EQ(rows(), (V{"apple", "Apple"}));
+    EXPECT_EQ(listRows(), (V{"apple", "Apple"}));
     EXPECT_EQ(ListWords, (V{"apple", "Apple", ""}));
     SearchScope = 2;
     type("ban");
-    EXPECT_EQ(rows(), (V{"banana split"}));
-    EXPECT_EQ(pageWords(), (V{"banana split"}));
+    EXPECT_EQ(listRows(), (V{"banana split"}));
+    EXPECT_EQ(pageHeadwords(), (V{"banana split"}));
     type("banana ");  // the trailing blank is part of the prefix
-    EXPECT_EQ(rows(), (V{"banana split"}));
+    EXPECT_EQ(listRows(), (V{"banana split"}));
     type("apple x");
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(f->StatusBar1.text(), "");
     EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
 }
@@ -310,11 +292,11 @@ TEST_F(LookupTest, AClickInTheFilteredListShowsThePageFromThatRow)
     f = &start();
     IncDisplayCount = 2;
     type("c");
-    ASSERT_EQ(rows(), (V{"cherry", "cherry"}));
+    ASSERT_EQ(listRows(), (V{"cherry", "cherry"}));
     f->List1.setListIndex(1);
-    EXPECT_EQ(pageWords(), (V{"cherry"}));
+    EXPECT_EQ(pageHeadwords(), (V{"cherry"}));
     EXPECT_EQ(f->txtFind.text(), "cherry");
-    EXPECT_EQ(rows(), (V{"cherry", "cherry"}));  // the box's change did not refill the list
+    EXPECT_EQ(listRows(), (V{"cherry", "cherry"}));  // the box's change did not refill the list
     EXPECT_EQ(f->SuppressChange, 0);
 }
 

@@ -49,41 +49,6 @@ protected:
         registerDictionaries({{"テスト", dbPath}});
     }
     void startWindow() { f = &start(); }
-    V rows()
-    {
-        V out;
-        for (int i = 0; i < f->List1.listCount(); ++i)
-            out.push_back(f->List1.list(i));
-        return out;
-    }
-    // The headwords on the page, their spans joined and the tags left out.
-    V pageWords()
-    {
-        V out;
-        const std::string page = text::fromCp932(readBytes(file("home.html")));
-        for (std::size_t at = 0; at < page.size();) {
-            std::size_t eol = page.find("\r\n", at);
-            if (eol == std::string::npos)
-                eol = page.size();
-            const std::string line = page.substr(at, eol - at);
-            at = eol + 2;
-            const std::size_t pron = line.find("<SPAN ID=sty2>");
-            if (line.rfind("<SPAN ID=sty", 0) != 0 || pron == std::string::npos)
-                continue;
-            std::string w;
-            bool inTag = false;
-            for (char c : line.substr(0, pron)) {
-                if (c == '<')
-                    inTag = true;
-                else if (c == '>')
-                    inTag = false;
-                else if (!inTag)
-                    w.push_back(c);
-            }
-            out.push_back(w);
-        }
-        return out;
-    }
     // Types into the box and presses Enter in a list mode.
     void search(int mode, const std::string& text)
     {
@@ -114,7 +79,7 @@ TEST_F(SearchTest, ModeCommands)
     };
     for (const auto& c : cases) {
         f->txtFind.setText("apple ");
-        ASSERT_FALSE(rows().empty() && c.mode == 1);
+        ASSERT_FALSE(listRows().empty() && c.mode == 1);
         f->StatusBar1.setText("x");
         (f->*c.item)->choose();
         EXPECT_EQ(SearchMode, c.mode);
@@ -125,7 +90,7 @@ TEST_F(SearchTest, ModeCommands)
             checked += m->checked();
         EXPECT_EQ(checked, 1);
         EXPECT_TRUE((f->*c.item)->checked());
-        EXPECT_TRUE(rows().empty());
+        EXPECT_TRUE(listRows().empty());
         EXPECT_EQ(f->txtFind.text(), "apple ");  // trailing blank kept
         EXPECT_EQ(f->StatusBar1.text(), "");
         EXPECT_TRUE(f->Picture0.visible());
@@ -148,7 +113,7 @@ TEST_F(SearchTest, BackToIncrementalMode)
     EXPECT_FALSE(wm::testing::exists(file("ListData.dat")));
     EXPECT_FALSE(f->Picture0.visible());
     EXPECT_TRUE(f->Picture(19).visible());
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
 }
 
 TEST_F(SearchTest, ScopeLabelCyclesAndRerunsTheIncrementalLookup)
@@ -169,7 +134,7 @@ TEST_F(SearchTest, ScopeLabelCyclesAndRerunsTheIncrementalLookup)
         EXPECT_EQ(f->Label1.caption(), s.caption);
         EXPECT_EQ(f->txtFind.text(), "apple");
         EXPECT_EQ(f->txtFind.selStart(), 5);
-        EXPECT_EQ(rows(), s.rows);
+        EXPECT_EQ(listRows(), s.rows);
         EXPECT_EQ(f->Picture(19).visible(), s.scope == 0);
     }
 }
@@ -178,10 +143,10 @@ TEST_F(SearchTest, ScopeChangesInAListModeRunNothing)
 {
     startWindow();
     search(1, "apple");
-    const V before = rows();
+    const V before = listRows();
     const std::string cache = readBytes(file("ListData.dat"));
     ui_t::mouseClick(f->Label1);
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(listRows(), before);
     EXPECT_EQ(readBytes(file("ListData.dat")), cache);
     f->mnuSrchFromWord->choose();
     EXPECT_EQ(f->Label1.caption(), "単語:");  // the menu writes an ASCII colon
@@ -321,7 +286,7 @@ TEST_F(SearchTest, PatternsFindWhatTheModesPromise)
     };
     for (const auto& c : cases) {
         search(c.mode, c.text);
-        EXPECT_EQ(rows(), c.words) << c.text;
+        EXPECT_EQ(listRows(), c.words) << c.text;
     }
 }
 
@@ -350,8 +315,8 @@ TEST_F(SearchTest, StatusTextsAndPagingButtons)
     EXPECT_EQ(f->Picture(17).toolTipText(), "見出し語内容を2件先へ移動");
     EXPECT_EQ(f->Picture(18).toolTipText(), "見出し語内容を2件前へ移動");
     EXPECT_EQ(f->Picture(17).left(), Picture17HomeLeft);
-    EXPECT_EQ(rows(), (V{"apple", "apple pie"}));
-    EXPECT_EQ(pageWords(), (V{"apple", "apple pie"}));
+    EXPECT_EQ(listRows(), (V{"apple", "apple pie"}));
+    EXPECT_EQ(pageHeadwords(), (V{"apple", "apple pie"}));
 
     // A hit count equal to the page sizes shows no paging buttons, and the content buttons
     // stand where the list buttons stood.
@@ -474,8 +439,8 @@ TEST_F(SearchTest, ListAndResultPaging)
             host.answerMessageBox(ui::mb::OK);
         const std::string statusBefore = f->StatusBar1.text();
         press(s.picture);
-        EXPECT_EQ(rows(), s.list) << s.picture;
-        EXPECT_EQ(pageWords(), s.page) << s.picture;
+        EXPECT_EQ(listRows(), s.list) << s.picture;
+        EXPECT_EQ(pageHeadwords(), s.page) << s.picture;
         if (!s.status.empty())
             EXPECT_EQ(f->StatusBar1.text(), s.status) << s.picture;
         else
@@ -487,11 +452,11 @@ TEST_F(SearchTest, ListAndResultPaging)
     }
     // A click on a list row shows the page from its record, never beyond the list page.
     f->List1.setListIndex(2);
-    EXPECT_EQ(pageWords(), (V{"apples"}));
+    EXPECT_EQ(pageHeadwords(), (V{"apples"}));
     EXPECT_EQ(ContentFirst, 3);
     host.clearRecords();
     ui_t::mousePress(f->Picture(17));
-    EXPECT_EQ(pageWords(), (V{"cat", "grape"}));
+    EXPECT_EQ(pageHeadwords(), (V{"cat", "grape"}));
 }
 
 TEST_F(SearchTest, StartButtonFlow)
@@ -510,7 +475,7 @@ TEST_F(SearchTest, StartButtonFlow)
     ui_t::mouseRelease(f->Picture0);
     EXPECT_TRUE(f->Picture0.visible());
     EXPECT_FALSE(f->Picture00.visible());
-    EXPECT_EQ(rows(), (V{"apple pie", "apples"}));
+    EXPECT_EQ(listRows(), (V{"apple pie", "apples"}));
     EXPECT_TRUE(f->txtFind.hasFocus());
     EXPECT_EQ(f->txtFind.selStart(), 5);
 }
@@ -535,7 +500,7 @@ TEST_F(SearchTest, StopButtonDuringASearch)
     EXPECT_GE(HitCount, 1);
     EXPECT_LE(HitCount, 3);
     EXPECT_EQ(StopFlag, 0);  // the first page cleared it
-    EXPECT_EQ(static_cast<int>(rows().size()), HitCount);
+    EXPECT_EQ(static_cast<int>(listRows().size()), HitCount);
 }
 
 TEST_F(SearchTest, OneSearchAtATime)
@@ -566,7 +531,7 @@ TEST_F(SearchTest, OneSearchAtATime)
     host.onDoEvents = nullptr;
     EXPECT_TRUE(checked);
     EXPECT_EQ(f->txtFind.text(), "");
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(f->StatusBar1.text(), "Ready");
     EXPECT_FALSE(wm::testing::exists(file("ListData.dat")));
 }
@@ -597,7 +562,7 @@ TEST_F(SearchTest, EscapeInTheBoxOrTheSelector)
     ASSERT_TRUE(f->Picture(17).visible() || true);
     ui_t::pressKey(f->txtFind, Qt::Key_Escape);
     EXPECT_EQ(f->txtFind.text(), "");
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(f->StatusBar1.text(), "Ready");
     EXPECT_FALSE(wm::testing::exists(file("ListData.dat")));
     search(1, "apple");
@@ -650,13 +615,13 @@ TEST_F(SearchTest, RowsMapToRecordsOfTheCacheAsItIsNow)
     f->List1.removeItem(1);
     ListLast -= 1;
     f->List1.setListIndex(1);  // "apples", now record 2
-    EXPECT_EQ(pageWords().front(), "apples");
+    EXPECT_EQ(pageHeadwords().front(), "apples");
     // Paging never reads past the cache's end.
     CondDisplayCount = 15;
     ContentFirst = 1;
     ContentLast = HitCount;
     WriteResultPage(1, HitCount);
-    EXPECT_EQ(pageWords().size(), 7u);
+    EXPECT_EQ(pageHeadwords().size(), 7u);
 }
 
 TEST_F(SearchTest, AHeadwordTheCacheCannotHoldIsFoundByItsAutoID)
@@ -666,8 +631,8 @@ TEST_F(SearchTest, AHeadwordTheCacheCannotHoldIsFoundByItsAutoID)
     registerDictionaries({{"acc", path}});
     startWindow();
     search(1, "caf");
-    EXPECT_EQ(rows(), (V{"cafe", "café"}));
-    EXPECT_EQ(pageWords(), (V{"cafe", "caf&#233;"}));  // written as a reference in the page file
+    EXPECT_EQ(listRows(), (V{"cafe", "café"}));
+    EXPECT_EQ(pageHeadwords(), (V{"cafe", "caf&#233;"}));  // written as a reference in the page file
     f->List1.setListIndex(1);
     EXPECT_TRUE(host.boxes.empty());
     f->List1_DblClick();  // found, so no "削除" message
@@ -723,7 +688,7 @@ TEST_F(SearchTest, PickingADictionaryGoesBackToIncrementalWordsAndPhrases)
     EXPECT_EQ(f->caption(), "Wordmoor");
     EXPECT_EQ(f->Label1.caption(), "単熟語：");
     EXPECT_EQ(f->txtFind.text(), "");
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(listRows().empty());
     EXPECT_EQ(f->StatusBar1.text(), "");
     EXPECT_FALSE(wm::testing::exists(file("ListData.dat")));
     EXPECT_TRUE(f->Picture(19).visible());

@@ -8,6 +8,7 @@
 #include "main_window/speech_settings.h"
 #include "main_window/startup_form.h"
 #include "platform/sys/single_instance.h"
+#include "platform/text/cp932.h"
 #include "platform/ui/app.h"
 
 namespace wm::testing {
@@ -68,6 +69,43 @@ void MainWindowTest::registerDictionaries(const std::vector<std::pair<std::strin
         bytes += encodeLexiconRec(r);
     }
     writeBytes(app.file("lexicons.dat"), bytes);
+}
+
+std::vector<std::string> MainWindowTest::listRows()
+{
+    std::vector<std::string> out;
+    auto& f = frmFind();
+    for (int i = 0; i < f.List1.listCount(); ++i)
+        out.push_back(f.List1.list(i));
+    return out;
+}
+
+std::vector<std::string> MainWindowTest::pageHeadwords()
+{
+    std::vector<std::string> out;
+    const std::string page = text::fromCp932(readBytes(app.file("home.html")));
+    for (std::size_t at = 0; at < page.size();) {
+        std::size_t eol = page.find("\r\n", at);
+        if (eol == std::string::npos)
+            eol = page.size();
+        const std::string line = page.substr(at, eol - at);
+        at = eol + 2;
+        const std::size_t pron = line.find("<SPAN ID=sty2>");
+        if (line.rfind("<SPAN ID=sty", 0) != 0 || pron == std::string::npos)
+            continue;
+        std::string w;
+        bool inTag = false;
+        for (char c : line.substr(0, pron)) {
+            if (c == '<')
+                inTag = true;
+            else if (c == '>')
+                inTag = false;
+            else if (!inTag)
+                w.push_back(c);
+        }
+        out.push_back(w);
+    }
+    return out;
 }
 
 class frmFind& MainWindowTest::start()

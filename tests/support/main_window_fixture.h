@@ -28,6 +28,10 @@ protected:
     // Shows the main window (its load step runs) and lets pending events run.
     class frmFind& start();
     std::string file(const std::string& name) const { return app.file(name); }
+    // The rows of the main window's headword list.
+    std::vector<std::string> listRows();
+    // The headwords on the page in home.html, their spans joined and the tags left out.
+    std::vector<std::string> pageHeadwords();
 
     AppFolder app;
     ui::testing::TestHost host;
