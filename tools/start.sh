@@ -5,8 +5,8 @@ set -euo pipefail
 build=${1:?build folder}
 app="$build/app"
 if [ ! -x "$app/wordmoor" ]; then
-  echo "Wordmoor is built, but its main window is not part of this build yet." >&2
-  exit 0
+  echo "Wordmoor is not built in $build (no $app/wordmoor)." >&2
+  exit 1
 fi
 if [ ! -e "$app/lexicons.dat" ]; then
   "$build/tools/wordmoor-sample" --install "$app" "$(dirname "$0")/../samples/sample-dictionary.txt"
