@@ -1,11 +1,19 @@
 #include "dictionary_admin/dictionary_commands.h"
 
+#include "dictionary_admin/frm_dic_list.h"
 #include "main_window/frm_find.h"
 
 namespace wm {
 
-void WireDictionaryCommands(class frmFind&)
+void WireDictionaryCommands(class frmFind& f)
 {
+    f.mnuDicAdd->Click = [&f] {
+        // Closing the dialog after a change deletes the result cache and clears the list, so
+        // it does not open while a list-mode search fills them.
+        if (f.RefusedWhileSearching())
+            return;
+        frmDicList().showModal();
+    };
 }
 
 }  // namespace wm
