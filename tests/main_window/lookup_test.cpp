@@ -39,10 +39,7 @@ class LookupTest : public wm::testing::MainWindowTest {
 protected:
     LookupTest()
     {
-        writeHelpFile();
-        dbPath = file("dict.mdb");
-        wm::testing::makeDictionary(dbPath, kEntries);
-        registerDictionaries({{"テスト辞書", dbPath}});
+        dbPath = useDictionary(kEntries, "テスト辞書");
     }
     void type(const std::string& t) { f->txtFind.setText(t); }
     std::string dbPath;

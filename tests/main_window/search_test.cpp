@@ -43,10 +43,7 @@ class SearchTest : public wm::testing::MainWindowTest {
 protected:
     SearchTest()
     {
-        writeHelpFile();
-        dbPath = file("dict.mdb");
-        wm::testing::makeDictionary(dbPath, kEntries);
-        registerDictionaries({{"テスト", dbPath}});
+        dbPath = useDictionary(kEntries, "テスト");
     }
     void startWindow() { f = &start(); }
     // Types into the box and presses Enter in a list mode.

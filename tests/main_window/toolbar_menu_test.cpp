@@ -27,11 +27,9 @@ class ToolbarTest : public wm::testing::MainWindowTest {
 protected:
     ToolbarTest()
     {
-        writeHelpFile();
-        dbPath = file("dict.mdb");
-        wm::testing::makeDictionary(dbPath, {{"apple", "", 1, "りんご", ""}, {"apples", "", 1, "りんご", ""},
-                                             {"apple pie", "", 2, "パイ", ""}, {"banana", "", 1, "バナナ", ""}});
-        registerDictionaries({{"テスト", dbPath}});
+        dbPath = useDictionary({{"apple", "", 1, "りんご", ""}, {"apples", "", 1, "りんご", ""},
+                                {"apple pie", "", 2, "パイ", ""}, {"banana", "", 1, "バナナ", ""}},
+                               "テスト");
         f = &start();
     }
     void press(int picture, int button = ui::kLeftButton)

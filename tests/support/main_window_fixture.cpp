@@ -58,6 +58,15 @@ void MainWindowTest::writeHelpFile()
     writeBytes(app.file("Help.HLP"), "<html><body>help</body></html>");
 }
 
+std::string MainWindowTest::useDictionary(const std::vector<Entry>& entries, const std::string& name)
+{
+    writeHelpFile();
+    const std::string path = app.file("dict.mdb");
+    makeDictionary(path, entries);
+    registerDictionaries({{name, path}});
+    return path;
+}
+
 void MainWindowTest::registerDictionaries(const std::vector<std::pair<std::string, std::string>>& dictionaries)
 {
     std::string bytes;

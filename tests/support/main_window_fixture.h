@@ -9,6 +9,7 @@
 
 #include "main_window/frm_find.h"
 #include "platform/ui/testing/ui_testing.h"
+#include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
 
 namespace wm::testing {
@@ -23,6 +24,9 @@ protected:
 
     // Writes a help file into the application folder, so that start-up shows no warning.
     void writeHelpFile();
+    // Writes the help file, makes a dictionary of the entries at dict.mdb of the application
+    // folder and registers it under the name as the only, current dictionary; its path.
+    std::string useDictionary(const std::vector<Entry>& entries, const std::string& name);
     // Registers dictionaries (name, database path) in a new lexicons.dat, the first current.
     void registerDictionaries(const std::vector<std::pair<std::string, std::string>>& dictionaries);
     // Shows the main window (its load step runs) and lets pending events run.
