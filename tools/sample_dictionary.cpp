@@ -3,6 +3,8 @@
 #include "engine/lexicon_list.h"
 
 #include <sys/stat.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <cerrno>
@@ -150,7 +152,8 @@ void buildSampleDatabase(const std::vector<SampleEntry>& entries, const std::str
 InstallResult installSample(const std::string& appFolder, const std::string& samplePath)
 {
     InstallResult r;
-    const std::string folder = appFolder + "/dictionaries";
+    // The list of dictionaries holds full paths: the program may run from another folder.
+    const std::string folder = std::filesystem::absolute(appFolder).lexically_normal().string() + "/dictionaries";
     r.databasePath = folder + "/sample.mdb";
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw std::runtime_error("cannot create the folder '" + folder + "': " + std::strerror(errno));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/db/db.h"
 #include "platform/text/cp932.h"
 #include "tests/support/temp_dir.h"
+#include "engine/lexicon_list.h"
 #include "tools/sample_dictionary.h"
 
 using wm::sample::SampleEntry;
@@ -222,4 +224,26 @@ TEST(SampleInstall, BuildsTheDatabaseInTheAppFolderOnce)
     EXPECT_EQ(second.databasePath, first.databasePath);
     EXPECT_FALSE(second.built);
     EXPECT_EQ(wm::testing::readBytes(first.databasePath), bytes);
+}
+
+TEST(SampleInstall, RegistersTheSampleByItsFullPathOnlyInAFolderWithoutAList)
+{
+    wm::testing::AppFolder app;
+    // Given as a relative folder, registered by its full path: the program runs elsewhere.
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(app.path());
+    const wm::sample::InstallResult r = wm::sample::installSample(".", WORDMOOR_SAMPLE_FILE);
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(r.registered);
+    EXPECT_EQ(r.databasePath, app.path() + "/dictionaries/sample.mdb");
+    wm::LexiconRec expected;
+    expected.Name = wm::sample::kSampleDictionaryName;
+    expected.Path = r.databasePath;
+    expected.Selected = -1;
+    EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), wm::encodeLexiconRec(expected));
+    // A folder that has a list keeps it as it is.
+    wm::testing::writeBytes(app.file("lexicons.dat"), "");
+    std::filesystem::remove_all(app.file("dictionaries"));
+    EXPECT_FALSE(wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE).registered);
+    EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), "");
 }
