@@ -153,7 +153,10 @@ InstallResult installSample(const std::string& appFolder, const std::string& sam
 {
     InstallResult r;
     // The list of dictionaries holds full paths: the program may run from another folder.
-    const std::string folder = std::filesystem::absolute(appFolder).lexically_normal().string() + "/dictionaries";
+    std::string app = std::filesystem::absolute(appFolder).lexically_normal().string();
+    while (app.size() > 1 && app.back() == '/')
+        app.pop_back();
+    const std::string folder = app + "/dictionaries";
     r.databasePath = folder + "/sample.mdb";
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw std::runtime_error("cannot create the folder '" + folder + "': " + std::strerror(errno));
