@@ -1,0 +1,338 @@
+// The list box: rows of one height, a horizontal extent, and a sizing border the user can drag.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/input_router.h"
+#include "platform/ui/widget_helpers.h"
+
+namespace wm::ui {
+
+using detail::parentFor;
+using detail::toQ;
+using detail::toStd;
+
+// The list's frame: a thin sizing border the user can drag, around the list itself.
+class ListBoxFrame : public QFrame {
+public:
+    ListBoxFrame(ListBox* owner, QWidget* parent) : QFrame(parent), owner_(owner)
+    {
+        setMouseTracking(true);
+    }
+    void setBorder(int px)
+    {
+        border_ = px;
+        relayout();
+    }
+    void relayout()
+    {
+        if (inner)
+            inner->setGeometry(border_, border_, std::max(0, width() - 2 * border_), std::max(0, height() - 2 * border_));
+    }
+    QListWidget* inner = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QFrame::resizeEvent(e);
+        relayout();
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QFrame::paintEvent(e);
+        if (border_ == 0)
+            return;
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    int edgesAt(QPoint pos) const
+    {
+        int e = 0;
+        if (pos.x() < border_)
+            e |= 1;  // left
+        if (pos.x() >= width() - border_)
+            e |= 2;  // right
+        if (pos.y() < border_)
+            e |= 4;  // top
+        if (pos.y() >= height() - border_)
+            e |= 8;  // bottom
+        return e;
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        dragEdges_ = border_ > 0 && e->button() == Qt::LeftButton ? edgesAt(e->position().toPoint()) : 0;
+        startGlobal_ = e->globalPosition().toPoint();
+        startGeom_ = geometry();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!dragEdges_) {
+            const int edges = border_ > 0 ? edgesAt(e->position().toPoint()) : 0;
+            if ((edges & 3) && (edges & 12))
+                setCursor(((edges & 1) == (edges >> 2 & 1)) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+            else if (edges & 3)
+                setCursor(Qt::SizeHorCursor);
+            else if (edges & 12)
+                setCursor(Qt::SizeVerCursor);
+            else
+                unsetCursor();
+            return;
+        }
+        const QPoint d = e->globalPosition().toPoint() - startGlobal_;
+        QRect g = startGeom_;
+        if (dragEdges_ & 1)
+            g.setLeft(std::min(g.right() - 2 * border_, g.left() + d.x()));
+        if (dragEdges_ & 2)
+            g.setRight(std::max(g.left() + 2 * border_, g.right() + d.x()));
+        if (dragEdges_ & 4)
+            g.setTop(std::min(g.bottom() - 2 * border_, g.top() + d.y()));
+        if (dragEdges_ & 8)
+            g.setBottom(std::max(g.top() + 2 * border_, g.bottom() + d.y()));
+        setGeometry(g);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragEdges_ = 0; }
+
+private:
+    ListBox* owner_;
+    int border_ = 0;
+    int dragEdges_ = 0;
+    QPoint startGlobal_;
+    QRect startGeom_;
+};
+
+namespace {
+// Rows of one height, as wide as the list's horizontal extent.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(const int* height, const int* extent, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height), extent_(extent) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (*height_ > 0)
+            s.setHeight(*height_);
+        if (*extent_ > s.width())
+            s.setWidth(*extent_);
+        return s;
+    }
+
+private:
+    const int* height_;
+    const int* extent_;
+};
+}  // namespace
+
+ListBox::ListBox(Form* form, std::string name, Control* container)
+    : Control(form, std::move(name), new ListBoxFrame(this, parentFor(form, container))),
+      list_(new QListWidget(widget()))
+{
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setUniformItemSizes(true);
+    list_->setMouseTracking(true);
+    list_->viewport()->setMouseTracking(true);
+    list_->setItemDelegate(new RowDelegate(&itemHeight_, &extent_, list_));
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    InputRouter::tag(list_, this);
+    InputRouter::tag(list_->viewport(), this);
+    widget()->setFocusProxy(list_);
+    static_cast<ListBoxFrame*>(widget())->inner = list_;
+    static_cast<ListBoxFrame*>(widget())->relayout();
+    list_->show();
+    QObject::connect(list_, &QListWidget::currentRowChanged, list_, [this](int row) {
+        if (settingIndex_)
+            return;
+        // A press on a row is reported by `pressed` below; keys come here.
+        if (QApplication::mouseButtons() != Qt::NoButton)
+            return;
+        userRowChanged(row);
+    });
+    QObject::connect(list_, &QListWidget::pressed, list_, [this](const QModelIndex& idx) {
+        if (QApplication::mouseButtons() & Qt::LeftButton) {
+            lastIndex_ = -2;  // a click on a row always reports, also on the row already chosen
+            userRowChanged(idx.row());
+        }
+    });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) {
+        if (DblClick)
+            DblClick();
+    });
+    applyFont();
+}
+
+void ListBox::userRowChanged(int row)
+{
+    if (row < 0 || row == lastIndex_)
+        return;
+    lastIndex_ = row;
+    if (Click)
+        Click();
+}
+
+void ListBox::addItem(const std::string& text, int index)
+{
+    settingIndex_ = true;
+    auto* item = new QListWidgetItem(toQ(text));
+    if (sorted_ && index < 0) {
+        int pos = 0;
+        while (pos < list_->count() && !less_(text, list_->item(pos)->text().toStdString()))
+            ++pos;
+        list_->insertItem(pos, item);
+    } else if (index < 0 || index >= list_->count()) {
+        list_->addItem(item);
+    } else {
+        list_->insertItem(index, item);
+    }
+    settingIndex_ = false;
+}
+
+void ListBox::removeItem(int index)
+{
+    if (index < 0 || index >= list_->count())
+        return;
+    settingIndex_ = true;
+    delete list_->takeItem(index);
+    lastIndex_ = list_->currentRow();
+    settingIndex_ = false;
+}
+
+void ListBox::clear()
+{
+    settingIndex_ = true;
+    list_->clear();
+    lastIndex_ = -1;
+    settingIndex_ = false;
+}
+
+int ListBox::listCount() const
+{
+    return list_->count();
+}
+
+std::string ListBox::list(int index) const
+{
+    const QListWidgetItem* it = list_->item(index);
+    return it ? toStd(it->text()) : std::string();
+}
+
+void ListBox::setList(int index, const std::string& text)
+{
+    if (QListWidgetItem* it = list_->item(index))
+        it->setText(toQ(text));
+}
+
+int ListBox::listIndex() const
+{
+    const auto sel = list_->selectedItems();
+    return sel.isEmpty() ? -1 : list_->row(sel.first());
+}
+
+void ListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= list_->count())
+        return;
+    const int before = listIndex();
+    settingIndex_ = true;
+    if (index < 0) {
+        list_->clearSelection();
+        list_->setCurrentRow(-1);
+    } else {
+        list_->setCurrentRow(index);
+        list_->item(index)->setSelected(true);
+    }
+    settingIndex_ = false;
+    lastIndex_ = index;
+    if (index != before && Click)
+        Click();
+}
+
+int ListBox::topIndex() const
+{
+    const QModelIndex idx = list_->indexAt(QPoint(1, 1));
+    return idx.isValid() ? idx.row() : 0;
+}
+
+void ListBox::setTopIndex(int index)
+{
+    if (QListWidgetItem* it = list_->item(index))
+        list_->scrollToItem(it, QAbstractItemView::PositionAtTop);
+}
+
+void ListBox::setSorted(std::function<bool(const std::string&, const std::string&)> less)
+{
+    sorted_ = static_cast<bool>(less);
+    less_ = std::move(less);
+}
+
+int ListBox::findExact(const std::string& text) const
+{
+    const QString t = toQ(text);
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->text().compare(t, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int ListBox::itemHeightPixels() const
+{
+    if (itemHeight_ > 0)
+        return itemHeight_;
+    return QFontMetrics(list_->font()).height();
+}
+
+void ListBox::setItemHeightPixels(int px)
+{
+    itemHeight_ = std::max(1, px);
+    list_->reset();
+    list_->doItemsLayout();
+}
+
+void ListBox::setHorizontalExtentPixels(int px)
+{
+    extent_ = std::max(0, px);
+    list_->reset();
+    list_->doItemsLayout();
+}
+
+int ListBox::clientWidthPixels() const
+{
+    return list_->viewport()->width();
+}
+
+int ListBox::clientHeightPixels() const
+{
+    return list_->viewport()->height();
+}
+
+int ListBox::itemFromPoint(int xPixels, int yPixels) const
+{
+    const QModelIndex idx = list_->indexAt(QPoint(xPixels, yPixels));
+    return idx.isValid() ? idx.row() : -1;
+}
+
+void ListBox::setSizingBorder(bool on)
+{
+    sizingBorder_ = on;
+    static_cast<ListBoxFrame*>(widget())->setBorder(on ? 4 : 0);
+}
+
+void ListBox::setFont(const Font& f)
+{
+    Control::setFont(f);
+    list_->setFont(widget()->font());
+}
+
+void ListBox::setForeColor(Colour c)
+{
+    Control::setForeColor(c);
+    list_->setPalette(widget()->palette());
+}
+
+}  // namespace wm::ui
