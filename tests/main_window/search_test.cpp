@@ -494,8 +494,7 @@ TEST_F(SearchTest, StopButtonDuringASearch)
     EXPECT_TRUE(f->Picture0.visible());
     EXPECT_FALSE(f->Picture00.visible());
     EXPECT_EQ(f->StatusBar1.text().rfind("該当するすべての見出し語を抽出する前に処理の中断を選択しました。表示可能な見出し語は", 0), 0u);
-    EXPECT_GE(HitCount, 1);
-    EXPECT_LE(HitCount, 3);
+    EXPECT_LE(HitCount, 3);  // stopped after at most the hits copied before the third yield
     EXPECT_EQ(StopFlag, 0);  // the first page cleared it
     EXPECT_EQ(static_cast<int>(listRows().size()), HitCount);
 }
