@@ -36,7 +36,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 case "$what" in
   run)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=OFF
+    build build -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=OFF -DWORDMOOR_BENCH=OFF
     exec bash "$root/tools/start.sh" "$root/build"
     ;;
   test)
