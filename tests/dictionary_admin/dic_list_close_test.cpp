@@ -206,9 +206,7 @@ TEST_F(DicListCloseTest, AFailedSaveIsReportedAndKeepsTheOldFileTheListAndTheDia
     main = &start();
     main->txtFind.setText("apple");
     // lexicons.dat cannot be replaced while a folder with something in it stands in its place.
-    std::filesystem::remove(file("lexicons.dat"));
-    std::filesystem::create_directory(file("lexicons.dat"));
-    writeBytes(file("lexicons.dat/keep"), "keep");
+    wm::testing::blockWithFolder(file("lexicons.dat"));
     host.answerMessageBox(ui::mb::OK);
     openDialog([&](class frmDicList& d) {
         addEntry(d, "和英", dbFile("b.mdb"));
@@ -238,9 +236,7 @@ TEST_F(DicListCloseTest, AFailedSaveLeftByTheCloseBoxKeepsTheChangesInMemory)
     registerRecords({{"英和", file("a.mdb"), -1}});
     main = &start();
     main->txtFind.setText("apple");
-    std::filesystem::remove(file("lexicons.dat"));
-    std::filesystem::create_directory(file("lexicons.dat"));
-    writeBytes(file("lexicons.dat/keep"), "keep");
+    wm::testing::blockWithFolder(file("lexicons.dat"));
     host.answerMessageBox(ui::mb::OK);
     openDialog([&](class frmDicList& d) {
         addEntry(d, "和英", dbFile("b.mdb"));

@@ -202,9 +202,7 @@ TEST_F(ListSettingsTest, CloseAndCloseBoxPrompts)
 TEST_F(ListSettingsTest, AFailedSaveIsReportedAndTheDialogStaysOpen)
 {
     withDialog([&](class frmListSettings& d) {
-        std::filesystem::remove(file("ListDefi.dat"));
-        std::filesystem::create_directory(file("ListDefi.dat"));
-        writeBytes(file("ListDefi.dat/x"), "x");
+        wm::testing::blockWithFolder(file("ListDefi.dat"));
         d.Text1.setText("60");
         host.answerMessageBox(ui::mb::OK);
         d.Command1.press();

@@ -56,6 +56,13 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
+void blockWithFolder(const std::string& path)
+{
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    writeBytes(path + "/keep", "keep");
+}
+
 std::string sjis(std::string_view utf8)
 {
     return text::toCp932(utf8);

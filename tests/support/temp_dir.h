@@ -32,6 +32,9 @@ void writeBytes(const std::string& path, std::string_view bytes);
 // The bytes of a file ("" when it is missing).
 std::string readBytes(const std::string& path);
 bool exists(const std::string& path);
+// Puts a folder with a file in it where `path` stands, so the path can neither be read as a
+// file nor replaced by a rename (a failed write even for root); "keep" holds "keep".
+void blockWithFolder(const std::string& path);
 
 // The CP932 bytes of a UTF-8 text (for writing fixtures byte for byte).
 std::string sjis(std::string_view utf8);
