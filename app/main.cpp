@@ -1,7 +1,10 @@
-// Wordmoor: starts the window layer and shows the start-up window, the only entry.
+// Wordmoor: starts the window layer, registers the commands of the window folders and shows
+// the start-up window, the only entry.
 #include <QApplication>
 
+#include "dictionary_admin/dictionary_commands.h"
 #include "main_window/startup_form.h"
+#include "main_window/window_commands.h"
 #include "platform/ui/app.h"
 
 int main(int argc, char** argv)
@@ -9,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Wordmoor");
     wm::ui::initialise();
+    wm::RegisterWindowCommands(wm::WireDictionaryCommands);
     wm::StartupForm().show();
     return QApplication::exec();
 }

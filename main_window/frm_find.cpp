@@ -1,7 +1,7 @@
 #include "main_window/frm_find.h"
 
-#include "dictionary_admin/dictionary_commands.h"
 #include "main_window/toolbar_icons.h"
+#include "main_window/window_commands.h"
 #include "platform/ui/form.h"
 
 namespace wm {
@@ -221,7 +221,6 @@ void frmFind::buildMenus()
     mCancel = item("mCancel", "キャンセル", mPopup.get());
 
     mnuHideListBox->Click = [this] { ToggleListBox(); };
-    WireDictionaryCommands(*this);
     mnuOpen->Click = [this] { mnuOpen_Click(); };
     mnuCompress->Click = [this] { mnuCompress_Click(); };
     mnuCopy->Click = [this] { WebBrowser1.copy(); };
@@ -244,6 +243,8 @@ void frmFind::buildMenus()
     mnuSrchFromWord->Click = [this] { ScopeCommand(1); };
     mnuSrchFromPhrase->Click = [this] { ScopeCommand(2); };
     mnuExit->Click = [this] { unload(ui::kUnloadFromCode); };
+    // The commands of the other window folders, registered at start-up.
+    ApplyWindowCommands(*this);
 }
 
 class frmFind& frmFind()

@@ -11,9 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "dictionary_admin/dictionary_commands.h"
 #include "dictionary_admin/frm_dic_list.h"
 #include "engine/lexicon_list.h"
 #include "main_window/frm_find.h"
+#include "main_window/window_commands.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -40,8 +42,16 @@ struct Registered {
 
 class DicListTest : public MainWindowTest {
 public:
-    DicListTest() { writeHelpFile(); }
-    ~DicListTest() override { resetFrmDicList(); }
+    DicListTest()
+    {
+        writeHelpFile();
+        RegisterWindowCommands(WireDictionaryCommands);
+    }
+    ~DicListTest() override
+    {
+        resetFrmDicList();
+        ClearWindowCommands();
+    }
 
     // Writes lexicons.dat with these records, and a small dictionary database at each path
     // that does not exist yet.
