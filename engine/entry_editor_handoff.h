@@ -14,7 +14,4 @@ extern std::int32_t MstmntAutoID;
 // The search box's text to restore when the editor closes (incremental mode).
 extern std::string MstmntSearchText;
 
-// Shows the entry editor modeless, on the handed entry.
-void OpenEntryEditor();
-
 }  // namespace wm

@@ -261,7 +261,8 @@ void frmFind::List1_DblClick()
         return;
     }
     MstmntOpenMode = 1;
-    OpenEntryEditor();
+    if (ShowEntryEditor)
+        ShowEntryEditor();
 }
 
 void frmFind::List1_KeyPress(int& keyAscii)

@@ -221,7 +221,9 @@ void frmFind::buildMenus()
     mCancel = item("mCancel", "キャンセル", mPopup.get());
 
     mnuHideListBox->Click = [this] { ToggleListBox(); };
+    mnuFileCreate->Click = [this] { mnuFileCreate_Click(); };
     mnuOpen->Click = [this] { mnuOpen_Click(); };
+    mnuCnv->Click = [this] { mnuCnv_Click(); };
     mnuCompress->Click = [this] { mnuCompress_Click(); };
     mnuCopy->Click = [this] { WebBrowser1.copy(); };
     mnuSelectAll->Click = [this] { WebBrowser1.selectAll(); };

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,16 @@ public:
     void mnuColorSel_Click();
     void mnuTopicSearch_Click();
     void mnuFind_Click();
+
+    void mnuFileCreate_Click();
+    void mnuCnv_Click();
+
+    // ---- windows of the other window folders, set by the wirings registered at start-up
+    // (nothing opens while they are unset)
+    std::function<void()> ShowNewDatabaseDialog;  // the new-database dialog, modal
+    std::function<void()> ShowCompactionDialog;   // database compaction, modal
+    std::function<void()> ShowConversionWindow;   // the conversion window, modeless
+    std::function<void()> ShowEntryEditor;        // the entry editor, modeless, on MstmntOpenMode
 
     bool ClearAfterSearch = false;
     bool CloseAfterSearch = false;

@@ -41,7 +41,8 @@ void frmFind::mnuOpen_Click()
     if (!DictionaryChecks("辞書が一件も設定されていないため、どのデータベースを開くか判断できません！"))
         return;
     MstmntOpenMode = 0;
-    OpenEntryEditor();
+    if (ShowEntryEditor)
+        ShowEntryEditor();
 }
 
 void frmFind::mnuCompress_Click()
@@ -50,7 +51,24 @@ void frmFind::mnuCompress_Click()
         return;
     if (!DictionaryChecks("辞書が一件も設定されていないため最適化するファイルを判断できません！"))
         return;
-    // The compaction window opens here once it is part of the program.
+    if (ShowCompactionDialog)
+        ShowCompactionDialog();
+}
+
+void frmFind::mnuFileCreate_Click()
+{
+    if (RefusedWhileSearching())
+        return;
+    if (ShowNewDatabaseDialog)
+        ShowNewDatabaseDialog();
+}
+
+void frmFind::mnuCnv_Click()
+{
+    if (RefusedWhileSearching())
+        return;
+    if (ShowConversionWindow)
+        ShowConversionWindow();
 }
 
 void frmFind::mnuHistory_Click()
