@@ -1,0 +1,17 @@
+// Shows the engine's notices as message boxes, and answers its questions through them.
+#pragma once
+
+#include "engine/notice.h"
+
+namespace wm {
+
+// The beep (unless none), then the message box; the answer.
+int ShowNotice(const Notice& n);
+
+// A UserPrompt that shows each question as a message box.
+class MessageBoxPrompt : public UserPrompt {
+public:
+    int ask(const Notice& n) override { return ShowNotice(n); }
+};
+
+}  // namespace wm
