@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_host.h"
-#include "engine/lexicon_list.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/sys/paths.h"
 #include "platform/text/file_io.h"

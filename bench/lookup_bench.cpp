@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/synthetic_dictionary.h"
 #include "bench/bench_program.h"
-#include "engine/lexicon_list.h"
+#include "bench/synthetic_dictionary.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/db/db.h"
 #include "platform/sys/paths.h"

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/condition_search.h"
 #include "bench/bench_program.h"
-#include "engine/lexicon_list.h"
-#include "engine/search_state.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/result_cache.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
+#include "main_window/list_search.h"
 #include "platform/sys/paths.h"
 #include "platform/text/file_io.h"
 #include "platform/ui/app.h"

@@ -2,12 +2,13 @@
 // LexiconList and read back, and the main window's result view is reset.
 #include "dictionary_admin/frm_dic_list.h"
 
-#include "engine/app_files.h"
 #include "engine/errors.h"
-#include "engine/lexicon_list.h"
-#include "engine/messages.h"
-#include "engine/result_view.h"
+#include "engine/settings/app_files.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
+#include "main_window/lexicon_selector.h"
+#include "main_window/message_boxes.h"
+#include "main_window/result_view.h"
 #include "platform/text/file_io.h"
 
 namespace wm {

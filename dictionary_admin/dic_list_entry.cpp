@@ -2,8 +2,8 @@
 // order, and the commit of the entry to LexiconList in memory.
 #include "dictionary_admin/frm_dic_list.h"
 
-#include "engine/app_files.h"
-#include "engine/lexicon_list.h"
+#include "engine/settings/app_files.h"
+#include "engine/settings/lexicon_list.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/text/text_compare.h"

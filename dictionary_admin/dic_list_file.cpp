@@ -10,9 +10,10 @@
 #include <ctime>
 #include <string>
 
-#include "engine/app_files.h"
-#include "engine/condition_search.h"
-#include "engine/search_state.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/result_cache.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/app_files.h"
 #include "main_window/frm_find.h"
 #include "platform/text/file_io.h"
 #include "platform/text/text_compare.h"

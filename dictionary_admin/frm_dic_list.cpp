@@ -1,8 +1,9 @@
 #include "dictionary_admin/frm_dic_list.h"
 
-#include "engine/app_files.h"
-#include "engine/lexicon_list.h"
+#include "engine/settings/app_files.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
+#include "main_window/window_helpers.h"
 #include "platform/text/text_compare.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/host.h"

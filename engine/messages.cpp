@@ -1,7 +1,6 @@
 #include "engine/messages.h"
 
-#include "engine/lexicon_list.h"
-#include "platform/ui/host.h"
+#include "engine/settings/lexicon_list.h"
 
 namespace wm {
 
@@ -10,9 +9,9 @@ std::string UnexpectedErrorText(const ErrInfo& e)
     return "エラー番号 " + std::to_string(e.number) + " " + e.source + " でエラーが発生しました。" + "\r" + e.description;
 }
 
-void UnexpectedErrorMessage(const ErrInfo& e)
+Notice UnexpectedErrorNotice(const ErrInfo& e)
 {
-    ui::MsgBox(UnexpectedErrorText(e), ui::mb::OKOnly, "エラー");
+    return {UnexpectedErrorText(e), "エラー", notice::OKOnly, notice::NoBeep};
 }
 
 std::string DictionaryDatabaseMissingTitle()
@@ -27,10 +26,10 @@ std::string DictionaryDatabaseMissingText()
            "メニューバーの [ツール]から [辞書設定] を選んで確認して下さい。";
 }
 
-void DictionaryDatabaseMissingMessage()
+Notice DictionaryDatabaseMissingNotice()
 {
-    ui::MessageBeep(ui::beep::Hand);
-    ui::MsgBox(DictionaryDatabaseMissingText(), ui::mb::Critical | ui::mb::OKOnly, DictionaryDatabaseMissingTitle());
+    return {DictionaryDatabaseMissingText(), DictionaryDatabaseMissingTitle(), notice::Critical | notice::OKOnly,
+            notice::HandBeep};
 }
 
 const char* const kDictionaryNotSetText =
@@ -39,19 +38,15 @@ const char* const kDictionaryNotSetText =
     "[辞書データベースの変換] を使用して辞書データベースを用意した後、\r\n"
     "[ツール] ＞ [辞書設定] を選択して辞書の設定をおこなってください。";
 
-void DictionaryNotSetMessage()
+Notice DictionaryNotSetNotice()
 {
-    ui::MessageBeep(ui::beep::Exclamation);
-    ui::MsgBox(kDictionaryNotSetText, ui::mb::Exclamation | ui::mb::OKOnly, "辞書未設定");
+    return {kDictionaryNotSetText, "辞書未設定", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
 }
 
-void ReportDictionaryError(const std::exception& e)
+Notice DictionaryErrorNotice(const std::exception& e)
 {
     const ErrInfo info = errorInfo(e);
-    if (isDictionaryMissing(info))
-        DictionaryDatabaseMissingMessage();
-    else
-        UnexpectedErrorMessage(info);
+    return isDictionaryMissing(info) ? DictionaryDatabaseMissingNotice() : UnexpectedErrorNotice(info);
 }
 
 }  // namespace wm

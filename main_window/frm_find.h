@@ -58,8 +58,6 @@ public:
     int SuppressChange = 0;
     int PickedListIndex = 0;
     std::int32_t PickedAutoID = 0;
-    std::string PageFirstWord;
-    std::int32_t PageFirstAutoID = 0;
 
     // ---- events
     void Form_Load() override;

@@ -1,6 +1,6 @@
 // The main window's layout: the standard arrangement, the resize rule, the list-keeping
 // rule, the list toggle, the dictionary view and the frames drawn on the window's surface.
-#include "engine/search_state.h"
+#include "engine/search/search_state.h"
 #include "main_window/frm_find.h"
 #include "main_window/main_window_state.h"
 

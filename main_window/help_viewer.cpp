@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "platform/sys/help_window.h"
+#include "platform/ui/help_window.h"
 
 namespace wm {
 
 namespace {
-std::unique_ptr<sys::HelpWindow>& viewer()
+std::unique_ptr<ui::HelpWindow>& viewer()
 {
-    static std::unique_ptr<sys::HelpWindow> window;
+    static std::unique_ptr<ui::HelpWindow> window;
     return window;
 }
 }  // namespace
@@ -17,7 +17,7 @@ std::unique_ptr<sys::HelpWindow>& viewer()
 void ShowHelpViewer(const std::string& path)
 {
     if (!viewer())
-        viewer() = std::make_unique<sys::HelpWindow>();
+        viewer() = std::make_unique<ui::HelpWindow>();
     viewer()->open(path);
 }
 

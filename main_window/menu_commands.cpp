@@ -1,12 +1,12 @@
 // The commands of the main window's menus that are not search modes or scopes: the
 // dictionary checks before the database tools, the page commands, the word book, the
 // settings dialogs and the help.
-#include "engine/condition_search.h"
-#include "engine/entry_editor_handoff.h"
-#include "engine/frm_color_select.h"
-#include "engine/frm_list_settings.h"
-#include "engine/lexicon_list.h"
+#include "engine/edit/entry_handoff.h"
+#include "engine/search/condition_search.h"
+#include "engine/settings/lexicon_list.h"
+#include "main_window/frm_color_select.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_list_settings.h"
 #include "main_window/help_viewer.h"
 #include "main_window/main_window_state.h"
 #include "platform/text/file_io.h"

@@ -1,5 +1,6 @@
 // The toolbar's paging buttons of incremental mode: the page before and the page after the
 // one on view, in dictionary order.
+#include "engine/lookup/incremental_lookup.h"
 #include "main_window/frm_find.h"
 #include "platform/text/utf8.h"
 

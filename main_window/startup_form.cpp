@@ -1,8 +1,9 @@
 #include "main_window/startup_form.h"
 
-#include "engine/app_files.h"
+#include "engine/settings/app_files.h"
 #include "main_window/frm_find.h"
 #include "main_window/splash_picture.h"
+#include "main_window/window_helpers.h"
 #include "platform/sys/single_instance.h"
 #include "platform/ui/app.h"
 #include "platform/ui/host.h"

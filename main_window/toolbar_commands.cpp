@@ -1,11 +1,11 @@
 // The toolbar's picture buttons: a press of any mouse button draws the sunken frame and
 // runs the button's command at once.
-#include "engine/app_files.h"
-#include "engine/condition_search.h"
-#include "engine/messages.h"
-#include "engine/search_state.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/app_files.h"
+#include "engine/settings/speech_settings.h"
 #include "main_window/frm_find.h"
-#include "main_window/speech_settings.h"
+#include "main_window/message_boxes.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/app.h"

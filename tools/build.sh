@@ -3,6 +3,7 @@
 #   bash tools/build.sh run        build and start Wordmoor
 #   bash tools/build.sh test       build and run every test
 #   bash tools/build.sh sanitize   build with AddressSanitizer/UBSan and run every test
+#   bash tools/build.sh release    build a Release tree with the tests and benchmarks (no run)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -51,8 +52,12 @@ case "$what" in
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
+  release)
+    install_missing
+    build build-release -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=ON -DWORDMOOR_BENCH=ON
+    ;;
   *)
-    echo "usage: bash tools/build.sh run|test|sanitize" >&2
+    echo "usage: bash tools/build.sh run|test|sanitize|release" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,6 @@
 #include "sample_dictionary.h"
 
-#include "engine/lexicon_list.h"
+#include "engine/settings/lexicon_list.h"
 
 #include <sys/stat.h>
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "dictionary_admin/frm_dic_list.h"
-#include "engine/condition_search.h"
-#include "engine/lexicon_list.h"
-#include "engine/messages.h"
-#include "engine/search_state.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/lexicon_list.h"
+#include "main_window/message_boxes.h"
 #include "platform/text/cp932.h"
 #include "tests/dictionary_admin/dic_list_fixture.h"
 #include "tests/support/fixture_db.h"

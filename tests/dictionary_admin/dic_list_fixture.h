@@ -13,7 +13,7 @@
 
 #include "dictionary_admin/dictionary_commands.h"
 #include "dictionary_admin/frm_dic_list.h"
-#include "engine/lexicon_list.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "main_window/window_commands.h"
 #include "tests/support/fixture_db.h"

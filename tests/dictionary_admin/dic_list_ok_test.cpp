@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "dictionary_admin/frm_dic_list.h"
-#include "engine/lexicon_list.h"
+#include "engine/settings/lexicon_list.h"
 #include "tests/dictionary_admin/dic_list_fixture.h"
 
 using namespace wm;

@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "dictionary_admin/frm_dic_list.h"
-#include "engine/condition_search.h"
-#include "engine/lexicon_list.h"
-#include "engine/search_state.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/text/cp932.h"
 #include "tests/dictionary_admin/dic_list_fixture.h"

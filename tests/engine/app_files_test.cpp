@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app_files.h"
+#include "engine/settings/app_files.h"
 #include "platform/sys/paths.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/search_state.h"
+#include "engine/search/search_state.h"
 #include "main_window/frm_find.h"
 #include "main_window/main_window_state.h"
 #include "tests/support/main_window_fixture.h"

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "engine/display_styles.h"
-#include "engine/incremental_lookup.h"
-#include "engine/lexicon_list.h"
-#include "engine/list_settings.h"
-#include "engine/messages.h"
-#include "engine/search_state.h"
+#include "engine/lookup/incremental_lookup.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/display_styles.h"
+#include "engine/settings/lexicon_list.h"
+#include "engine/settings/list_settings.h"
 #include "main_window/frm_find.h"
+#include "main_window/lexicon_selector.h"
 #include "main_window/main_window_state.h"
+#include "main_window/message_boxes.h"
 #include "platform/db/db.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/app.h"
@@ -74,8 +75,8 @@ TEST_F(LookupTest, TypedTextListsFromTheFirstHeadwordAtOrAfterIt)
         EXPECT_EQ(ListWords.size(), 5u);
     }
     EXPECT_EQ(ListAutoIDs, (std::vector<std::int32_t>{4, 7, 0, 0, 0}));
-    EXPECT_EQ(f->PageFirstWord, "cherry");
-    EXPECT_EQ(f->PageFirstAutoID, 4);
+    EXPECT_EQ(PageFirstWord, "cherry");
+    EXPECT_EQ(PageFirstAutoID, 4);
 }
 
 TEST_F(LookupTest, TextAfterTheLastHeadwordEmptiesTheListAndLeavesThePageOnView)
@@ -154,7 +155,7 @@ TEST_F(LookupTest, AClickChangesThePageButNotTheList)
     EXPECT_EQ(listRows(), (V{"cherry", "cherry"}));
     EXPECT_EQ(f->List1.listIndex(), 1);
     EXPECT_EQ(pageHeadwords(), (V{"cherry"}));
-    EXPECT_EQ(f->PageFirstAutoID, 7);
+    EXPECT_EQ(PageFirstAutoID, 7);
     EXPECT_EQ(f->SuppressChange, 0);
     // A row whose headword is another text: the box takes it, the list stays.
     type("ban");
@@ -228,7 +229,7 @@ TEST_F(LookupTest, PagingBeforeAnyPageDoesNothing)
     f = &start();
     ui_t::mousePress(f->Picture(20));
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(f->PageFirstWord, "");
+    EXPECT_EQ(PageFirstWord, "");
 }
 
 TEST_F(LookupTest, PagingFromAnEntryThatWasDeletedStartsFromItsPlace)
@@ -325,8 +326,8 @@ TEST_F(LookupTest, AnEmptyDictionaryIsADictionaryWithoutRecords)
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].title, "設定辞書「空」の辞書データベースなし");
     // Paging in an empty dictionary goes nowhere and says nothing.
-    f->PageFirstWord = "x";
-    f->PageFirstAutoID = 1;
+    PageFirstWord = "x";
+    PageFirstAutoID = 1;
     ui_t::mousePress(f->Picture(20));
     EXPECT_EQ(host.boxes.size(), 1u);
 }
@@ -354,11 +355,11 @@ TEST_F(LookupTest, TheDictionaryOrderPositionBelongsToItsDictionary)
 {
     f = &start();
     type("banana");
-    ASSERT_EQ(f->PageFirstWord, "banana");
+    ASSERT_EQ(PageFirstWord, "banana");
     const std::string other = file("other.mdb");
     wm::testing::makeDictionary(other, {{"zoo", "", 1, "動物園", ""}});
     registerDictionaries({{"他", other}});
     LoadLexiconFile("lexicons.dat");
-    EXPECT_EQ(f->PageFirstWord, "");
-    EXPECT_EQ(f->PageFirstAutoID, 0);
+    EXPECT_EQ(PageFirstWord, "");
+    EXPECT_EQ(PageFirstAutoID, 0);
 }

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "engine/display_styles.h"
-#include "engine/frm_color_select.h"
-#include "engine/frm_list_settings.h"
-#include "engine/list_settings.h"
-#include "engine/search_state.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/display_styles.h"
+#include "engine/settings/list_settings.h"
+#include "main_window/frm_color_select.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_list_settings.h"
 #include "platform/text/cp932.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/main_window_fixture.h"

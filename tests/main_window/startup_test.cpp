@@ -9,13 +9,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/display_styles.h"
-#include "engine/lexicon_list.h"
-#include "engine/list_settings.h"
-#include "engine/search_state.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/display_styles.h"
+#include "engine/settings/lexicon_list.h"
+#include "engine/settings/list_settings.h"
+#include "engine/settings/speech_settings.h"
 #include "main_window/frm_find.h"
 #include "main_window/main_window_state.h"
-#include "main_window/speech_settings.h"
 #include "main_window/startup_form.h"
 #include "platform/sys/single_instance.h"
 #include "platform/ui/app.h"

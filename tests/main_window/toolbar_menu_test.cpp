@@ -4,13 +4,13 @@
 #include <QClipboard>
 #include <QMimeData>
 
-#include "engine/condition_search.h"
-#include "engine/lexicon_list.h"
-#include "engine/search_state.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "main_window/help_viewer.h"
-#include "platform/browser/page_find_form.h"
 #include "main_window/main_window_state.h"
+#include "platform/browser/page_find_form.h"
 #include "platform/ui/app.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/main_window_fixture.h"

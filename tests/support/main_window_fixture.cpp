@@ -1,11 +1,12 @@
 #include "tests/support/main_window_fixture.h"
 
-#include "engine/display_styles.h"
-#include "engine/lexicon_list.h"
-#include "engine/list_settings.h"
-#include "engine/search_state.h"
+#include "engine/lookup/incremental_lookup.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/display_styles.h"
+#include "engine/settings/lexicon_list.h"
+#include "engine/settings/list_settings.h"
+#include "engine/settings/speech_settings.h"
 #include "main_window/main_window_state.h"
-#include "main_window/speech_settings.h"
 #include "main_window/startup_form.h"
 #include "platform/sys/single_instance.h"
 #include "platform/text/cp932.h"
@@ -26,6 +27,10 @@ void resetProgramState()
     ApplyListSettings(ListSettings{}, true);
     SearchMode = 0;
     SearchScope = 0;
+    ListWords.clear();
+    ListAutoIDs.clear();
+    PageFirstWord.clear();
+    PageFirstAutoID = 0;
     StopFlag = 0;
     UseSpeech = 0;
     CharacterPath.clear();

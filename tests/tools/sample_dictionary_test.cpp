@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/settings/lexicon_list.h"
 #include "platform/db/db.h"
 #include "platform/text/cp932.h"
 #include "tests/support/temp_dir.h"
-#include "engine/lexicon_list.h"
 #include "tools/sample_dictionary.h"
 
 using wm::sample::SampleEntry;

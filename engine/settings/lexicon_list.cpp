@@ -1,0 +1,96 @@
+#include "engine/settings/lexicon_list.h"
+
+#include "engine/errors.h"
+#include "engine/lookup/incremental_lookup.h"
+#include "engine/settings/app_files.h"
+#include "platform/text/file_io.h"
+#include "platform/text/record_file.h"
+
+namespace wm {
+
+std::vector<LexiconRec> LexiconList;
+std::string CurrentDicName;
+std::string CurrentDicPath;
+bool DicRegistered = false;
+std::string LexiconFileName = "lexicons.dat";
+
+std::string LexiconRec::cutName() const
+{
+    return TrimFixedString(Name);
+}
+
+std::string LexiconRec::cutPath() const
+{
+    return TrimFixedString(Path);
+}
+
+std::string encodeLexiconRec(const LexiconRec& r)
+{
+    text::RecordWriter w;
+    w.text(r.Name, kLexiconNameWidth).text(r.Path, kLexiconPathWidth).i16(r.Selected).i16(0);
+    return w.bytes();
+}
+
+LexiconRec decodeLexiconRec(const std::string& bytes)
+{
+    text::RecordReader rd(bytes);
+    LexiconRec r;
+    r.Name = rd.text(kLexiconNameWidth);
+    r.Path = rd.text(kLexiconPathWidth);
+    r.Selected = rd.i16();
+    rd.i16();
+    r.Deleted = 0;
+    return r;
+}
+
+void MakeDictionaryCurrent(const LexiconRec& r)
+{
+    if (CurrentDicName != r.cutName() || CurrentDicPath != r.cutPath()) {
+        PageFirstWord.clear();
+        PageFirstAutoID = 0;
+    }
+    CurrentDicName = r.cutName();
+    CurrentDicPath = r.cutPath();
+}
+
+std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName)
+{
+    const std::string path = GetAppFilePath(fileName);
+    if (!text::fileExists(path)) {
+        std::string error;
+        if (!text::writeFileAtomic(path, "", &error))
+            throwFileError(path, "一覧ファイルを作成できません");
+    }
+    const auto records = text::readRecords(path, kLexiconRecLength);
+    if (!records)
+        throwFileError(path, "一覧ファイルを読み込めません");
+    std::vector<LexiconRec> list;
+    list.reserve(records->size());
+    for (const std::string& bytes : *records)
+        list.push_back(decodeLexiconRec(bytes));
+    return list;
+}
+
+bool SaveLexiconFile(const std::string& fileName)
+{
+    const std::string path = GetAppFilePath(fileName);
+    std::string bytes;
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < LexiconList.size(); ++i) {
+        if (LexiconList[i].Deleted != 0)
+            continue;
+        bytes += encodeLexiconRec(LexiconList[i]);
+        any = true;
+    }
+    std::string error;
+    if (!text::writeFileAtomic(path, bytes, &error))
+        throw AppError(kErrFileAccess, "辞書の一覧を保存できません: " + error);
+    return any;
+}
+
+std::string IsLexiconListLoaded()
+{
+    return LexiconList.empty() ? "0" : "-1";
+}
+
+}  // namespace wm
