@@ -26,11 +26,19 @@ std::optional<std::uint64_t> fileSize(const std::string& path)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::optional<std::string> readFile(const std::string& path)
+std::optional<std::string> readFile(const std::string& path, std::string* error)
 {
+    auto fail = [&](int fd) -> std::optional<std::string> {
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = path + ": " + std::strerror(e);
+        return std::nullopt;
+    };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return fail(-1);
     std::string out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
@@ -41,8 +49,7 @@ std::optional<std::string> readFile(const std::string& path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            return std::nullopt;
+            return fail(fd);
         }
         if (n == 0)
             break;

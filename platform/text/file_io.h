@@ -12,7 +12,9 @@ namespace wm::text {
 
 bool fileExists(const std::string& path);           // a regular file (or a link to one)
 std::optional<std::uint64_t> fileSize(const std::string& path);
-std::optional<std::string> readFile(const std::string& path);
+// The whole file; nullopt when it cannot be read, with the path and the system's reason
+// ("<path>: <reason>") in `error` when given.
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
 
 // Rewrites a file whole: the bytes go to a temporary file in the same folder, are flushed
 // to disk and the temporary file is renamed over the old one. On failure the old file is

@@ -76,3 +76,13 @@ TEST(FileIo, ExistsSizeReadRemove)
     EXPECT_TRUE(removeFile(path));  // already gone
     EXPECT_FALSE(fileExists(path));
 }
+
+TEST(FileIo, AFailedReadGivesThePathAndTheReason)
+{
+    wm::testing::TempDir dir;
+    std::string err;
+    EXPECT_FALSE(readFile(dir.file("missing"), &err));
+    EXPECT_EQ(err, dir.file("missing") + ": No such file or directory");
+    EXPECT_FALSE(readFile(dir.path(), &err));  // a folder opens but cannot be read
+    EXPECT_EQ(err, dir.path() + ": Is a directory");
+}

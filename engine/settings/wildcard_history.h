@@ -1,0 +1,40 @@
+// Wildhist.dat: the wildcard builder's five inputs carried from one opening to the next, a
+// Shift-JIS text file of five lines each ended by CR LF.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/notice.h"
+
+namespace wm {
+
+inline constexpr const char* kWildhistFileName = "Wildhist.dat";
+
+struct WildcardHistory {
+    std::string startsWith;  // Text1
+    std::string contains;    // Text2
+    std::string endsWith;    // Text3
+    std::string count1;      // Combo1
+    std::string count2;      // Combo2
+    bool operator==(const WildcardHistory&) const = default;
+};
+
+struct WildcardHistoryRead {
+    // The file's first lines (at most five), each trimmed of spaces at both ends, in the
+    // order of the fields above; none when the file is missing.
+    std::vector<std::string> lines;
+    std::optional<Notice> failure;  // the box to show when the file is there but unreadable
+};
+WildcardHistoryRead ReadWildcardHistory();
+
+// The file's bytes for the inputs as they stand: the three texts trimmed, the counts as
+// shown, the second count empty whenever the contains text is.
+std::string WildcardHistoryBytes(const WildcardHistory& h);
+
+// Replaces the file (through a temporary file, so a failed write leaves the old one).
+// nullopt when written, else the box to show.
+std::optional<Notice> WriteWildcardHistory(const WildcardHistory& h);
+
+}  // namespace wm
