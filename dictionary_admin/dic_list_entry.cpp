@@ -97,9 +97,19 @@ std::string frmDicList::MakeNewDicName(int listLoaded)
 bool frmDicList::IsDicNameUsed(const std::string& name)
 {
     for (std::size_t i = 0; i + 1 < LexiconList.size(); ++i)
-        if (LexiconList[i].Deleted == 0 && text::textEqual(LexiconList[i].cutName(), name))
+        if (LexiconList[i].Deleted == 0 && SameDicName(LexiconList[i].cutName(), name))
             return true;
     return false;
+}
+
+std::string frmDicList::StoredDicName(const std::string& name)
+{
+    return text::cp932RoundTrip(name);
+}
+
+bool frmDicList::SameDicName(const std::string& a, const std::string& b)
+{
+    return text::textEqual(StoredDicName(a), StoredDicName(b));
 }
 
 std::int16_t frmDicList::FindFreeLexiconSlot()
@@ -126,16 +136,19 @@ void frmDicList::ButtonOK_Click()
     if (!EntryAccepted(name, path, editMode))
         return;
 
+    // The name is stored as the file will give it back, so the list, the slot and the
+    // main window's selector agree before and after the list is reloaded.
+    const std::string stored = StoredDicName(name);
     EnableEntryControls(false);
     EnableListControls(true);
     if (editMode)
-        CommitEditedEntry(name, path);
+        CommitEditedEntry(stored, path);
     else
-        CommitNewEntry(name, path);
+        CommitNewEntry(stored, path);
     setCaption("辞書設定");
     ShowListLayout();
     ShowListControls(true);
-    SelectDicListItem(name);
+    SelectDicListItem(stored);
     DicListDirty = -1;
 }
 
@@ -150,7 +163,7 @@ bool frmDicList::EntryAccepted(const std::string& name, const std::string& path,
         }
         return false;
     };
-    if (editMode && !text::textEqual(name, text::trimSpaces(EditOrgName)) && IsDicNameUsed(name))
+    if (editMode && !SameDicName(name, text::trimSpaces(EditOrgName)) && IsDicNameUsed(name))
         return refuse(usedNameText(name), "辞書名の重複", true);
     if (path.empty())
         return refuse(kNoFileText, "辞書データファイルの未選択", false);
@@ -199,7 +212,7 @@ void frmDicList::CommitEditedEntry(const std::string& name, const std::string& p
     const std::string original = text::trimSpaces(EditOrgName);
     for (std::size_t i = 0; i + 1 < LexiconList.size(); ++i) {
         LexiconRec& r = LexiconList[i];
-        if (r.Deleted != 0 || !text::textEqual(r.cutName(), original))
+        if (r.Deleted != 0 || !SameDicName(r.cutName(), original))
             continue;
         // The list kept the edited item selected while it was hidden.
         DicList.removeItem(DicList.listIndex());

@@ -69,9 +69,9 @@ void frmDicList::Command1_Click()
         return;
     const std::string path = text::trimSpaces(*chosen);
     // A new file for the entry of the current dictionary: what the main window shows of the
-    // old file goes at once. Names compare by text comparison, paths exactly.
+    // old file goes at once. Names compare as they will be stored, paths exactly.
     const std::string current = frmFind().Combo1.text();
-    if (!current.empty() && text::textEqual(TrimFixedString(Text1.text()), current) && path != Text2.text())
+    if (!current.empty() && SameDicName(TrimFixedString(Text1.text()), current) && path != Text2.text())
         ClearMainResultView();
     Text2.setText(path);
     Text2.setToolTipText(path);

@@ -69,8 +69,14 @@ public:
     // The default name of a new entry: "新しい辞書", or with the first number that makes
     // it unused. `listLoaded` is IsLexiconListLoaded read as a number.
     static std::string MakeNewDicName(int listLoaded);
-    // True when a slot in use has the name (text comparison); false for an empty list.
+    // True when a slot in use has the name (SameDicName); false for an empty list.
     static bool IsDicNameUsed(const std::string& name);
+    // A name as lexicons.dat gives it back: CP932 has one code for some pairs of
+    // characters (〜 and ～), and such a character comes back as the one its code reads as.
+    static std::string StoredDicName(const std::string& name);
+    // Names are compared as they will be stored, by text comparison: "〜A" and "～A" are
+    // one name.
+    static bool SameDicName(const std::string& a, const std::string& b);
     // The first free slot among 0..n-1, or -1.
     static std::int16_t FindFreeLexiconSlot();
 

@@ -122,8 +122,16 @@ void LoadFontDefiFile(const std::string& fileName)
     const auto bytes = text::readFile(path);
     if (!bytes)
         throwFileError(path, "書式ファイルを読み込めません");
-    for (int r = 0; r < kStyleRows; ++r)
-        StyleTable[r] = decodeFontDefiRec(text::recordAt(*bytes, kFontDefiRecLength, static_cast<std::uint64_t>(r + 1)));
+    // A row the file does not hold whole (a short or cut file) takes its default: zeros
+    // or a record cut short would give an invisible style.
+    const auto defaults = defaultStyles();
+    for (int r = 0; r < kStyleRows; ++r) {
+        const auto record = static_cast<std::uint64_t>(r + 1);
+        if (bytes->size() >= record * kFontDefiRecLength)
+            StyleTable[r] = decodeFontDefiRec(text::recordAt(*bytes, kFontDefiRecLength, record));
+        else
+            StyleTable[r] = defaults[r];
+    }
 }
 
 void SaveFontDefiFile(const std::string& fileName)

@@ -36,7 +36,8 @@ extern std::string FontDefiFileName;
 extern const std::array<const char*, kStyleRows> kStyleCaptions;
 
 void SetDefaultFontStyles();
-// Reads records 1 to 9 of the named file into rows 0 to 8 (missing records read as zeros).
+// Reads records 1 to 9 of the named file into rows 0 to 8; a row whose record the file
+// does not hold whole takes the default of SetDefaultFontStyles.
 void LoadFontDefiFile(const std::string& fileName);
 // Writes rows 0 to 8 as records 1 to 9, keeping whatever the file holds after them.
 // Throws AppError when the file cannot be written; the old file then stays.

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "like_pattern.h"
+#include "schema_check.h"
 #include "platform/text/case_fold.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
@@ -82,6 +83,10 @@ namespace {
 constexpr int kWordPhraseCol = 2;
 constexpr int kAutoIdCol = 5;
 constexpr const char* kSelectColumns = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
+// Descriptions are Japanese like the rest of the program; a text SQLite gives follows this lead.
+const std::string kEngineLead = "データベース エンジンのエラー: ";
+// The start of the description of a pattern the LIKE function cannot compile.
+constexpr const char* kBadPattern = "パターン文字列が正しくありません";
 constexpr int kApplicationId = 0x574D4F52;  // "WMOR": a dictionary made by this program
 // The table as this program creates it: no defaults, no generated columns, and text and
 // numbers stored as given (set() hands each column a value of its own type).
@@ -118,9 +123,13 @@ void jetLike(sqlite3_context* ctx, int, sqlite3_value** argv)
     auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     if (!pattern) {
         const auto* pt = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const auto compiled = LikePattern::compile(std::string_view(pt, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+        std::string why;
+        const auto compiled =
+            LikePattern::compile(std::string_view(pt, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))), &why);
         if (!compiled) {
-            sqlite3_result_error(ctx, "malformed LIKE pattern", -1);
+            // Connection::raise knows this description by its start and reports it as a syntax error.
+            const std::string description = std::string(kBadPattern) + "（" + why + "）";
+            sqlite3_result_error(ctx, description.c_str(), static_cast<int>(description.size()));
             return;
         }
         pattern = new LikePattern(*compiled);
@@ -318,21 +327,13 @@ Connection::Connection(const std::string& path) : path_(path)
         rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
     }
     if (rc != SQLITE_OK)
-        cannotOpen(sqlite3_errstr(rc));
+        cannotOpen(kEngineLead + sqlite3_errstr(rc));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 3000);
     registerFunctions(db_);
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'Dictionary'", -1,
-                            &st, nullptr);
-    bool found = false;
-    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        found = sqlite3_column_int(st, 0) == 1;
-    sqlite3_finalize(st);
-    if (rc != SQLITE_OK)
-        cannotOpen("辞書データベースではありません。");
-    if (!found)
-        cannotOpen("テーブル 'Dictionary' がありません。");
+    // A SQLite file of another program is no dictionary either.
+    if (const std::string fault = dictionarySchemaFault(db_); !fault.empty())
+        cannotOpen(fault);
     sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
 }
 
@@ -345,7 +346,7 @@ Connection::~Connection()
     }
 }
 
-void Connection::raise(int rc, const std::string& what) const
+void Connection::raise(int rc, const std::string& /*what*/) const
 {
     const std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     switch (rc & 0xFF) {
@@ -363,13 +364,13 @@ void Connection::raise(int rc, const std::string& what) const
         throw Error(kErrReadOnly, "データベース '" + path_ + "' は読み取り専用のため更新できません。");
     case SQLITE_NOTADB:
     case SQLITE_CANTOPEN:
-        throw Error(kErrCannotOpen, "データベース ファイル '" + path_ + "' を開けません。" + msg);
+        throw Error(kErrCannotOpen, "データベース ファイル '" + path_ + "' を開けません。" + kEngineLead + msg);
     case SQLITE_ERROR:
-        if (msg.find("malformed LIKE pattern") != std::string::npos)
-            throw Error(kErrSyntax, "パターン文字列が正しくありません。");
+        if (msg.rfind(kBadPattern, 0) == 0)
+            throw Error(kErrSyntax, msg);
         [[fallthrough]];
     default:
-        throw Error(kErrEngine, "データベース エンジンでエラーが発生しました (" + what + "): " + msg);
+        throw Error(kErrEngine, kEngineLead + msg);
     }
 }
 
@@ -842,7 +843,7 @@ void CreateDictionaryDatabase(const std::string& path)
             sqlite3_close_v2(db);
         ::unlink(path.c_str());
         ::unlink((path + "-journal").c_str());
-        throw Error(kErrEngine, "辞書データベース '" + path + "' を作成できません: " + why);
+        throw Error(kErrEngine, "辞書データベース '" + path + "' を作成できません。" + kEngineLead + why);
     };
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
@@ -887,7 +888,7 @@ void CompactDatabase(const std::string& source, const std::string& target)
     sqlite3_finalize(st);
     if (rc != SQLITE_OK) {
         ::unlink(target.c_str());
-        throw Error(kErrEngine, "データベース '" + source + "' を最適化できません: " + msg);
+        throw Error(kErrEngine, "データベース '" + source + "' を最適化できません。" + kEngineLead + msg);
     }
 }
 

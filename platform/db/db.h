@@ -175,7 +175,8 @@ private:
 class Connection {
 public:
     // Opens a dictionary database. Never creates a file: a missing file, a file that is
-    // not a database, or a database without the table `Dictionary` is kErrCannotOpen.
+    // not a database, or a database whose table `Dictionary` (with its six columns) or
+    // index `WordID` is missing or made otherwise is kErrCannotOpen.
     explicit Connection(const std::string& path);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -197,7 +198,8 @@ public:
 
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
-    // Raises the error of the last failed call on this connection.
+    // Raises the error of the last failed call on this connection (`what` names the step
+    // for a reader of the code; the description is SQLite's text after a Japanese lead).
     [[noreturn]] void raise(int rc, const std::string& what) const;
 
 private:

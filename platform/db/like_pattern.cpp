@@ -175,7 +175,7 @@ std::optional<LikePattern> LikePattern::compile(std::string_view pattern, std::s
                 ++close;
             if (close >= cps.size()) {
                 if (error)
-                    *error = "unclosed [";
+                    *error = "[ が閉じていません";
                 return std::nullopt;
             }
             std::vector<char32_t> body(cps.begin() + static_cast<std::ptrdiff_t>(i + 1),
@@ -195,7 +195,7 @@ std::optional<LikePattern> LikePattern::compile(std::string_view pattern, std::s
                     const char32_t hi = body[k + 2];
                     if (hi < lo) {
                         if (error)
-                            *error = "range written backwards";
+                            *error = "範囲の終わりが始まりより前にあります";
                         return std::nullopt;
                     }
                     t.ranges.emplace_back(lo, hi);

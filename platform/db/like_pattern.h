@@ -14,7 +14,8 @@ namespace wm::db {
 
 class LikePattern {
 public:
-    // Compiles a pattern; nullopt when it is malformed (`error` then says why).
+    // Compiles a pattern; nullopt when it is malformed (`error` then says why, in Japanese:
+    // "[ が閉じていません").
     static std::optional<LikePattern> compile(std::string_view pattern, std::string* error = nullptr);
 
     bool matches(std::string_view text) const;

@@ -15,9 +15,10 @@ struct Tok {
     std::string text;
 };
 
+// The description names what is wrong in brackets after the general statement.
 [[noreturn]] void syntax(const std::string& what)
 {
-    throw Error(kErrSyntax, "SQL 文の構文が正しくありません (" + what + ")。");
+    throw Error(kErrSyntax, "SQL 文の構文が正しくありません（" + what + "）");
 }
 
 std::vector<Tok> tokenize(std::string_view s)
@@ -33,7 +34,7 @@ std::vector<Tok> tokenize(std::string_view s)
             ++i;
             while (true) {
                 if (i >= s.size())
-                    syntax("unterminated text");
+                    syntax("文字列が閉じていません");
                 if (s[i] == c) {
                     if (i + 1 < s.size() && s[i + 1] == c) {
                         lit.push_back(c);
@@ -49,7 +50,7 @@ std::vector<Tok> tokenize(std::string_view s)
         } else if (c == '[') {
             const std::size_t close = s.find(']', i);
             if (close == std::string_view::npos)
-                syntax("unclosed [");
+                syntax("[ が閉じていません");
             out.push_back({Tok::Ident, std::string(s.substr(i + 1, close - i - 1))});
             i = close + 1;
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
@@ -75,7 +76,10 @@ std::vector<Tok> tokenize(std::string_view s)
             out.push_back({Tok::Symbol, std::string(1, c)});
             ++i;
         } else {
-            syntax(std::string("unexpected character ") + c);
+            // Named as the whole character, also when it takes several bytes.
+            std::string ch;
+            text::appendUtf8(ch, text::nextCodePoint(s, i));
+            syntax("文字 '" + ch + "' は使用できません");
         }
     }
     out.push_back({Tok::End, ""});
@@ -99,18 +103,18 @@ public:
         if (keyword(peek(), "TOP")) {
             ++p_;
             if (peek().kind != Tok::Number)
-                syntax("TOP needs a number");
+                syntax("TOP の後に数値がありません");
             top = std::stoll(take().text);
             if (top < 0)
-                syntax("negative TOP");
+                syntax("TOP の値が負の数です");
         }
         if (!(peek().kind == Tok::Symbol && peek().text == "*"))
-            syntax("only * is selected");
+            syntax("選択できるのは * だけです");
         ++p_;
         expectKw("FROM");
         const Tok table = take();
         if (table.kind != Tok::Ident || text::asciiLower(table.text) != "dictionary")
-            syntax("unknown table");
+            syntax("テーブル '" + table.text + "' はありません");
         q.sql = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
         if (keyword(peek(), "WHERE")) {
             ++p_;
@@ -152,7 +156,7 @@ public:
         if (peek().kind == Tok::Symbol && peek().text == ";")
             ++p_;
         if (peek().kind != Tok::End)
-            syntax("unexpected text after the query");
+            syntax("SQL 文の後に余分な文字列があります");
         if (top >= 0)
             q.sql += " LIMIT " + std::to_string(top);
         return q;
@@ -163,22 +167,22 @@ private:
     Tok take()
     {
         if (t_[p_].kind == Tok::End)
-            syntax("unexpected end");
+            syntax("SQL 文が途中で終わっています");
         return t_[p_++];
     }
     void expectKw(const char* kw)
     {
         if (!keyword(peek(), kw))
-            syntax(std::string("expected ") + kw);
+            syntax(std::string(kw) + " がありません");
         ++p_;
     }
     static std::string column(const Tok& t)
     {
         if (t.kind != Tok::Ident)
-            syntax("expected a column");
+            syntax("列名がありません");
         const int idx = columnIndex(t.text);
         if (idx < 0)
-            syntax("unknown column " + t.text);
+            syntax("列 '" + t.text + "' はありません");
         return kColumns[idx];
     }
 
@@ -214,7 +218,7 @@ private:
             ++p_;
             std::string s = orExpr(params);
             if (!(peek().kind == Tok::Symbol && peek().text == ")"))
-                syntax("expected )");
+                syntax(") がありません");
             ++p_;
             return "(" + s + ")";
         }
@@ -224,17 +228,17 @@ private:
             ++p_;
             negate = true;
             if (!keyword(peek(), "LIKE"))
-                syntax("expected LIKE");
+                syntax("NOT の後に LIKE がありません");
         }
         if (keyword(peek(), "LIKE")) {
             ++p_;
             const Tok lit = take();
             if (lit.kind != Tok::String)
-                syntax("LIKE needs a text");
+                syntax("LIKE の後に文字列がありません");
             std::string err;
             const auto pattern = LikePattern::compile(lit.text, &err);
             if (!pattern)
-                throw Error(kErrSyntax, "パターン文字列が正しくありません (" + err + ")。");
+                throw Error(kErrSyntax, "パターン文字列が正しくありません（" + err + "）");
             std::string s;
             const std::string& prefix = pattern->literalPrefix();
             if (col == "Word" && !prefix.empty()) {
@@ -257,14 +261,14 @@ private:
         const Tok op = take();
         if (op.kind != Tok::Symbol || !(op.text == "=" || op.text == "<>" || op.text == "<" || op.text == ">" ||
                                         op.text == "<=" || op.text == ">="))
-            syntax("expected a comparison");
+            syntax("比較演算子がありません");
         const Tok lit = take();
         if (lit.kind == Tok::String)
             params.emplace_back(lit.text);
         else if (lit.kind == Tok::Number)
             params.emplace_back(static_cast<std::int64_t>(std::stoll(lit.text)));
         else
-            syntax("expected a value");
+            syntax("比較する値がありません");
         return col + " " + op.text + " ?";
     }
 
@@ -300,9 +304,9 @@ TranslatedQuery translateSelect(std::string_view jetSql)
     try {
         return Parser(tokenize(jetSql)).run();
     } catch (const std::out_of_range&) {
-        syntax("number out of range");
+        syntax("数値が範囲を超えています");
     } catch (const std::invalid_argument&) {
-        syntax("bad number");
+        syntax("数値が正しくありません");
     }
 }
 

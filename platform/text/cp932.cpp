@@ -233,6 +233,29 @@ int cp932SignedCode(char32_t cp)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(cp932Code(cp)));
 }
 
+std::string cp932RoundTrip(std::string_view utf8)
+{
+    const Tables& t = tables();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        const char32_t cp = nextCodePoint(utf8, i);
+        char16_t back = kNone;
+        if (const int code = t.codeOf(cp); code > 0xFF)
+            back = t.dbl[static_cast<std::size_t>(code)];
+        else if (code >= 0)
+            back = t.single[static_cast<std::size_t>(code)];
+        appendUtf8(out, back == kNone ? cp : char32_t(back));
+    }
+    return out;
+}
+
 std::string cp932Field(std::string_view utf8, std::size_t width)
 {
     const Tables& t = tables();

@@ -36,6 +36,12 @@ unsigned cp932Code(char32_t cp);
 // functions give it: every double-byte code is negative (the ideographic space is -32448).
 int cp932SignedCode(char32_t cp);
 
+// The text as a CP932 file gives it back: encoded and decoded again. CP932 has one code for
+// some pairs of characters (〜 and ～, − and －, ‖ and ∥, ¬ and ￢, — and ―), and such a
+// character comes back as the one its code decodes to. A character CP932 cannot hold is
+// kept as it is (not turned into "?"), so a check for such characters still finds it.
+std::string cp932RoundTrip(std::string_view utf8);
+
 // Encodes the text into a fixed-width CP932 field: cut after the last whole character
 // that fits (never inside a double-byte character) and padded with spaces to `width`.
 std::string cp932Field(std::string_view utf8, std::size_t width);

@@ -280,3 +280,66 @@ TEST_F(DicListOkTest, AnEditKeepsTheSlotAndItsCurrentMark)
         host.clearRecords();
     }
 }
+
+TEST_F(DicListOkTest, NamesThatShareTheirShiftJisBytesAreOneName)
+{
+    // Each pair has one Shift-JIS code: lexicons.dat would give both names back as the same
+    // text, so the second is a used name, and the first is stored as the file gives it back.
+    struct Case {
+        std::string first, second, stored;
+    } cases[] = {
+        {"〜", "～", "～"}, {"～", "〜", "～"}, {"−", "－", "－"}, {"－", "−", "－"}, {"‖", "∥", "∥"},
+        {"∥", "‖", "∥"},   {"¬", "￢", "￢"}, {"￢", "¬", "￢"}, {"—", "―", "―"}, {"―", "—", "―"},
+    };
+    writeBytes(file("c.mdb"), "db");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        const std::string first = c.first + "辞書", second = c.second + "辞書", stored = c.stored + "辞書";
+        main = &start();
+        host.answerMessageBox(ui::mb::OK);
+        host.answerMessageBox(ui::mb::OK);
+        openDialog([&](class frmDicList& d) {
+            addEntry(d, first, file("c.mdb"));
+            EXPECT_EQ(d.DicList.list(d.DicList.listIndex()), stored);
+            // New with the other form of the name.
+            addEntry(d, second, file("c.mdb"));
+            EXPECT_EQ(d.caption(), "新規追加");
+            d.ButtonCancel.press();
+            // Renaming another entry to it.
+            selectItem(d, "英和");
+            d.ButtonChange.press();
+            d.Text1.setText(second);
+            d.ButtonOK.press();
+            EXPECT_EQ(d.caption(), "編集 - 英和");
+            d.ButtonCancel.press();
+            // Editing the entry under the form typed first keeps its own name: no message,
+            // and the commit finds its slot.
+            selectItem(d, stored);
+            d.ButtonChange.press();
+            d.Text1.setText(first);
+            d.ButtonOK.press();
+            EXPECT_EQ(d.caption(), "辞書設定");
+            EXPECT_EQ(items(d.DicList), (V{stored, "ワエイ", "英和"}));  // symbols sort first
+            d.ButtonQuit.press();
+        });
+        ASSERT_EQ(host.boxes.size(), 2u);
+        for (const auto& box : host.boxes) {
+            EXPECT_EQ(box.title, "辞書名の重複");
+            EXPECT_EQ(box.text, usedNameText(second));
+        }
+        // Saved and read back: three names, the new one in its stored form.
+        EXPECT_EQ(lexiconSlots(), (std::vector<Slot>{{"英和", file("a.mdb"), -1, 0},
+                                              {"ワエイ", file("b.mdb"), 0, 0},
+                                              {stored, file("c.mdb"), 0, 0},
+                                              {"", "", 0, 0}}));
+        EXPECT_EQ(wm::testing::readBytes(file("lexicons.dat")),
+                  wm::testing::lexiconRecord("英和", file("a.mdb"), -1) +
+                      wm::testing::lexiconRecord("ワエイ", file("b.mdb"), 0) +
+                      wm::testing::lexiconRecord(stored, file("c.mdb"), 0));
+        registerRecords({{"英和", file("a.mdb"), -1}, {"ワエイ", file("b.mdb"), 0}});
+        resetFrmDicList();
+        resetFrmFind();
+        wm::testing::resetProgramState();
+        host.clearRecords();
+    }
+}

@@ -412,6 +412,25 @@ TEST_F(DicListWindowTest, ANewFileForTheCurrentDictionaryClearsTheMainWindowsRes
     }
 }
 
+TEST_F(DicListWindowTest, TheCurrentDictionarysNameIsKnownInTheFormItWillBeStoredIn)
+{
+    // "〜" and "～" have one Shift-JIS code: the name box holds the current dictionary's name.
+    registerRecords({{"～辞書", file("a.mdb"), -1}, {"和英", file("b.mdb"), 0}});
+    main = &start();
+    ASSERT_EQ(main->Combo1.text(), "～辞書");
+    main->List1.addItem("apple");
+    main->StatusBar1.setText("status");
+    host.answerFileDialog(dbFile("c.mdb"));
+    openDialog([&](class frmDicList& d) {
+        selectItem(d, "～辞書");
+        d.ButtonChange.press();
+        d.Text1.setText("〜辞書");
+        d.Command1.press();
+        EXPECT_EQ(main->List1.listCount(), 0);
+        EXPECT_EQ(main->StatusBar1.text(), "Ready");
+    });
+}
+
 TEST_F(DicListWindowTest, AFileForAnotherEntryLeavesTheMainWindowAlone)
 {
     registerRecords({{"英和", file("a.mdb"), -1}, {"和英", file("b.mdb"), 0}});

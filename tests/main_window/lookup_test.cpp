@@ -315,6 +315,45 @@ TEST_F(LookupTest, AMissingDictionaryIsReportedWithItsNameAndPath)
     EXPECT_TRUE(f->List1.visible());
 }
 
+TEST_F(LookupTest, ASqliteFileOfAnotherMakeIsAMissingDictionary)
+{
+    const std::string columns = "Word TEXT COLLATE WORDFOLD, Pronunciation TEXT, WordPhrase INTEGER, Description TEXT,"
+                                " Example TEXT, AutoID INTEGER PRIMARY KEY AUTOINCREMENT";
+    struct Case {
+        const char* what;
+        std::string sql;
+    } cases[] = {
+        {"a missing column",
+         "CREATE TABLE Dictionary (Word TEXT COLLATE WORDFOLD, Description TEXT, AutoID INTEGER PRIMARY KEY AUTOINCREMENT);"
+         "CREATE INDEX WordID ON Dictionary (Word, AutoID); INSERT INTO Dictionary (Word) VALUES ('apple');"},
+        {"another table only", "CREATE TABLE Other (x); INSERT INTO Other VALUES ('apple');"},
+        {"no index", "CREATE TABLE Dictionary (" + columns + "); INSERT INTO Dictionary (Word) VALUES ('apple');"},
+        {"a view named Dictionary", "CREATE TABLE T (" + columns + "); CREATE INDEX WordID ON T (Word, AutoID);"
+                                    "INSERT INTO T (Word) VALUES ('apple'); CREATE VIEW Dictionary AS SELECT * FROM T;"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = file("foreign" + std::to_string(++n) + ".mdb");
+        wm::testing::makeSqliteFile(path, c.sql);
+        registerDictionaries({{"よその辞書", path}});
+        f = &start();
+        host.answerMessageBox(ui::mb::OK);
+        type("a");
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].title, "設定辞書「よその辞書」の辞書データベースなし");
+        EXPECT_EQ(host.boxes[0].text, path +
+                                          "\r\n\r\n上記の辞書データベースが存在しないかレコードが一件も登録されていません。\r\n"
+                                          "また、パスが変更されている可能性もあります。\r\n"
+                                          "メニューバーの [ツール]から [辞書設定] を選んで確認して下さい。");
+        EXPECT_EQ(host.boxes[0].icon(), ui::mb::Critical);
+        EXPECT_EQ(listRows(), V{});
+        resetFrmFind();
+        wm::testing::resetProgramState();
+        host.clearRecords();
+    }
+}
+
 TEST_F(LookupTest, AnEmptyDictionaryIsADictionaryWithoutRecords)
 {
     const std::string empty = file("empty.mdb");

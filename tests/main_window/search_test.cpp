@@ -596,6 +596,8 @@ TEST_F(SearchTest, AMalformedWildcardIsAnUnexpectedError)
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].title, "エラー");
     EXPECT_EQ(host.boxes[0].text.rfind("エラー番号 -2147217900 ", 0), 0u);
+    EXPECT_EQ(host.boxes[0].text, "エラー番号 -2147217900 Wordmoor Database でエラーが発生しました。\r"
+                                  "パターン文字列が正しくありません（[ が閉じていません）");
     EXPECT_FALSE(SearchRunning);
     EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
     EXPECT_TRUE(f->Picture0.visible());

@@ -85,6 +85,39 @@ TEST_F(QueryTest, AMalformedPatternIsAnErrorNotAMissingDictionary)
         EXPECT_EQ(e.number(), kErrSyntax);
         EXPECT_NE(e.number(), kErrCannotOpen);
         EXPECT_NE(e.number(), 5);
+        EXPECT_EQ(e.description(), "パターン文字列が正しくありません（[ が閉じていません）");
+    }
+}
+
+TEST_F(QueryTest, EngineErrorsKeepTheirNumbersAndReadInJapanese)
+{
+    // What the engine itself reports: the dictionary's LIKE given a malformed pattern, and a
+    // statement SQLite refuses (its own text follows a Japanese lead).
+    struct Case {
+        const char* sql;
+        std::int32_t number;
+        const char* description;
+    } cases[] = {
+        {"SELECT jet_like('ab[c%', Word) FROM Dictionary", kErrSyntax,
+         "パターン文字列が正しくありません（[ が閉じていません）"},
+        {"SELECT jet_like('[z-a]', Word) FROM Dictionary", kErrSyntax,
+         "パターン文字列が正しくありません（範囲の終わりが始まりより前にあります）"},
+        {"SELECT Secret FROM Dictionary", kErrEngine, "データベース エンジンのエラー: no such column: Secret"},
+    };
+    Connection conn(path);
+    for (const auto& c : cases) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(conn.handle(), c.sql, -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st);
+        EXPECT_NE(rc, SQLITE_ROW) << c.sql;
+        try {
+            conn.raise(rc, "step");
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number) << c.sql;
+            EXPECT_EQ(e.description(), c.description) << c.sql;
+        }
+        sqlite3_finalize(st);
     }
 }
 

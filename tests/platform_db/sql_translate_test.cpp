@@ -83,3 +83,44 @@ TEST(SqlTranslate, UpperBoundSkipsCharactersThatFoldAway)
     EXPECT_EQ(prefixUpperBound(""), "");
     EXPECT_EQ(prefixUpperBound("a\U0010FFFF"), "b");
 }
+
+TEST(SqlTranslate, RefusalsSayWhatIsWrongInJapanese)
+{
+    struct Case {
+        const char* sql;
+        const char* description;
+    } cases[] = {
+        {"SELECT * FROM Dictionary WHERE Word Like 'a[bc'", "パターン文字列が正しくありません（[ が閉じていません）"},
+        {"SELECT * FROM Dictionary WHERE Word Like '[z-a]%'",
+         "パターン文字列が正しくありません（範囲の終わりが始まりより前にあります）"},
+        {"SELECT * FROM Dictionary WHERE Word Like 'abc", "SQL 文の構文が正しくありません（文字列が閉じていません）"},
+        {"SELECT * FROM [Dictionary", "SQL 文の構文が正しくありません（[ が閉じていません）"},
+        {"SELECT * FROM Dictionary WHERE Word = 'a' ＃", "SQL 文の構文が正しくありません（文字 '＃' は使用できません）"},
+        {"DELETE FROM Dictionary", "SQL 文の構文が正しくありません（SELECT がありません）"},
+        {"SELECT TOP x * FROM Dictionary", "SQL 文の構文が正しくありません（TOP の後に数値がありません）"},
+        {"SELECT TOP -1 * FROM Dictionary", "SQL 文の構文が正しくありません（TOP の値が負の数です）"},
+        {"SELECT TOP 99999999999999999999 * FROM Dictionary", "SQL 文の構文が正しくありません（数値が範囲を超えています）"},
+        {"SELECT Word FROM Dictionary", "SQL 文の構文が正しくありません（選択できるのは * だけです）"},
+        {"SELECT * FROM Other", "SQL 文の構文が正しくありません（テーブル 'Other' はありません）"},
+        {"SELECT * FROM Dictionary WHERE Secret = 1", "SQL 文の構文が正しくありません（列 'Secret' はありません）"},
+        {"SELECT * FROM Dictionary WHERE (Word = 'a'", "SQL 文の構文が正しくありません（) がありません）"},
+        {"SELECT * FROM Dictionary WHERE Word NOT = 'a'", "SQL 文の構文が正しくありません（NOT の後に LIKE がありません）"},
+        {"SELECT * FROM Dictionary WHERE Word Like 1", "SQL 文の構文が正しくありません（LIKE の後に文字列がありません）"},
+        {"SELECT * FROM Dictionary WHERE Word 'a'", "SQL 文の構文が正しくありません（比較演算子がありません）"},
+        {"SELECT * FROM Dictionary WHERE Word = Word", "SQL 文の構文が正しくありません（比較する値がありません）"},
+        {"SELECT * FROM Dictionary WHERE 'a' = Word", "SQL 文の構文が正しくありません（列名がありません）"},
+        {"SELECT * FROM Dictionary ORDER BY", "SQL 文の構文が正しくありません（SQL 文が途中で終わっています）"},
+        {"SELECT * FROM Dictionary ORDER Word", "SQL 文の構文が正しくありません（BY がありません）"},
+        {"SELECT * FROM Dictionary x", "SQL 文の構文が正しくありません（SQL 文の後に余分な文字列があります）"},
+    };
+    for (const auto& c : cases) {
+        try {
+            translateSelect(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrSyntax) << c.sql;
+            EXPECT_EQ(e.description(), c.description) << c.sql;
+            EXPECT_EQ(e.source(), kErrorSource);
+        }
+    }
+}

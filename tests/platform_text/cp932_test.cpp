@@ -41,6 +41,33 @@ TEST(Cp932, ReportsCharactersItCannotHold)
     EXPECT_EQ(missing, 0u);
 }
 
+TEST(Cp932, RoundTripGivesTheTextAsTheFileGivesItBack)
+{
+    struct Case {
+        const char* text;
+        const char* back;
+    } cases[] = {
+        // Pairs that share one code come back as the character the code decodes to.
+        {"〜A", "～A"},  {"～A", "～A"},
+        {"−A", "－A"},  {"－A", "－A"},
+        {"‖A", "∥A"},  {"∥A", "∥A"},
+        {"¬A", "￢A"},  {"￢A", "￢A"},
+        {"—A", "―A"},  {"―A", "―A"},
+        // Everything else comes back as it was.
+        {"英和 辞書　ｱｲ~\\", "英和 辞書　ｱｲ~\\"},
+        {"", ""},
+        // Characters without a code stay (not "?"), so they can still be found and refused.
+        {"café〜", "café～"},
+        {"\U0001F600", "\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp932RoundTrip(c.text), c.back) << c.text;
+        if (isCp932Encodable(c.text)) {
+            EXPECT_EQ(cp932RoundTrip(c.text), fromCp932(toCp932(c.text))) << c.text;
+        }
+    }
+}
+
 TEST(Cp932, HtmlFormWritesNumericReferences)
 {
     EXPECT_EQ(toCp932Html("caf\u00e9 辞"), std::string("caf&#233; \x8e\xab"));

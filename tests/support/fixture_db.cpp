@@ -1,5 +1,8 @@
 #include "tests/support/fixture_db.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include "platform/db/db.h"
 
 namespace wm::testing {
@@ -23,6 +26,21 @@ std::vector<std::int64_t> makeDictionary(const std::string& path, const std::vec
     }
     conn.commitTrans();
     return ids;
+}
+
+void makeSqliteFile(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot create " << path;
+        sqlite3_close(db);
+        return;
+    }
+    db::registerFunctions(db);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << "\n" << sql;
+    sqlite3_free(err);
+    sqlite3_close(db);
 }
 
 std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string& path)

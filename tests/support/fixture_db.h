@@ -19,6 +19,10 @@ struct Entry {
 // (AutoID 1, 2, ... in that order). Returns the AutoIDs assigned.
 std::vector<std::int64_t> makeDictionary(const std::string& path, const std::vector<Entry>& entries);
 
+// Creates a SQLite file at `path` by running `sql` on it, with the dictionary's collation
+// and LIKE function available (files of other programs, or made otherwise).
+void makeSqliteFile(const std::string& path, const std::string& sql);
+
 // The (Word, AutoID) pairs of the table in dictionary order.
 std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string& path);
 
