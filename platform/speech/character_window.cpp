@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kGap = 4;             // between the character and its balloon
 constexpr int kBalloonTextWidth = 260;  // the balloon's widest line, pixels
+constexpr int kBalloonMaxLength = 400;  // UTF-16 units shown at most
 
 // Frameless, on top of every window, never activated, not counted as a window that keeps the
 // program running.
@@ -99,7 +100,15 @@ QString SpeechBalloon::text() const
 
 void SpeechBalloon::showText(const QString& text, const QRect& character)
 {
-    label_->setText(text);
+    // A long text is cut, so that the balloon stays a balloon; it is spoken whole.
+    QString shown = text;
+    if (shown.size() > kBalloonMaxLength) {
+        int cut = kBalloonMaxLength;
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    label_->setText(shown);
     // As wide as the text needs up to a limit, as high as the wrapped text needs.
     const QFontMetrics fm(label_->font());
     const int natural = fm.boundingRect(QRect(0, 0, kBalloonTextWidth, 100000), Qt::TextWordWrap, text).width();

@@ -38,8 +38,10 @@ class SpeechBalloon : public QWidget {
 public:
     SpeechBalloon();
 
+    // The text shown.
     QString text() const;
-    // Shows the text beside the character's rectangle (never over it).
+    // Shows the text beside the character's rectangle (never over it); a text of more than
+    // 400 characters shows its first 400 and "…".
     void showText(const QString& text, const QRect& character);
     // Moves the balloon along with the character.
     void follow(const QRect& character);

@@ -138,24 +138,19 @@ void DesktopCharacter::perform(Request& r)
         // Long enough to read the text when there is no sound to wait for.
         balloonMinimum_ = std::min<qint64>(1500 + 60 * static_cast<qint64>(r.text.size()), 10000);
         speaking_ = true;
-        process_ = startSpeechProcess(r.programPath, r.arguments, r.text);
-        QProcess* p = process_.get();
-        QObject::connect(p, &QProcess::finished, this, [this] { speechEnded(); });
-        QObject::connect(p, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                speechEnded();
-        });
+        // The number tells this speech's end from a late signal of an earlier one.
+        const unsigned speech = ++speechNumber_;
+        process_ = startSpeechProcess(r.programPath, r.arguments, r.text, this, [this, speech] { speechEnded(speech); });
         break;
     }
     }
 }
 
-void DesktopCharacter::speechEnded()
+void DesktopCharacter::speechEnded(unsigned speech)
 {
-    if (!speaking_)
+    if (!speaking_ || speech != speechNumber_)
         return;
     speaking_ = false;
-    // Not deleted inside its own signal.
     if (process_)
         process_.release()->deleteLater();
     balloonTimer_.start(static_cast<int>(std::max<qint64>(0, balloonMinimum_ - balloonShown_.elapsed())));

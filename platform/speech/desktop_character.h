@@ -59,7 +59,7 @@ private:
     void scheduleRun();
     void runQueue();
     void perform(Request& r);
-    void speechEnded();
+    void speechEnded(unsigned speech);
 
     std::string id_;
     CharacterDefinition definition_;
@@ -72,6 +72,7 @@ private:
     std::deque<Request> queue_;
     bool runScheduled_ = false;
     bool speaking_ = false;
+    unsigned speechNumber_ = 0;
     std::unique_ptr<QProcess> process_;
     QTimer balloonTimer_;       // hides the balloon once it has been read
     QElapsedTimer balloonShown_;

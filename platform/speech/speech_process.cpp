@@ -13,10 +13,11 @@
 namespace wm::speech {
 namespace {
 
+// Never destroyed: a process may end after static objects have gone.
 std::set<QProcess*>& liveProcesses()
 {
-    static std::set<QProcess*> processes;
-    return processes;
+    static auto* processes = new std::set<QProcess*>;
+    return *processes;
 }
 
 }  // namespace
@@ -57,12 +58,22 @@ std::size_t runningSpeechProcesses()
 }
 
 std::unique_ptr<QProcess> startSpeechProcess(const std::string& programPath, const std::vector<std::string>& arguments,
-                                             const std::string& text)
+                                             const std::string& text, QObject* context, std::function<void()> ended)
 {
     auto process = std::make_unique<QProcess>();
     QProcess* p = process.get();
     liveProcesses().insert(p);
     QObject::connect(p, &QObject::destroyed, [p] { liveProcesses().erase(p); });
+    // Connected before the start, and always delivered through the event loop: a start that
+    // fails at once must not call back into the caller while it is still starting.
+    QObject::connect(p, &QProcess::finished, context, ended, Qt::QueuedConnection);
+    QObject::connect(
+        p, &QProcess::errorOccurred, context,
+        [ended](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                ended();
+        },
+        Qt::QueuedConnection);
     p->setProcessChannelMode(QProcess::SeparateChannels);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());

@@ -110,6 +110,22 @@ TEST_F(CharacterWindowTest, BalloonShowsTheTextOutsideTheCharacter)
     ASSERT_TRUE(waitUntil([&] { return idle(*c); }));
 }
 
+TEST_F(CharacterWindowTest, ALongTextIsCutInTheBalloonAndSpokenWhole)
+{
+    const auto c = load(true);
+    ASSERT_TRUE(c->show().ok());
+    std::string text;
+    for (int i = 0; text.size() < 1000; ++i)
+        text += "word" + std::to_string(i) + " ";
+    ASSERT_TRUE(c->speak(text).ok());
+    ASSERT_TRUE(waitUntil([&] { return exists("run.0.pid"); }));
+    EXPECT_EQ(c->balloon()->text(), QString::fromStdString(text.substr(0, 400)) + QChar(0x2026));
+    EXPECT_TRUE(screen().contains(c->balloon()->geometry()));
+    EXPECT_EQ(wm::testing::readBytes(dir.file("run.0.stdin")), text);
+    writeBytes(dir.file("release.0"), "");
+    ASSERT_TRUE(waitUntil([&] { return idle(*c); }));
+}
+
 TEST_F(CharacterWindowTest, RequestsRunInOrderAndWaitForTheSpeech)
 {
     const auto c = load(true);
