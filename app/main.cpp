@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "dictionary_admin/dictionary_commands.h"
+#include "main_window/message_boxes.h"
 #include "main_window/startup_form.h"
 #include "main_window/window_commands.h"
 #include "platform/ui/app.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Wordmoor");
     wm::ui::initialise();
+    wm::InstallEscapedErrorReporter();
     wm::RegisterWindowCommands(wm::WireDictionaryCommands);
     wm::StartupForm().show();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "main_window/message_boxes.h"
 
 #include "main_window/notice_box.h"
+#include "platform/ui/guard.h"
 
 namespace wm {
 
@@ -17,6 +18,11 @@ void DictionaryDatabaseMissingMessage()
 void DictionaryNotSetMessage()
 {
     ShowNotice(DictionaryNotSetNotice());
+}
+
+void InstallEscapedErrorReporter()
+{
+    ui::setEscapedErrorReporter([](const std::exception& e) { UnexpectedErrorMessage(errorInfo(e)); });
 }
 
 void ReportDictionaryError(const std::exception& e)

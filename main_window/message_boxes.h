@@ -18,6 +18,10 @@ void DictionaryDatabaseMissingMessage();
 // Exclamation beep, then the box that says no dictionary is registered.
 void DictionaryNotSetMessage();
 
+// Makes the window layer report an exception that escapes an event handler with
+// UnexpectedErrorMessage (start-up installs it; the program then goes on).
+void InstallEscapedErrorReporter();
+
 // Reports a caught error as the dictionary readers do: the missing-dictionary message for
 // the two errors that mean it, UnexpectedErrorMessage for any other.
 void ReportDictionaryError(const std::exception& e);

@@ -55,6 +55,8 @@ int SearchHeadwords(int filter)
     try {
         n = CopySearchHits(CurrentDicPath, ConditionSearchQuery, [] { ui::DoEvents(); });
     } catch (const std::exception& e) {
+        // The search did not run to an end: no status text says it is still running.
+        f.StatusBar1.setText("");
         ReportDictionaryError(e);
         return 0;
     }

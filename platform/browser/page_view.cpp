@@ -19,6 +19,7 @@
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/ui/form.h"
+#include "platform/ui/guard.h"
 
 namespace wm::browser {
 
@@ -137,7 +138,9 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
     // and went with the page's length would lay every page out twice.
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QObject::connect(b, &QTextBrowser::highlighted, b,
-                     [this](const QUrl& link) { raiseStatusTextChange(link.toString().toStdString()); });
+                     [this](const QUrl& link) {
+                         wm::ui::runGuarded([&] { raiseStatusTextChange(link.toString().toStdString()); });
+                     });
 }
 
 PageView::~PageView()
@@ -191,7 +194,8 @@ void PageView::post(std::function<void()> notify)
 {
     // Posted to the browser widget: when it is destroyed (with this control) first, Qt drops
     // the pending call.
-    QMetaObject::invokeMethod(browser(), std::move(notify), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        browser(), [notify = std::move(notify)] { wm::ui::runGuarded(notify); }, Qt::QueuedConnection);
 }
 
 void PageView::raiseStatusTextChange(const std::string& text)

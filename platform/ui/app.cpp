@@ -12,6 +12,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_router.h"
 
 namespace wm::ui {
@@ -147,9 +148,18 @@ void InputRouter::forget(Control* c)
 
 bool InputRouter::eventFilter(QObject* receiver, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (!isInputEvent(type))
+    if (!isInputEvent(event->type()))
         return false;
+    bool filtered = false;
+    // An input event whose handler failed is consumed: the program has already acted on it.
+    if (!runGuarded([&] { filtered = filterInput(receiver, event); }))
+        return true;
+    return filtered;
+}
+
+bool InputRouter::filterInput(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
 
     // A disabled form takes no input at all.
     if (Form* f = formOf(receiver); f && !f->enabled())

@@ -24,6 +24,7 @@
 #include <QIcon>
 
 #include "platform/ui/form.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_router.h"
 #include "platform/ui/widget_helpers.h"
 
@@ -71,7 +72,9 @@ protected:
         for (QAction* a : menu->actions()) {
             if (a->objectName() == QLatin1String("edit-paste")) {
                 a->disconnect();
-                connect(a, &QAction::triggered, this, [this] { box_->pasteText(QApplication::clipboard()->text().toStdString()); });
+                connect(a, &QAction::triggered, this, [this] {
+                    runGuarded([this] { box_->pasteText(QApplication::clipboard()->text().toStdString()); });
+                });
             }
         }
         menu->exec(e->globalPos());
@@ -81,7 +84,7 @@ protected:
     {
         if (e->button() == Qt::MiddleButton) {
             if (QApplication::clipboard()->supportsSelection() && !isReadOnly())
-                box_->pasteText(QApplication::clipboard()->text(QClipboard::Selection).toStdString());
+                runGuarded([this] { box_->pasteText(QApplication::clipboard()->text(QClipboard::Selection).toStdString()); });
             return;
         }
         QLineEdit::mouseReleaseEvent(e);
@@ -99,7 +102,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override
     {
         if (source && source->hasText())
-            box_->pasteText(source->text().toStdString());
+            runGuarded([&] { box_->pasteText(source->text().toStdString()); });
     }
 
 private:
@@ -118,10 +121,10 @@ TextBox::TextBox(Form* form, std::string name, Control* container, bool multiLin
         plain_ = static_cast<QPlainTextEdit*>(widget());
         InputRouter::tag(plain_->viewport(), this);
         plain_->viewport()->setMouseTracking(true);
-        QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] { textEdited(); });
+        QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] { qtTextChanged(); });
     } else {
         line_ = static_cast<QLineEdit*>(widget());
-        QObject::connect(line_, &QLineEdit::textChanged, line_, [this] { textEdited(); });
+        QObject::connect(line_, &QLineEdit::textChanged, line_, [this] { qtTextChanged(); });
     }
     applyFont();
 }
@@ -133,11 +136,21 @@ std::string TextBox::text() const
 
 void TextBox::setText(const std::string& t)
 {
+    writing_ = true;
     if (multiLine_)
         plain_->setPlainText(withoutCr(t));
     else
         line_->setText(toQ(t));
-    // Qt says nothing when the text stays the same; textEdited() fires Change otherwise.
+    writing_ = false;
+    // Change runs here, after Qt has returned, so its exception reaches the writer.
+    textEdited();
+}
+
+void TextBox::qtTextChanged()
+{
+    if (writing_)
+        return;  // setText raises Change itself
+    runGuarded([this] { textEdited(); });
 }
 
 void TextBox::textEdited()
@@ -298,7 +311,7 @@ protected:
         // Click follows MouseUp when the release is over the label.
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && owner_->enabled() &&
             owner_->Click)
-            owner_->Click();
+            runGuarded(owner_->Click);
     }
 
 private:
@@ -375,12 +388,12 @@ ComboBox::ComboBox(Form* form, std::string name, Control* container, bool editab
         InputRouter::tag(combo_->lineEdit(), this);
         QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this] {
             if (!quiet_ && Change)
-                Change();
+                runGuarded(Change);
         });
     }
     QObject::connect(combo_, &QComboBox::activated, combo_, [this](int) {
         if (!quiet_ && Click)
-            Click();
+            runGuarded(Click);
     });
     applyFont();
 }
@@ -484,7 +497,7 @@ protected:
     {
         // Click follows MouseUp when the release is over the picture.
         if (owner && isVisible() && rect().contains(e->position().toPoint()) && owner->enabled() && owner->Click)
-            owner->Click();
+            runGuarded(owner->Click);
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -558,7 +571,7 @@ CommandButton::CommandButton(Form* form, std::string name, Control* container)
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [this] {
         if (Click)
-            Click();
+            runGuarded(Click);
     });
     applyFont();
 }
@@ -592,7 +605,7 @@ CheckBox::CheckBox(Form* form, std::string name, Control* container)
 {
     QObject::connect(box_, &QCheckBox::stateChanged, box_, [this](int) {
         if (!quiet_ && Click)
-            Click();
+            runGuarded(Click);
     });
     applyFont();
 }
@@ -610,7 +623,14 @@ int CheckBox::value() const
 
 void CheckBox::setValue(int v)
 {
-    box_->setChecked(v != 0);  // stateChanged fires Click when it changes
+    const bool before = box_->isChecked();
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
+    box_->setChecked(v != 0);
+    quiet_ = wasQuiet;
+    // Click runs here, after Qt has returned, so its exception reaches the writer.
+    if (box_->isChecked() != before && !quiet_ && Click)
+        Click();
 }
 
 OptionButton::OptionButton(Form* form, std::string name, Control* container)
@@ -619,7 +639,7 @@ OptionButton::OptionButton(Form* form, std::string name, Control* container)
 {
     QObject::connect(radio_, &QRadioButton::toggled, radio_, [this](bool on) {
         if (on && !quiet_ && Click)
-            Click();
+            runGuarded(Click);
     });
     applyFont();
 }
@@ -637,7 +657,14 @@ bool OptionButton::value() const
 
 void OptionButton::setValue(bool v)
 {
+    const bool before = radio_->isChecked();
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
     radio_->setChecked(v);
+    quiet_ = wasQuiet;
+    // Click runs here, after Qt has returned, so its exception reaches the writer.
+    if (v && !before && !quiet_ && Click)
+        Click();
 }
 
 // ------------------------------------------------------------------ frame, status, progress

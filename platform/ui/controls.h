@@ -57,6 +57,8 @@ public:
 
 private:
     void textEdited();
+    void qtTextChanged();
+    bool writing_ = false;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
     bool multiLine_;

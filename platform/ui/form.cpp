@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/host.h"
 #include "platform/ui/input_router.h"
 
@@ -76,7 +77,7 @@ void retire(Form* form)
         scheduled = true;
         QTimer::singleShot(0, [] {
             scheduled = false;
-            destroyRetiredForms();
+            runGuarded(destroyRetiredForms);
         });
     }
 }
@@ -153,16 +154,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (form_->enabled() && !overControl(e))
-            form_->Form_MouseMove(mouseButtonCode(e->buttons()), shiftCode(e->modifiers()),
-                                  static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
-                                  static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
+            runGuarded([&] {
+                form_->Form_MouseMove(mouseButtonCode(e->buttons()), shiftCode(e->modifiers()),
+                                      static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
+                                      static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
+            });
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         if (form_->enabled() && !overControl(e))
-            form_->Form_MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()),
-                                  static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
-                                  static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
+            runGuarded([&] {
+                form_->Form_MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()),
+                                      static_cast<float>(toTwips(static_cast<int>(e->position().x()))),
+                                      static_cast<float>(toTwips(static_cast<int>(e->position().y()))));
+            });
     }
 
 private:
@@ -183,7 +188,9 @@ protected:
     void closeEvent(QCloseEvent* e) override
     {
         bool accept = true;
-        form_->windowClosing(accept);
+        // A close whose handlers failed is not taken.
+        if (!runGuarded([&] { form_->windowClosing(accept); }))
+            accept = false;
         if (accept)
             e->accept();
         else
@@ -194,13 +201,13 @@ protected:
         QWidget::resizeEvent(e);
         form_->layoutClient();
         if (isVisible())
-            form_->dispatchResize();
+            runGuarded([this] { form_->dispatchResize(); });
     }
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange && isActiveWindow())
-            form_->windowActivated();
+            runGuarded([this] { form_->windowActivated(); });
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -214,7 +221,7 @@ protected:
             for (Control* c : form_->controls()) {
                 auto* b = dynamic_cast<CommandButton*>(c);
                 if (b && b->widget()->property(prop).toBool() && b->visible() && b->enabled()) {
-                    b->press();
+                    runGuarded([b] { b->press(); });
                     return;
                 }
             }
@@ -307,7 +314,7 @@ void MenuItem::buildInto(QMenu* into)
             QObject::connect(item->action_, &QAction::triggered, item->action_, [item] {
                 if (item->action_)
                     item->action_->setChecked(item->checked_);
-                item->choose();
+                runGuarded([item] { item->choose(); });
             });
         }
         item->action_->setCheckable(item->checked_);

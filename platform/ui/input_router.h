@@ -25,6 +25,7 @@ public:
 
 private:
     InputRouter() = default;
+    bool filterInput(QObject* receiver, QEvent* event);
     bool keyPress(Control* c, QEvent* event);
     Control* pressOwner_ = nullptr;
     QPointer<QWidget> pressWidget_;

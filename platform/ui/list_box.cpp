@@ -8,6 +8,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input_router.h"
 #include "platform/ui/widget_helpers.h"
 
@@ -152,17 +153,17 @@ ListBox::ListBox(Form* form, std::string name, Control* container)
         // A press on a row is reported by `pressed` below; keys come here.
         if (QApplication::mouseButtons() != Qt::NoButton)
             return;
-        userRowChanged(row);
+        runGuarded([this, row] { userRowChanged(row); });
     });
     QObject::connect(list_, &QListWidget::pressed, list_, [this](const QModelIndex& idx) {
         if (QApplication::mouseButtons() & Qt::LeftButton) {
             lastIndex_ = -2;  // a click on a row always reports, also on the row already chosen
-            userRowChanged(idx.row());
+            runGuarded([this, row = idx.row()] { userRowChanged(row); });
         }
     });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) {
         if (DblClick)
-            DblClick();
+            runGuarded(DblClick);
     });
     applyFont();
 }

@@ -282,3 +282,38 @@ TEST_F(DicListCloseTest, ADictionaryRegisteredThroughTheDialogIsLookedUpInTheMai
     EXPECT_NE(page.find("りんご"), std::string::npos);
     host.expectAllAnswersUsed();
 }
+
+TEST_F(DicListCloseTest, AnUnwritablePageIsReportedAndTheChangedListIsStillSavedAtExit)
+{
+    registerRecords({{"英和", file("a.mdb"), -1}});
+    main = &start();
+    std::filesystem::remove(file("home.html"));
+    std::filesystem::create_directory(file("home.html"));  // every write of the page fails
+    const std::string replacement = dbFile("b.mdb");
+    host.answerFileDialog(replacement);
+    host.answerMessageBox(ui::mb::OK);  // the file chooser's reset of the page
+    host.answerMessageBox(ui::mb::OK);  // the reset after saving at 閉じる
+    openDialog([&](class frmDicList& d) {
+        selectItem(d, "英和");
+        ui_t::mouseClick(d.ButtonChange);
+        ui_t::mouseClick(d.Command1);  // a new file for the current dictionary clears the page first
+        EXPECT_EQ(d.Text2.text(), file("a.mdb"));  // the failure came before the path was taken
+        d.Text1.setText("英和辞典");
+        ui_t::mouseClick(d.ButtonOK);
+        ui_t::mouseClick(d.ButtonQuit);  // saves and reads back, then the reset fails
+        EXPECT_FALSE(d.isUnloaded());
+        d.unload(ui::kUnloadFromControlMenu);  // the close box still closes it
+    });
+    ASSERT_EQ(host.boxes.size(), 2u);
+    for (const auto& box : host.boxes) {
+        EXPECT_EQ(box.title, "エラー");
+        EXPECT_EQ(box.text.rfind("エラー番号 ", 0), 0u) << box.text;
+    }
+    EXPECT_TRUE(main->enabled());
+    EXPECT_EQ(CurrentDicName, "英和辞典");
+    // At exit the list is saved again, with the change.
+    writeBytes(file("lexicons.dat"), "");
+    main->unload(ui::kUnloadFromControlMenu);
+    EXPECT_EQ(readBytes(file("lexicons.dat")), lexiconRecord("英和辞典", file("a.mdb"), -1));
+    host.expectAllAnswersUsed();
+}

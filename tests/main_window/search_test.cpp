@@ -603,6 +603,31 @@ TEST_F(SearchTest, AMalformedWildcardIsAnUnexpectedError)
     EXPECT_TRUE(f->Picture0.visible());
 }
 
+TEST_F(SearchTest, TheStatusTextAfterASearchThatEndsEarly)
+{
+    startWindow();
+    struct Case {
+        int mode;
+        const char* text;
+        bool box;            // a message was shown
+        const char* status;  // the status text afterwards
+    } cases[] = {
+        {6, "ab[c", true, ""},           // the database refused the pattern: nothing is running
+        {1, "a/E:x/T:y", true, "検索中..."},  // markers in the wrong order: the caller's text stays
+        {1, "/T:りんご", false, "検索中..."},  // no headword part: the caller's text stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        host.clearRecords();
+        if (c.box)
+            host.answerMessageBox(ui::mb::OK);
+        search(c.mode, c.text);
+        EXPECT_EQ(host.boxes.size(), c.box ? 1u : 0u);
+        EXPECT_EQ(f->StatusBar1.text(), c.status);
+        host.expectAllAnswersUsed();
+    }
+}
+
 TEST_F(SearchTest, RowsMapToRecordsOfTheCacheAsItIsNow)
 {
     startWindow();

@@ -7,10 +7,12 @@
 #include "engine/settings/list_settings.h"
 #include "engine/settings/speech_settings.h"
 #include "main_window/main_window_state.h"
+#include "main_window/message_boxes.h"
 #include "main_window/startup_form.h"
 #include "platform/sys/single_instance.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/app.h"
+#include "platform/ui/guard.h"
 
 namespace wm::testing {
 
@@ -43,6 +45,7 @@ void resetProgramState()
 MainWindowTest::MainWindowTest()
 {
     resetProgramState();
+    InstallEscapedErrorReporter();
     ui::setScreenSizeOverride(1280, 1024);
     sys::setInstanceLockPath(app.file("instance.lock"));
 }
@@ -55,6 +58,7 @@ MainWindowTest::~MainWindowTest()
     ui::setScreenSizeOverride(0, 0);
     sys::releaseInstanceLock();
     sys::setInstanceLockPath("");
+    ui::setEscapedErrorReporter(nullptr);
     resetProgramState();
 }
 
