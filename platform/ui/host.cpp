@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -110,9 +111,18 @@ public:
         }
         if (!r.fileName.empty())
             dlg.selectFile(q(r.fileName));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dlg.selectedFiles().first().toStdString();
+        while (true) {
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+                return std::nullopt;
+            const QString chosen = dlg.selectedFiles().first();
+            if (!r.createPrompt || QFileInfo::exists(chosen))
+                return chosen.toStdString();
+            const auto answer = QMessageBox::question(
+                &dlg, dlg.windowTitle(), QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?",
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (answer == QMessageBox::Yes)
+                return chosen.toStdString();
+        }
     }
 
     std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override { return runFontChooser(r); }
