@@ -17,11 +17,12 @@ std::function<void(const std::string&)>& beforeReplace()
 }
 
 // The stages of a run, in order; a failure is reported with the stage it happened in.
-enum class Stage { Prepare, Compact, Verify, Backup, Replace };
+enum class Stage { Locate, Prepare, Compact, Verify, Backup, Replace };
 
 const char* stageLine(Stage s)
 {
     switch (s) {
+    case Stage::Locate: return "最適化するファイルを確認できませんでした。";
     case Stage::Prepare: return "作業用のフォルダを作成できませんでした。";
     case Stage::Compact: return "最適化したファイルを作成できませんでした。";
     case Stage::Verify: return "最適化したファイルの検査で誤りが見つかりました。";
@@ -106,7 +107,7 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
     const std::optional<std::string> real = sys::realPath(databasePath);
     const std::optional<unsigned> mode = real ? sys::fileMode(*real) : std::nullopt;
     if (!real || !mode) {
-        out.failure = failureNotice(databasePath, Stage::Prepare, "「" + databasePath + "」が見つかりません。");
+        out.failure = failureNotice(databasePath, Stage::Locate, "「" + databasePath + "」が見つかりません。");
         return out;
     }
     out.sizeBefore = text::fileSize(*real).value_or(0);
