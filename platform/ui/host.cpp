@@ -34,9 +34,11 @@ QStringList qtFilters(const std::string& filter)
     QStringList parts = q(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
+        const QString label = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
         patterns.replace(';', ' ');
-        out << parts[i] + " (" + patterns + ")";
+        // A label that already names its patterns ("Files (*.mdb)") is shown as it is.
+        out << (label.endsWith("(" + patterns + ")") ? label : label + " (" + patterns + ")");
     }
     return out;
 }
@@ -117,10 +119,14 @@ public:
             const QString chosen = dlg.selectedFiles().first();
             if (!r.createPrompt || QFileInfo::exists(chosen))
                 return chosen.toStdString();
-            const auto answer = QMessageBox::question(
-                &dlg, dlg.windowTitle(), QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?",
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-            if (answer == QMessageBox::Yes)
+            QMessageBox ask(QMessageBox::Question, dlg.windowTitle(),
+                            QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?", QMessageBox::NoButton,
+                            activeWindowOrNull());
+            QPushButton* yes = ask.addButton("はい(&Y)", QMessageBox::YesRole);
+            ask.addButton("いいえ(&N)", QMessageBox::NoRole);
+            ask.setDefaultButton(yes);
+            ask.exec();
+            if (ask.clickedButton() == yes)
                 return chosen.toStdString();
         }
     }
