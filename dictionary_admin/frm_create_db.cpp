@@ -29,7 +29,9 @@ frmCreateDB::frmCreateDB() : ui::Form("frmCreateDB")
     setClientSize(7680, 1515);
 
     Label1.setCaption("新規辞書データベースファイル名（ドライブ名、ファイルパスを含む）：");
-    Label1.move(240, 240, 5535, 195);
+    // As wide as the path box and a line high: the caption in this system's fonts is wider
+    // and taller than the 5535 × 195 twips it was drawn for.
+    Label1.move(240, 225, 6855, 255);
     Text1.move(240, 480, 6855, 270);
     Command1.setCaption("...");
     Command1.setToolTipText("ダイアログボックスを表示してフォルダを指定します");

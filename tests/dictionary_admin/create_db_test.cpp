@@ -53,7 +53,7 @@ TEST_F(CreateDBTest, OpensFromTheFileMenuWithTheMainWindowDisabled)
         EXPECT_EQ(d.Command3.caption(), "閉じる");
         using P = std::vector<int>;
         auto place = [](const ui::Control& c) { return P{c.left(), c.top(), c.width(), c.height()}; };
-        EXPECT_EQ(place(d.Label1), (P{240, 240, 5535, 195}));
+        EXPECT_EQ(place(d.Label1), (P{240, 225, 6855, 255}));
         EXPECT_EQ(place(d.Text1), (P{240, 480, 6855, 270}));
         EXPECT_EQ(place(d.Command1), (P{7200, 480, 255, 255}));
         EXPECT_EQ(place(d.Command2), (P{5040, 960, 975, 375}));
