@@ -1,5 +1,7 @@
 #include "dictionary_admin/dictionary_commands.h"
 
+#include "dictionary_admin/frm_create_db.h"
+#include "dictionary_admin/frm_db_compress.h"
 #include "dictionary_admin/frm_dic_list.h"
 #include "main_window/frm_find.h"
 
@@ -14,6 +16,8 @@ void WireDictionaryCommands(class frmFind& f)
             return;
         frmDicList().showModal();
     };
+    f.ShowNewDatabaseDialog = [] { frmCreateDB().showModal(); };
+    f.ShowCompactionDialog = [] { frmDBCompress().showModal(); };
 }
 
 }  // namespace wm

@@ -24,6 +24,7 @@ struct Notice {
     std::string title;  // "" shows the program's title
     int style = notice::OKOnly;
     int beep = notice::NoBeep;
+    bool operator==(const Notice&) const = default;
 };
 
 // The windows' side of a procedure that asks the user partway through: shows the notice

@@ -892,4 +892,48 @@ void CompactDatabase(const std::string& source, const std::string& target)
     }
 }
 
+TableSummary SummarizeDictionary(const std::string& path)
+{
+    Connection conn(path);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(conn.handle(), "SELECT count(*), coalesce(max(AutoID), 0) FROM Dictionary", -1, &st,
+                                nullptr);
+    TableSummary out;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            out.rows = sqlite3_column_int64(st, 0);
+            out.maxAutoID = sqlite3_column_int64(st, 1);
+            rc = SQLITE_OK;
+        }
+    }
+    const std::string msg = sqlite3_errmsg(conn.handle());
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        throw Error(kErrEngine, "データベース '" + path + "' を読み取れません: " + msg);
+    return out;
+}
+
+void CheckIntegrity(const std::string& path)
+{
+    Connection conn(path);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(conn.handle(), "PRAGMA integrity_check", -1, &st, nullptr);
+    std::string first;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            first = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        }
+    }
+    const std::string msg = sqlite3_errmsg(conn.handle());
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        throw Error(kErrEngine, "データベース '" + path + "' を検査できません: " + msg);
+    if (first != "ok")
+        throw Error(kErrEngine, "データベース '" + path + "' が壊れています: " + first);
+}
+
 }  // namespace wm::db

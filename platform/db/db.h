@@ -217,6 +217,19 @@ void CreateDictionaryDatabase(const std::string& path);
 // On failure nothing is left at `target`.
 void CompactDatabase(const std::string& source, const std::string& target);
 
+// The row count and the largest AutoID of a database's table `Dictionary` (0 for an empty
+// table), read through a connection of its own.
+struct TableSummary {
+    std::int64_t rows = 0;
+    std::int64_t maxAutoID = 0;
+    bool operator==(const TableSummary&) const = default;
+};
+TableSummary SummarizeDictionary(const std::string& path);
+
+// Runs the database engine's full check of the file; fails with kErrEngine, naming the first
+// fault found, when the file is damaged.
+void CheckIntegrity(const std::string& path);
+
 // Registers the dictionary's collation and LIKE function on a raw SQLite handle
 // (the benchmarks compare the layer with SQLite used directly).
 void registerFunctions(sqlite3* db);

@@ -1,6 +1,7 @@
 #include "case_fold.h"
 
 #include <QChar>
+#include <QString>
 
 #include <vector>
 
@@ -120,6 +121,11 @@ std::size_t findFolded(std::string_view hay, std::string_view needle)
         nextCodePoint(hay, start);
     }
     return std::string::npos;
+}
+
+std::string upperCase(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUpper().toStdString();
 }
 
 }  // namespace wm::text

@@ -22,4 +22,8 @@ int compareFolded(std::string_view a, std::string_view b);
 // or std::string::npos.
 std::size_t findFolded(std::string_view hay, std::string_view needle);
 
+// The text with every letter that has case in upper case (as the program's upper-casing of
+// a file extension shows it); other characters stay.
+std::string upperCase(std::string_view utf8);
+
 }  // namespace wm::text

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -33,9 +34,11 @@ QStringList qtFilters(const std::string& filter)
     QStringList parts = q(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
+        const QString label = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
         patterns.replace(';', ' ');
-        out << parts[i] + " (" + patterns + ")";
+        // A label that already names its patterns ("Files (*.mdb)") is shown as it is.
+        out << (label.endsWith("(" + patterns + ")") ? label : label + " (" + patterns + ")");
     }
     return out;
 }
@@ -110,9 +113,22 @@ public:
         }
         if (!r.fileName.empty())
             dlg.selectFile(q(r.fileName));
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dlg.selectedFiles().first().toStdString();
+        while (true) {
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+                return std::nullopt;
+            const QString chosen = dlg.selectedFiles().first();
+            if (!r.createPrompt || QFileInfo::exists(chosen))
+                return chosen.toStdString();
+            QMessageBox ask(QMessageBox::Question, dlg.windowTitle(),
+                            QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?", QMessageBox::NoButton,
+                            activeWindowOrNull());
+            QPushButton* yes = ask.addButton("はい(&Y)", QMessageBox::YesRole);
+            ask.addButton("いいえ(&N)", QMessageBox::NoRole);
+            ask.setDefaultButton(yes);
+            ask.exec();
+            if (ask.clickedButton() == yes)
+                return chosen.toStdString();
+        }
     }
 
     std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override { return runFontChooser(r); }

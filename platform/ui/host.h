@@ -51,6 +51,8 @@ struct FileDialogRequest {
     std::string fileName;
     bool fileMustExist = false;
     bool overwritePrompt = false;
+    // A name of a file that does not exist yet asks whether it is to be created.
+    bool createPrompt = false;
 };
 
 struct FontChoice {

@@ -28,6 +28,10 @@ QColor toQColor(Colour c)
             return pal.color(QPalette::Window);
         case 16:  // button shadow
             return pal.color(QPalette::Mid);
+        case 17:  // grey (disabled) text
+            return pal.color(QPalette::Disabled, QPalette::WindowText);
+        case 18:  // button text
+            return pal.color(QPalette::ButtonText);
         case 20:  // 3-D highlight
             return pal.color(QPalette::Light);
         case 21:  // 3-D dark shadow

@@ -41,3 +41,12 @@ TEST(CaseFold, FindIgnoresCase)
     EXPECT_EQ(findFolded("abc", "x"), std::string::npos);
     EXPECT_EQ(findFolded("abc", ""), 0u);
 }
+
+TEST(CaseFold, UpperCaseOfAnExtension)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"txt", "TXT"}, {"Mdb", "MDB"}, {"", ""}, {"mdb ", "MDB "}, {"ｔｘｔ", "ＴＸＴ"}, {"é1_", "É1_"}, {"辞書", "辞書"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(wm::text::upperCase(in), out) << in;
+}

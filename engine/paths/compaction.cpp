@@ -1,0 +1,158 @@
+#include "engine/paths/compaction.h"
+
+#include "engine/errors.h"
+#include "platform/db/db.h"
+#include "platform/sys/file_system.h"
+#include "platform/sys/paths.h"
+#include "platform/text/file_io.h"
+
+namespace wm::paths {
+
+namespace {
+
+std::function<void(const std::string&)>& beforeReplace()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// The stages of a run, in order; a failure is reported with the stage it happened in.
+enum class Stage { Locate, Prepare, Compact, Verify, Backup, Replace };
+
+const char* stageLine(Stage s)
+{
+    switch (s) {
+    case Stage::Locate: return "最適化するファイルを確認できませんでした。";
+    case Stage::Prepare: return "作業用のフォルダを作成できませんでした。";
+    case Stage::Compact: return "最適化したファイルを作成できませんでした。";
+    case Stage::Verify: return "最適化したファイルの検査で誤りが見つかりました。";
+    case Stage::Backup: return "バックアップファイルを作成できませんでした。";
+    case Stage::Replace: return "データベースファイルを最適化したファイルに置き換えられませんでした。";
+    }
+    return "";
+}
+
+Notice failureNotice(const std::string& databasePath, Stage stage, const std::string& description)
+{
+    return Notice{"データベース「" + databasePath + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n" +
+                      stageLine(stage) + "\r\n" + description,
+                  "最適化の中止", notice::Exclamation, notice::ExclamationBeep};
+}
+
+[[noreturn]] void fileFailure(const std::string& error)
+{
+    throw AppError(kErrFileAccess, error);
+}
+
+void compactStep(const std::string& database, const std::string& copy)
+{
+    db::CompactDatabase(database, copy);
+}
+
+void verifyStep(const std::string& database, const std::string& copy)
+{
+    db::CheckIntegrity(copy);
+    const db::TableSummary before = db::SummarizeDictionary(database);
+    const db::TableSummary after = db::SummarizeDictionary(copy);
+    if (!(before == after))
+        throw AppError(kErrFileAccess, "最適化したファイルの内容が元のファイルと一致しません（行数 " +
+                                           std::to_string(before.rows) + " / " + std::to_string(after.rows) +
+                                           "、最大の AutoID " + std::to_string(before.maxAutoID) + " / " +
+                                           std::to_string(after.maxAutoID) + "）。");
+}
+
+void backupStep(const std::string& database, const std::string& backup)
+{
+    std::string error;
+    if (!sys::copyFileExclusive(database, backup, &error))
+        fileFailure(error);
+}
+
+void replaceStep(const std::string& copy, const std::string& database)
+{
+    std::string error;
+    if (!sys::renameFile(copy, database, &error))
+        fileFailure(error);
+}
+
+void mustSync(bool ok, const std::string& error)
+{
+    if (!ok)
+        fileFailure(error);
+}
+
+}  // namespace
+
+CompactionSteps DefaultCompactionSteps()
+{
+    CompactionSteps s;
+    s.compact = compactStep;
+    s.verify = verifyStep;
+    s.backup = backupStep;
+    s.replace = replaceStep;
+    s.freeSpace = [](const std::string& path) { return sys::diskSpace(path, 1); };
+    return s;
+}
+
+void SetBeforeDatabaseReplace(std::function<void(const std::string&)> hook)
+{
+    beforeReplace() = std::move(hook);
+}
+
+CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, const std::string& backupPath,
+                                            const CompactionSteps& steps)
+{
+    CompactionOutcome out;
+    std::string error;
+    const std::optional<std::string> real = sys::realPath(databasePath);
+    const std::optional<unsigned> mode = real ? sys::fileMode(*real) : std::nullopt;
+    if (!real || !mode) {
+        out.failure = failureNotice(databasePath, Stage::Locate, "「" + databasePath + "」が見つかりません。");
+        return out;
+    }
+    out.sizeBefore = text::fileSize(*real).value_or(0);
+    const std::string folder = sys::folderOf(*real);
+    const std::optional<std::string> work = sys::makePrivateFolder(folder, kWorkFolderPrefix, &error);
+    if (!work) {
+        out.failure = failureNotice(databasePath, Stage::Prepare, error);
+        return out;
+    }
+    const std::string copy = *work + "/" + kCompactedCopyName;
+    const bool backupWanted = !backupPath.empty();
+    bool backupWasThere = true;  // until the backup stage looks: nothing of the user's is removed
+    Stage stage = Stage::Compact;
+    try {
+        steps.compact(*real, copy);
+        stage = Stage::Verify;
+        steps.verify(*real, copy);
+        // SQLite does not flush what it writes with VACUUM INTO.
+        mustSync(sys::syncFile(copy, &error), error);
+        if (backupWanted) {
+            stage = Stage::Backup;
+            backupWasThere = sys::entryExists(backupPath);
+            steps.backup(*real, backupPath);
+            mustSync(sys::syncFile(backupPath, &error), error);
+            mustSync(sys::syncFolder(sys::folderOf(backupPath), &error), error);
+        }
+        stage = Stage::Replace;
+        mustSync(sys::setFileMode(copy, *mode, &error), error);
+        sys::copyOwner(*real, copy);
+        if (beforeReplace())
+            beforeReplace()(*real);
+        steps.replace(copy, *real);
+    } catch (const std::exception& e) {
+        if (backupWanted && !backupWasThere && sys::entryExists(backupPath))
+            text::removeFile(backupPath);
+        sys::removeFolderWithFiles(*work);
+        out.failure = failureNotice(databasePath, stage, errorInfo(e).description);
+        return out;
+    }
+    // The rename is made: what follows only tidies up, and its failures change nothing.
+    sys::syncFolder(folder);
+    sys::removeFolderWithFiles(*work);
+    out.done = true;
+    out.sizeAfter = text::fileSize(*real).value_or(0);
+    return out;
+}
+
+}  // namespace wm::paths

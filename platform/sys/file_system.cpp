@@ -1,0 +1,248 @@
+#include "platform/sys/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace wm::sys {
+
+namespace {
+
+bool fail(std::string* error, const std::string& what)
+{
+    const int e = errno;
+    if (error)
+        *error = what + ": " + std::strerror(e);
+    errno = e;
+    return false;
+}
+
+// Writes all bytes, going on after interrupted or partial writes.
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileProbe probeFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return {S_ISREG(st.st_mode) ? FileState::File : FileState::NoFile, 0};
+    const int e = errno;
+    if (e == ENOENT) {
+        // A link that leads nowhere is no file; ENOENT through a broken folder link is too.
+        return {FileState::NoFile, 0};
+    }
+    return {FileState::Error, e};
+}
+
+bool entryExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> realPath(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::optional<unsigned> fileMode(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+bool setFileMode(const std::string& path, unsigned mode, std::string* error)
+{
+    if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0)
+        return fail(error, path);
+    return true;
+}
+
+void copyOwner(const std::string& from, const std::string& to)
+{
+    struct stat st {};
+    if (::stat(from.c_str(), &st) == 0)
+        (void)::chown(to.c_str(), st.st_uid, st.st_gid);
+}
+
+bool canWriteFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if ((st.st_mode & 0222) == 0)
+        return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool canWriteFolder(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::optional<std::uint64_t> fileSystemOf(const std::string& path)
+{
+    std::string p = path.empty() ? std::string(".") : path;
+    struct stat st {};
+    while (::stat(p.c_str(), &st) != 0) {
+        if (p == "/" || p == ".")
+            return std::nullopt;
+        p = folderOf(p);
+    }
+    return static_cast<std::uint64_t>(st.st_dev);
+}
+
+std::optional<std::string> makePrivateFolder(const std::string& parent, const std::string& prefix, std::string* error)
+{
+    std::string tmpl = (parent == "/" ? std::string() : parent) + "/" + prefix + "XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    // mkdtemp makes the folder with mode 0700.
+    if (!::mkdtemp(name.data())) {
+        fail(error, parent);
+        return std::nullopt;
+    }
+    return std::string(name.data());
+}
+
+bool removeFolderWithFiles(const std::string& path)
+{
+    if (DIR* dir = ::opendir(path.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        ::closedir(dir);
+        for (const std::string& n : names) {
+            const std::string entry = path + "/" + n;
+            struct stat st {};
+            if (::lstat(entry.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+                ::unlink(entry.c_str());
+        }
+    }
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool copyFileExclusive(const std::string& from, const std::string& to, std::string* error)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(error, from);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const bool r = fail(error, to);
+        ::close(in);
+        return r;
+    }
+    auto abandon = [&](const std::string& what) {
+        const bool r = fail(error, what);
+        const int e = errno;
+        ::close(in);
+        ::close(out);
+        ::unlink(to.c_str());
+        errno = e;
+        return r;
+    };
+    std::vector<char> buf(1 << 20);
+    while (true) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(from);
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, buf.data(), static_cast<std::size_t>(n)))
+            return abandon(to);
+    }
+    if (::fsync(out) != 0)
+        return abandon(to);
+    ::close(in);
+    if (::close(out) != 0) {
+        const bool r = fail(error, to);
+        ::unlink(to.c_str());
+        return r;
+    }
+    return true;
+}
+
+bool renameFile(const std::string& from, const std::string& to, std::string* error)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return fail(error, from + " -> " + to);
+    return true;
+}
+
+namespace {
+
+bool syncPath(const std::string& path, int flags, std::string* error)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, path);
+    if (::fsync(fd) != 0) {
+        const bool r = fail(error, path);
+        ::close(fd);
+        return r;
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool syncFile(const std::string& path, std::string* error)
+{
+    return syncPath(path, O_RDONLY, error);
+}
+
+bool syncFolder(const std::string& path, std::string* error)
+{
+    return syncPath(path, O_RDONLY | O_DIRECTORY, error);
+}
+
+}  // namespace wm::sys

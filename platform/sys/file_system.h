@@ -1,0 +1,75 @@
+// What the file system says about a path, and the careful file operations of the database
+// tools: an existence test that tells "no file" from an error of the file system, the real
+// path behind links, permission bits, a private working folder, byte copies that never
+// overwrite, renames, and flushes of files and folders to disk. The operations that can fail
+// return false and put the system's reason into `error`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wm::sys {
+
+enum class FileState {
+    NoFile,  // nothing there, a folder or another kind of entry, or a link that leads nowhere
+    File,    // a regular file, or a link to one
+    Error,   // the file system did not answer: no permission on a folder of the path, an I/O
+             // error, a path component that is not a folder, a loop of links, a name too long
+};
+
+struct FileProbe {
+    FileState state = FileState::NoFile;
+    int error = 0;  // errno of the failed test (Error only)
+};
+
+FileProbe probeFile(const std::string& path);
+
+// True when anything at all stands at the path (also a folder or a link that leads nowhere).
+bool entryExists(const std::string& path);
+
+// The absolute path with every link and every "." and ".." resolved; nullopt when the path
+// cannot be resolved.
+std::optional<std::string> realPath(const std::string& path);
+
+// The folder part of a path: everything before its last "/" ("/" for a file at the root,
+// "." for a bare name).
+std::string folderOf(const std::string& path);
+
+// Permission bits (07777) of a file or folder (links followed), or nullopt.
+std::optional<unsigned> fileMode(const std::string& path);
+bool setFileMode(const std::string& path, unsigned mode, std::string* error = nullptr);
+// Gives the file the owner and group of another (so a replacement stays the owner's file);
+// nothing happens when the process may not change them.
+void copyOwner(const std::string& from, const std::string& to);
+
+// True when this process may write the file and the file is not marked read-only. A file
+// that has no write permission for anybody counts as read-only also for the superuser, who
+// passes every permission check.
+bool canWriteFile(const std::string& path);
+// True when this process may create, rename and remove entries in the folder.
+bool canWriteFolder(const std::string& path);
+
+// An identity of the file system that holds the path, or its nearest existing folder.
+std::optional<std::uint64_t> fileSystemOf(const std::string& path);
+
+// Creates a new folder inside `parent` that only this user may enter, named `prefix` and six
+// random characters; its path, or nullopt.
+std::optional<std::string> makePrivateFolder(const std::string& parent, const std::string& prefix,
+                                             std::string* error = nullptr);
+// Removes the files of a folder and then the folder itself (nothing below a subfolder is
+// touched: a folder that holds one stays). True when the folder is gone.
+bool removeFolderWithFiles(const std::string& path);
+
+// Copies a file byte for byte into a new file (created exclusively: an existing entry at
+// `to` is never changed) and flushes it to disk. On failure the new file is removed.
+bool copyFileExclusive(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// Renames within one file system (an existing file at `to` is replaced atomically).
+bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// Flushes a file's data, or a folder's entries, to disk.
+bool syncFile(const std::string& path, std::string* error = nullptr);
+bool syncFolder(const std::string& path, std::string* error = nullptr);
+
+}  // namespace wm::sys

@@ -1,0 +1,430 @@
+// The compaction window: opening from the File menu, the rows and the proposed backup path,
+// the no-backup option, the checks of スタート, the processing view, the report, failures
+// that leave the database as it was, and closing refused while the compaction runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "dictionary_admin/frm_db_compress.h"
+#include "engine/errors.h"
+#include "engine/paths/compact_checks.h"
+#include "engine/paths/path_rules.h"
+#include "engine/settings/lexicon_list.h"
+#include "platform/text/file_io.h"
+#include "platform/ui/app.h"
+#include "tests/dictionary_admin/database_tools_fixture.h"
+#include "tests/support/fixture_db.h"
+
+using namespace wm;
+using namespace wm::paths;
+using wm::testing::exists;
+using wm::testing::readBytes;
+using wm::testing::writeBytes;
+
+namespace {
+
+using V = std::vector<std::string>;
+
+class DBCompressTest : public wm::testing::DatabaseToolsTest {
+protected:
+    // Two registered dictionaries, the first current; the window opened on them.
+    void registerTwo()
+    {
+        registerRecords({{"英和", file("eiwa.mdb"), -1}, {"和英", file("waei.mdb"), 0}});
+        main = &start();
+    }
+    // The database files and hidden entries in the application folder, sorted.
+    V folderNames()
+    {
+        V out;
+        for (const auto& e : std::filesystem::directory_iterator(app.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.front() == '.' || e.path().extension() == ".mdb")
+                out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static bool normalView(class frmDBCompress& d)
+    {
+        for (ui::Control* c : std::initializer_list<ui::Control*>{&d.Combo1, &d.Text1, &d.Check1, &d.Command1, &d.Command2,
+                                                                  &d.Command3, &d.Label1, &d.Label2, &d.Label3})
+            if (!c->visible())
+                return false;
+        return !d.Label4.visible() && !d.Label5.visible() && d.Label4.caption().empty() && d.enabled() &&
+               d.Processing == 0 && ui::mousePointer() == ui::MousePointer::Default;
+    }
+};
+
+}  // namespace
+
+TEST_F(DBCompressTest, OpensWithEveryRegisteredPathAndNoRowChosen)
+{
+    registerTwo();
+    openCompress([&](class frmDBCompress& d) {
+        EXPECT_FALSE(main->enabled());
+        EXPECT_EQ(d.caption(), "データベースの最適化");
+        EXPECT_EQ(d.scaleWidth(), 7065);
+        // The rows below the name line sit 180 twips lower, to give a long name two lines.
+        EXPECT_EQ(d.scaleHeight(), 2640);
+        EXPECT_EQ(comboItems(d.Combo1), (V{file("eiwa.mdb"), file("waei.mdb")}));
+        EXPECT_EQ(d.Combo1.listIndex(), -1);
+        EXPECT_EQ(d.Label1.caption(), "");
+        EXPECT_EQ(d.Text1.text(), "");
+        EXPECT_EQ(d.Check1.value(), 0);
+        EXPECT_EQ(d.Label3.caption(), "最適化するデータベースファイル：");
+        EXPECT_EQ(d.Label2.caption(), "バックアップファイル：");
+        EXPECT_EQ(d.Check1.caption(), "バックアップファイルを作成しない");
+        EXPECT_EQ(d.Command1.toolTipText(), "ダイアログ ボックスを表示します");
+        EXPECT_EQ(d.Command2.caption(), "スタート");
+        EXPECT_EQ(d.Command3.caption(), "閉じる");
+        using P = std::vector<int>;
+        auto place = [](const ui::Control& c) { return P{c.left(), c.top(), c.width(), c.height()}; };
+        EXPECT_EQ(place(d.Label3), (P{120, 120, 3255, 255}));
+        EXPECT_EQ(place(d.Combo1).at(0), 120);
+        EXPECT_EQ(place(d.Combo1).at(1), 360);
+        EXPECT_EQ(place(d.Combo1).at(2), 6855);
+        EXPECT_EQ(place(d.Label1), (P{120, 690, 6735, 555}));
+        EXPECT_EQ(place(d.Label2), (P{120, 1260, 1935, 255}));
+        EXPECT_EQ(place(d.Text1), (P{120, 1500, 6495, 270}));
+        EXPECT_EQ(place(d.Command1), (P{6720, 1500, 255, 255}));
+        EXPECT_EQ(place(d.Check1), (P{120, 1860, 3615, 255}));
+        EXPECT_EQ(place(d.Command2), (P{4920, 2100, 975, 375}));
+        EXPECT_EQ(place(d.Command3), (P{6000, 2100, 975, 375}));
+        EXPECT_EQ(place(d.Label4), (P{0, 120, 4500, 480}));
+        EXPECT_EQ(place(d.Label5), (P{0, 600, 4500, 375}));
+        EXPECT_TRUE(normalView(d));
+        d.Command3.press();
+        EXPECT_TRUE(d.isUnloaded());
+    });
+    EXPECT_TRUE(main->enabled());
+    EXPECT_EQ(host.modals, (V{"frmDBCompress"}));
+}
+
+TEST_F(DBCompressTest, ChoosingARowProposesTheBackupAndUnticksTheOption)
+{
+    registerTwo();
+    // A slot freed in the dictionary settings and not yet saved is an empty row.
+    LexiconList.insert(LexiconList.begin() + 1, LexiconRec{"", "", 0, -1});
+    openCompress([&](class frmDBCompress& d) {
+        EXPECT_EQ(comboItems(d.Combo1), (V{file("eiwa.mdb"), "", file("waei.mdb")}));
+        d.Combo1.setListIndex(2);
+        EXPECT_EQ(d.Label1.caption(), "このデータベースファイルは辞書名が「和英」として使用されています。");
+        EXPECT_EQ(d.Text1.text(), file("BKUP_waei.mdb"));
+        d.Check1.setValue(1);
+        EXPECT_FALSE(d.Text1.enabled());
+        EXPECT_EQ(d.Label2.foreColor(), ui::kGrayText);
+        EXPECT_EQ(d.Check1.foreColor(), ui::kGrayText);
+        EXPECT_EQ(d.Text1.text(), file("BKUP_waei.mdb"));  // the path stays in the box
+        d.Combo1.setListIndex(0);
+        EXPECT_EQ(d.Label1.caption(), "このデータベースファイルは辞書名が「英和」として使用されています。");
+        EXPECT_EQ(d.Text1.text(), file("BKUP_eiwa.mdb"));
+        EXPECT_EQ(d.Check1.value(), 0);
+        EXPECT_TRUE(d.Text1.enabled());
+        EXPECT_EQ(d.Label2.foreColor(), ui::kButtonText);
+        EXPECT_EQ(d.Check1.foreColor(), ui::kButtonText);
+        d.Combo1.setListIndex(1);
+        EXPECT_EQ(d.Label1.caption(), "このデータベースファイルは辞書名が「」として使用されています。");
+        EXPECT_EQ(d.Text1.text(), "BKUP_");
+        // Typing into the list is discarded.
+        int key = 'x';
+        d.Combo1.KeyPress(key);
+        EXPECT_EQ(key, 0);
+    });
+}
+
+TEST_F(DBCompressTest, StartRefusesAnEmptyOrMissingDatabase)
+{
+    registerTwo();
+    LexiconList.insert(LexiconList.begin() + 1, LexiconRec{"", "", 0, -1});
+    std::filesystem::remove(file("waei.mdb"));
+    const Notice empty{
+        "最適化を行うファイルのファイルパスならびにファイル名が指定されていません！\r\n\r\nリストの中からファイルを指定してください。",
+        "最適化ファイル名なし", notice::Exclamation, notice::ExclamationBeep};
+    openCompress([&](class frmDBCompress& d) {
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();  // no row chosen
+        expectBoxes({empty});
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        d.Combo1.setListIndex(1);  // the empty row
+        d.Command2.press();
+        expectBoxes({empty});
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        d.Combo1.setListIndex(2);
+        d.Command2.press();
+        expectBoxes({Notice{"「" + file("waei.mdb") +
+                                "」は存在しません！\r\n\r\n"
+                                "このファイルは辞書の設定後に名前が変更されたか別のフォルダに移動、または削除された可能性があります。",
+                            "最適化ファイルなし", notice::Question, notice::QuestionBeep}});
+        EXPECT_TRUE(normalView(d));
+        EXPECT_EQ(host.doEventsCount, 0);
+    });
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, CompactsWithABackupAndReportsBothSizes)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb"), bk = file("BKUP_eiwa.mdb");
+    const std::string old = readBytes(db);
+    const auto keys = wm::testing::keysInOrder(db);
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        bool sawProcessing = false;
+        host.onDoEvents = [&] {
+            if (sawProcessing)
+                return;
+            sawProcessing = true;
+            EXPECT_EQ(d.Processing, 1);
+            EXPECT_EQ(d.Label4.caption(), "データベース「eiwa.mdb」の最適化処理中です。");
+            EXPECT_EQ(d.Label5.caption(), "しばらくお待ちください．．．");
+            EXPECT_TRUE(d.Label4.visible());
+            EXPECT_TRUE(d.Label5.visible());
+            for (ui::Control* c : std::initializer_list<ui::Control*>{&d.Combo1, &d.Text1, &d.Check1, &d.Command1,
+                                                                      &d.Command2, &d.Command3, &d.Label1, &d.Label2, &d.Label3})
+                EXPECT_FALSE(c->visible()) << c->name();
+            EXPECT_EQ(d.width(), 4800);
+            EXPECT_EQ(d.height(), 1500);
+            EXPECT_FALSE(d.enabled());
+        };
+        const auto compact = d.Steps.compact;
+        d.Steps.compact = [&](const std::string& a, const std::string& b) {
+            EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Hourglass);
+            compact(a, b);
+        };
+        const int width = d.width(), height = d.height();
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        EXPECT_TRUE(sawProcessing);
+        expectBoxes({CompactionDoneNotice(old.size(), *text::fileSize(db))});
+        EXPECT_TRUE(d.visible());
+        EXPECT_TRUE(normalView(d));
+        EXPECT_EQ(d.width(), width);
+        EXPECT_EQ(d.height(), height);
+        // The choices stay: a second start meets the backup of the first.
+        EXPECT_EQ(d.Text1.text(), bk);
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({ExistingFileNotice(PathCaller::Backup, bk)});
+        EXPECT_FALSE(main->enabled()) << "the main window waits for the compaction window to close";
+    });
+    EXPECT_TRUE(main->enabled());
+    EXPECT_EQ(readBytes(bk), old);
+    EXPECT_EQ(wm::testing::keysInOrder(db), keys);
+    EXPECT_EQ(folderNames(), (V{"BKUP_eiwa.mdb", "eiwa.mdb", "waei.mdb"}));
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, WithoutABackupAskFirstAndWriteNoBackup)
+{
+    registerTwo();
+    const std::string db = file("waei.mdb");
+    writeBytes(file("BKUP_waei.mdb"), "mine");  // an existing file is no reason to stop
+    const auto keys = wm::testing::keysInOrder(db);
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(1);
+        d.Check1.setValue(1);
+        host.answerMessageBox(notice::Cancel);
+        d.Command2.press();
+        expectBoxes({NoBackupConfirmNotice()});
+        EXPECT_EQ(host.doEventsCount, 0);
+
+        host.clearRecords();
+        const std::uint64_t before = *text::fileSize(db);
+        std::vector<std::string> measured;
+        d.Steps.freeSpace = [&](const std::string& p) {
+            measured.push_back(p);
+            return std::uint64_t{1} << 40;
+        };
+        host.answerMessageBox(notice::OK);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({NoBackupConfirmNotice(), CompactionDoneNotice(before, *text::fileSize(db))});
+        // Only the folder of the compacted copy is measured.
+        EXPECT_EQ(measured, (V{app.path()}));
+        EXPECT_TRUE(normalView(d));
+    });
+    EXPECT_EQ(readBytes(file("BKUP_waei.mdb")), "mine");
+    EXPECT_EQ(wm::testing::keysInOrder(db), keys);
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, TheSameFileAsBackupIsRefused)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb");
+    const std::string old = readBytes(db);
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        d.Text1.setText(" " + db);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({ExistingFileNotice(PathCaller::Backup, db)});
+
+        host.clearRecords();
+        d.Check1.setValue(1);
+        host.answerMessageBox(notice::OK);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({NoBackupConfirmNotice(), SameFileNotice()});
+        EXPECT_EQ(host.doEventsCount, 0);
+    });
+    EXPECT_EQ(readBytes(db), old);
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, AFailedStepIsReportedAndTheDatabaseStaysAsItWas)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb");
+    const std::string old = readBytes(db);
+    const V before = folderNames();
+    struct Case {
+        const char* what;
+        std::function<void(paths::CompactionSteps&)> inject;
+        const char* stageLine;
+    } cases[] = {
+        {"compact", [](paths::CompactionSteps& s) {
+             s.compact = [](const std::string&, const std::string&) { throw AppError(kErrFileAccess, "injected"); };
+         }, "最適化したファイルを作成できませんでした。"},
+        {"verify", [](paths::CompactionSteps& s) {
+             s.verify = [](const std::string&, const std::string&) { throw AppError(kErrFileAccess, "injected"); };
+         }, "最適化したファイルの検査で誤りが見つかりました。"},
+        {"backup", [](paths::CompactionSteps& s) {
+             s.backup = [](const std::string&, const std::string& bk) {
+                 writeBytes(bk, "half");
+                 throw AppError(kErrFileAccess, "injected");
+             };
+         }, "バックアップファイルを作成できませんでした。"},
+        {"replace", [](paths::CompactionSteps& s) {
+             s.replace = [](const std::string&, const std::string&) { throw AppError(kErrFileAccess, "injected"); };
+         }, "データベースファイルを最適化したファイルに置き換えられませんでした。"},
+    };
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            host.clearRecords();
+            d.Steps = paths::DefaultCompactionSteps();
+            c.inject(d.Steps);
+            host.answerMessageBox(notice::OK);
+            d.Command2.press();
+            expectBoxes({Notice{"データベース「" + db + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n" +
+                                    c.stageLine + "\r\ninjected",
+                                "最適化の中止", notice::Exclamation, notice::ExclamationBeep}});
+            EXPECT_TRUE(d.visible());
+            EXPECT_TRUE(normalView(d));
+            EXPECT_EQ(readBytes(db), old);
+            EXPECT_EQ(folderNames(), before);
+        }
+    });
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, TooLittleFreeSpaceOrAReadOnlyDatabaseStopsBeforeAnythingChanges)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb");
+    const std::string old = readBytes(db);
+    const std::uint64_t size = old.size();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        d.Steps.freeSpace = [&](const std::string&) { return size - 1; };
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({Notice{"最適化を行うためには、バックアップファイルを保存するディスクドライブに最適化するファイルと同じサイズのファイルを保存できる空き領域が必要です。空き容量を確保してからもう一度処理を行ってください。\r\n\r\n"
+                            "最適化するファイルのサイズ： " +
+                                GroupedNumber(size) + " バイト\r\n利用可能なドライブの空き容量： " + GroupedNumber(size - 1) +
+                                " バイト",
+                            "ドライブの空き容量不足", notice::Exclamation, notice::ExclamationBeep}});
+        EXPECT_EQ(host.doEventsCount, 0);
+        EXPECT_TRUE(normalView(d));
+
+        host.clearRecords();
+        d.Steps = paths::DefaultCompactionSteps();
+        ::chmod(db.c_str(), 0444);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        ASSERT_TRUE(ReadOnlyDatabaseNotice(db).has_value());
+        expectBoxes({*ReadOnlyDatabaseNotice(db)});
+        EXPECT_EQ(host.doEventsCount, 0);
+        ::chmod(db.c_str(), 0644);
+    });
+    EXPECT_EQ(readBytes(db), old);
+    EXPECT_FALSE(exists(file("BKUP_eiwa.mdb")));
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, ClosingIsRefusedWhileTheCompactionRuns)
+{
+    registerTwo();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        bool closed = true, closedByBox = true, tried = false;
+        host.onDoEvents = [&] {
+            if (tried)
+                return;
+            tried = true;
+            closed = d.unload(ui::kUnloadFromControlMenu);
+            // The window's own close box does nothing either.
+            closedByBox = d.window()->close();
+        };
+        host.answerMessageBox(notice::OK);  // the refusal
+        host.answerMessageBox(notice::OK);  // the report
+        d.Command2.press();
+        EXPECT_TRUE(tried);
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(closedByBox);
+        ASSERT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(host.boxes[0].text, CloseRefusedNotice().text);
+        EXPECT_EQ(host.boxes[0].title, "キャンセル不可");
+        EXPECT_EQ(host.boxes[0].style, notice::Exclamation);
+        EXPECT_EQ(host.boxes[1].title, "最適化完了");
+        EXPECT_EQ(host.beeps, (std::vector<int>{notice::AsteriskBeep}));  // none before the refusal
+        EXPECT_TRUE(d.isLoaded());
+        // Once it has run, the window closes again.
+        d.Command3.press();
+        EXPECT_TRUE(d.isUnloaded());
+    });
+    EXPECT_TRUE(main->enabled());
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, TheFileDialogFillsOrEmptiesTheBackupBox)
+{
+    registerTwo();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        host.answerFileDialog(std::string(" /backups/eiwa.mdb "));
+        d.Command1.press();
+        EXPECT_EQ(d.Text1.text(), "/backups/eiwa.mdb");
+        host.answerFileDialog(std::nullopt);
+        d.Command1.press();
+        EXPECT_EQ(d.Text1.text(), "");
+        for (const ui::FileDialogRequest& r : host.fileDialogs) {
+            EXPECT_TRUE(r.save);
+            EXPECT_EQ(r.title, "バックアップデータベースファイル");
+            EXPECT_EQ(r.filter, "データベース ファイル (*.mdb) | *.mdb");
+            EXPECT_EQ(r.filterIndex, 1);
+            EXPECT_TRUE(r.createPrompt);
+            EXPECT_EQ(r.fileName, "");
+        }
+    });
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DBCompressTest, DoesNotOpenWithoutADictionary)
+{
+    writeHelpFile();
+    main = &start();
+    host.answerMessageBox(notice::OK);
+    main->mnuCompress->choose();
+    EXPECT_TRUE(host.modals.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "辞書の未設定");
+}

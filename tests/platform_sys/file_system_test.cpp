@@ -1,0 +1,145 @@
+// The file-system pieces of the database tools: the existence test, real paths, write
+// permission, the private folder, exclusive copies.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/sys/file_system.h"
+#include "tests/support/temp_dir.h"
+
+using namespace wm;
+using wm::testing::readBytes;
+using wm::testing::writeBytes;
+namespace fs = std::filesystem;
+
+TEST(ProbeFile, TellsNoFileFromAFileSystemError)
+{
+    wm::testing::TempDir dir;
+    writeBytes(dir.file("file.mdb"), "x");
+    fs::create_directory(dir.file("folder"));
+    fs::create_symlink("file.mdb", dir.file("link.mdb"));
+    fs::create_symlink("gone.mdb", dir.file("dangling.mdb"));
+    fs::create_symlink("loop2", dir.file("loop1"));
+    fs::create_symlink("loop1", dir.file("loop2"));
+    using S = sys::FileState;
+    struct Case {
+        std::string path;
+        S state;
+        int error;
+    } cases[] = {
+        {dir.file("file.mdb"), S::File, 0},
+        {dir.file("link.mdb"), S::File, 0},
+        {dir.file("missing.mdb"), S::NoFile, 0},
+        {dir.file("missing/x.mdb"), S::NoFile, 0},
+        {dir.file("folder"), S::NoFile, 0},
+        {dir.file("dangling.mdb"), S::NoFile, 0},
+        {"", S::NoFile, 0},
+        {dir.file("file.mdb/x.mdb"), S::Error, ENOTDIR},
+        {dir.file("loop1"), S::Error, ELOOP},
+        {dir.file(std::string(300, 'n') + ".mdb"), S::Error, ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        const sys::FileProbe p = sys::probeFile(c.path);
+        EXPECT_EQ(p.state, c.state) << c.path;
+        EXPECT_EQ(p.error, c.error) << c.path;
+    }
+    EXPECT_TRUE(sys::entryExists(dir.file("dangling.mdb")));
+    EXPECT_FALSE(sys::entryExists(dir.file("missing.mdb")));
+}
+
+TEST(RealPath, ResolvesLinksAndFolderOfSplitsOffTheName)
+{
+    wm::testing::TempDir dir;
+    fs::create_directory(dir.file("real"));
+    writeBytes(dir.file("real/w.mdb"), "x");
+    fs::create_symlink("real/w.mdb", dir.file("w.mdb"));
+    EXPECT_EQ(sys::realPath(dir.file("w.mdb")), fs::canonical(dir.file("real/w.mdb")).string());
+    EXPECT_EQ(sys::realPath(dir.file("none.mdb")), std::nullopt);
+    EXPECT_EQ(sys::folderOf("/a/b/c.mdb"), "/a/b");
+    EXPECT_EQ(sys::folderOf("/c.mdb"), "/");
+    EXPECT_EQ(sys::folderOf("c.mdb"), ".");
+}
+
+TEST(CanWrite, AFileWithoutWriteBitsIsReadOnlyForEveryone)
+{
+    wm::testing::TempDir dir;
+    const std::string f = dir.file("w.mdb");
+    writeBytes(f, "x");
+    EXPECT_TRUE(sys::canWriteFile(f));
+    EXPECT_TRUE(sys::canWriteFolder(dir.path()));
+    ::chmod(f.c_str(), 0444);
+    EXPECT_FALSE(sys::canWriteFile(f));
+    ::chmod(f.c_str(), 0200);
+    EXPECT_TRUE(sys::canWriteFile(f));
+    EXPECT_FALSE(sys::canWriteFile(dir.path()));
+    EXPECT_FALSE(sys::canWriteFolder(f));
+    EXPECT_FALSE(sys::canWriteFile(dir.file("missing")));
+    EXPECT_EQ(sys::fileMode(f), 0200u);
+    EXPECT_TRUE(sys::setFileMode(f, 0640));
+    EXPECT_EQ(sys::fileMode(f), 0640u);
+}
+
+TEST(PrivateFolder, IsNewForThisUserOnlyAndGoesWithItsFiles)
+{
+    wm::testing::TempDir dir;
+    const auto a = sys::makePrivateFolder(dir.path(), ".work-");
+    const auto b = sys::makePrivateFolder(dir.path(), ".work-");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    EXPECT_EQ(fs::path(*a).parent_path(), fs::path(dir.path()));
+    EXPECT_EQ(fs::path(*a).filename().string().rfind(".work-", 0), 0u);
+    EXPECT_EQ(sys::fileMode(*a), 0700u);
+    writeBytes(*a + "/one", "1");
+    writeBytes(*a + "/two", "2");
+    EXPECT_TRUE(sys::removeFolderWithFiles(*a));
+    EXPECT_FALSE(fs::exists(*a));
+    // A subfolder is not looked into: the folder then stays.
+    fs::create_directory(*b + "/sub");
+    writeBytes(*b + "/sub/keep", "k");
+    EXPECT_FALSE(sys::removeFolderWithFiles(*b));
+    EXPECT_EQ(readBytes(*b + "/sub/keep"), "k");
+    std::string error;
+    EXPECT_FALSE(sys::makePrivateFolder(dir.file("missing"), ".work-", &error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+TEST(CopyFileExclusive, CopiesEveryByteAndNeverOverwrites)
+{
+    wm::testing::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i)
+        bytes.push_back(static_cast<char>(i * 7));
+    writeBytes(dir.file("a"), bytes);
+    EXPECT_TRUE(sys::copyFileExclusive(dir.file("a"), dir.file("b")));
+    EXPECT_EQ(readBytes(dir.file("b")), bytes);
+    writeBytes(dir.file("c"), "mine");
+    std::string error;
+    EXPECT_FALSE(sys::copyFileExclusive(dir.file("a"), dir.file("c"), &error));
+    EXPECT_EQ(readBytes(dir.file("c")), "mine");
+    EXPECT_NE(error.find(dir.file("c")), std::string::npos);
+    EXPECT_FALSE(sys::copyFileExclusive(dir.file("missing"), dir.file("d")));
+    EXPECT_FALSE(fs::exists(dir.file("d")));
+    // Through a dangling link nothing is created either.
+    fs::create_symlink("nowhere", dir.file("e"));
+    EXPECT_FALSE(sys::copyFileExclusive(dir.file("a"), dir.file("e")));
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+}
+
+TEST(SyncAndRename, WorkOnFilesAndFolders)
+{
+    wm::testing::TempDir dir;
+    writeBytes(dir.file("a"), "a");
+    writeBytes(dir.file("b"), "b");
+    EXPECT_TRUE(sys::syncFile(dir.file("a")));
+    EXPECT_TRUE(sys::syncFolder(dir.path()));
+    EXPECT_FALSE(sys::syncFolder(dir.file("a")));
+    EXPECT_FALSE(sys::syncFile(dir.file("missing")));
+    EXPECT_TRUE(sys::renameFile(dir.file("a"), dir.file("b")));
+    EXPECT_EQ(readBytes(dir.file("b")), "a");
+    EXPECT_FALSE(fs::exists(dir.file("a")));
+    EXPECT_FALSE(sys::renameFile(dir.file("a"), dir.file("c")));
+    EXPECT_EQ(sys::fileSystemOf(dir.file("not/yet/there.mdb")), sys::fileSystemOf(dir.path()));
+}
