@@ -7,6 +7,7 @@
 #include "engine/settings/list_settings.h"
 #include "engine/settings/speech_settings.h"
 #include "main_window/main_window_state.h"
+#include "main_window/reading_aloud.h"
 #include "main_window/startup_form.h"
 #include "platform/sys/single_instance.h"
 #include "platform/text/cp932.h"
@@ -37,6 +38,8 @@ void resetProgramState()
     CharacterID.clear();
     CharacterPlaced = 0;
     AgentDefiPath.clear();
+    NoCharacterFile = 0;
+    AgentCharacter.reset();
     ResetMainWindowState();
 }
 
