@@ -42,23 +42,26 @@ frmAbout::frmAbout() : ui::Form("frmAbout"), Line1(addLine("Line1"))
 {
     setCaption("Wordmoor のバージョン情報");
     setBorderStyle(ui::BorderStyle::FixedDialog);
-    setClientSize(6510, 3015);
+    // Wider and taller than a Windows box of 6510 × 3015 twips, so that the version text and
+    // the four system lines (a processor's model name can be long) show whole in our fonts.
+    setClientSize(8400, 3765);
     CenterForm(*this);
 
     Image1.move(120, 120, 2436, 1728);
     Image1.setPictureSvg(kAboutPictureSvg);
-    Text1.move(2640, 120, 3732, 672);
+    Text1.move(2640, 120, 5640, 1080);
     Text1.setLocked(true);
-    Label2.move(2640, 816, 3612, 192);
-    Label5.move(2640, 1020, 3732, 792);
+    Label2.move(2640, 1260, 5640, 240);
+    Label5.move(2640, 1500, 5640, 1200);
+    Label5.setWordWrap(true);
     Line1.x1 = 120;
-    Line1.y1 = 1920;
-    Line1.x2 = 6480;
-    Line1.y2 = 1920;
+    Line1.y1 = 2760;
+    Line1.x2 = 8280;
+    Line1.y2 = 2760;
     Line1.borderColor = ui::kButtonShadow;
-    Command2.move(4680, 2040, 1695, 345);
+    Command2.move(6585, 2880, 1695, 345);
     Command2.setCaption("システム情報(&S)");
-    Command1.move(4680, 2460, 1695, 345);
+    Command1.move(6585, 3300, 1695, 345);
     Command1.setCaption("OK");
     Command1.setDefault(true);
 
