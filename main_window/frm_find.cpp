@@ -1,5 +1,7 @@
 #include "main_window/frm_find.h"
 
+#include "main_window/frm_about.h"
+#include "main_window/frm_speaking_setting.h"
 #include "main_window/toolbar_icons.h"
 #include "main_window/window_commands.h"
 #include "platform/ui/form.h"
@@ -232,6 +234,10 @@ void frmFind::buildMenus()
     mnuListSettings->Click = [this] { mnuListSettings_Click(); };
     mnuColorSel->Click = [this] { mnuColorSel_Click(); };
     mnuTopicSearch->Click = [this] { mnuTopicSearch_Click(); };
+    mnuSpeakKeyWord->Click = [this] { SpeakKeyWord(); };
+    mnuSpeakSelectedArea->Click = [this] { SpeakSelectedText(); };
+    mnuSpeakingSetting->Click = [] { frmSpeakingSetting().showModal(); };
+    mnuAbout->Click = [] { frmAbout().showModal(); };
     mnuIncSrch->Click = [this] { mnuIncSrch_Click(); };
     mnuPreSrch->Click = [this] { ListModeCommand(1); };
     mnuMidSrch->Click = [this] { ListModeCommand(2); };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/browser/page_view.h"
+#include "platform/speech/agent.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
@@ -34,6 +35,8 @@ public:
     ui::StatusBar StatusBar1{this, "StatusBar1"};
     ui::ComboBox Combo2{this, "Combo2", nullptr, true};   // address box of a view that is never shown
     ui::CommandButton Command1{this, "Command1"};          // hidden, never shown
+    // The speech control that loads the reading-aloud character.
+    std::unique_ptr<speech::Agent> Agent1 = speech::createAgent();
     // Toolbar pictures 1 to 28 (index 0 unused).
     std::array<std::unique_ptr<ui::PictureBox>, 29> toolbar;
     ui::PictureBox& Picture(int n) { return *toolbar[static_cast<std::size_t>(n)]; }
@@ -161,7 +164,18 @@ public:
     // ---- start-up pieces
     void SetDefaultFontStyles();
     void CreateHTMLHeader();
+
+    // ---- reading aloud (frm_find_speech.cpp)
+    // Loads the character file under the identifier into Agent1; AgentCharacter is set only
+    // when the load succeeds. A failure is silent: the next reading reports it.
     void Open_Character(const std::string& characterId, const std::string& characterPath);
+    // Unloads whatever character is loaded and disconnects Agent1; AgentCharacter is cleared.
+    void Close_Character();
+    // Moves AgentCharacter so that its bottom-right corner is the screen's (the identifier is
+    // not used).
+    speech::Status MoveCharacterToCorner(const std::string& characterId);
+    void SpeakSelectedText();
+    void SpeakKeyWord();
     // Shows the blank page: the empty message page, then the page view navigates to it.
     void ShowBlankPage();
     void NavigateToPage();

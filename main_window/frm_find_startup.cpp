@@ -59,15 +59,6 @@ void frmFind::ShowBlankPage()
     NavigateToPage();
 }
 
-void frmFind::Open_Character(const std::string& characterId, const std::string& characterPath)
-{
-    // The speech character is loaded by the reading-aloud layer; without one the character
-    // cannot be loaded, and reading aloud is off for this session.
-    (void)characterId;
-    (void)characterPath;
-    UseSpeech = 0;
-}
-
 void frmFind::Form_Load()
 {
     // 1
@@ -197,8 +188,10 @@ void frmFind::Form_Load()
         const std::string folder = CharacterPath == "default" ? DefaultCharacterFolder() : CharacterPath;
         if (CharacterID.empty())
             CharacterID = FirstCharacterFile(folder);
-        if (CharacterID.empty())
+        if (CharacterID.empty()) {
+            NoCharacterFile = 1;
             UseSpeech = 0;
+        }
         CharacterPath = folder + "/" + CharacterID;
         CharacterID = GetFileBaseName(CharacterID, 1);
         if (UseSpeech == 1) {
@@ -235,6 +228,8 @@ void frmFind::Form_Unload(int&)
     }
     // The help viewer lives in this process and always goes with the main window.
     CloseHelpViewer();
+    // So does the speech character: its speech stops and its window closes.
+    Close_Character();
 }
 
 }  // namespace wm

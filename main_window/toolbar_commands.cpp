@@ -5,6 +5,7 @@
 #include "engine/settings/app_files.h"
 #include "engine/settings/speech_settings.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_speaking.h"
 #include "main_window/message_boxes.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
@@ -87,7 +88,7 @@ void frmFind::PasteIntoSearchBox()
 
 void frmFind::ShowReadAloudWindow()
 {
-    // The read-aloud window opens here once reading aloud is part of the program.
+    frmSpeaking().showModal();
 }
 
 }  // namespace wm

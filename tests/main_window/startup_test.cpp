@@ -261,12 +261,14 @@ TEST_F(StartupTest, SpeechWithoutACharacterFileIsOff)
     AgentDefiRec rec;
     rec.UseSpeech = 1;
     writeBytes(file("AgentDefi.dat"), encodeAgentDefiRec(rec));
-    start();
+    auto& f = start();
     EXPECT_EQ(UseSpeech, 0);
     EXPECT_EQ(CharacterID, "");
+    EXPECT_EQ(NoCharacterFile, 1);
+    EXPECT_FALSE(f.Agent1->connected());  // the speech control is not touched
 }
 
-TEST_F(StartupTest, ACharacterThatCannotBeLoadedTurnsReadingAloudOff)
+TEST_F(StartupTest, ACharacterThatCannotBeLoadedKeepsTheSettingAndReportsNothing)
 {
     writeHelpFile();
     std::filesystem::create_directories(file("system/msagent/Chars"));
@@ -278,7 +280,9 @@ TEST_F(StartupTest, ACharacterThatCannotBeLoadedTurnsReadingAloudOff)
     start();
     EXPECT_EQ(CharacterID, "sample");
     EXPECT_EQ(CharacterPath, file("system/msagent/Chars/sample.acs"));
-    EXPECT_EQ(UseSpeech, 0);
+    // The reading reports the missing character when it is asked for; start-up says nothing.
+    EXPECT_EQ(UseSpeech, 1);
+    EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(readBytes(file("AgentDefi.dat")), encodeAgentDefiRec(rec));  // not written back
 }
 

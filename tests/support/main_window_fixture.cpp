@@ -8,6 +8,7 @@
 #include "engine/settings/speech_settings.h"
 #include "main_window/main_window_state.h"
 #include "main_window/message_boxes.h"
+#include "main_window/reading_aloud.h"
 #include "main_window/startup_form.h"
 #include "platform/sys/single_instance.h"
 #include "platform/text/cp932.h"
@@ -39,6 +40,8 @@ void resetProgramState()
     CharacterID.clear();
     CharacterPlaced = 0;
     AgentDefiPath.clear();
+    NoCharacterFile = 0;
+    AgentCharacter.reset();
     ResetMainWindowState();
 }
 

@@ -53,6 +53,7 @@ void TestHost::clearRecords()
     fileDialogs.clear();
     fontDialogs.clear();
     colourDialogs.clear();
+    folderDialogs.clear();
     modals.clear();
     popups.clear();
     doEventsCount = 0;
@@ -128,6 +129,7 @@ std::optional<Colour> TestHost::colourDialog(Colour initial)
 
 std::optional<std::string> TestHost::folderDialog(const FolderDialogRequest& r)
 {
+    folderDialogs.push_back(r);
     if (folderAnswers_.empty()) {
         ADD_FAILURE() << "unscripted folder dialog \"" << r.title << "\"";
         return std::nullopt;

@@ -56,6 +56,7 @@ public:
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<FontDialogRequest> fontDialogs;
     std::vector<Colour> colourDialogs;
+    std::vector<FolderDialogRequest> folderDialogs;
     std::vector<std::string> modals;
     std::vector<std::string> popups;
     int doEventsCount = 0;
