@@ -11,7 +11,8 @@ root=$(pwd)
 what=${1:-run}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk espeak-ng)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk espeak-ng
+          xvfb xauth)
 
 install_missing() {
   local missing=()

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -704,8 +707,20 @@ void Form::line(double x1, double y1, double x2, double y2, Colour colour)
 
 void Form::refresh()
 {
-    if (window_ && window_->isVisible())
-        window_->repaint();
+    if (!window_ || !window_->isVisible())
+        return;
+    // A window shown just now may not be on the screen yet (an X server maps it later):
+    // painting before it is exposed draws nothing, so wait for the exposure, briefly.
+    if (QWindow* handle = window_->windowHandle(); handle && !handle->isExposed()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!handle->isExposed() && waited.elapsed() < kExposureWaitMilliseconds)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    window_->repaint();
+    // Hand the painted picture to the window system before the caller goes on (a caller
+    // may block the event loop next, as the splash does).
+    QGuiApplication::sync();
 }
 
 LineControl& Form::addLine(const std::string& name)

@@ -163,8 +163,10 @@ public:
     void line(double x1, double y1, double x2, double y2, Colour colour);
     const std::vector<DrawnLine>& drawnLines() const { return drawnLines_; }
     void clearDrawnLines() { drawnLines_.clear(); }
-    // Repaints the window at once.
+    // Repaints the window at once and hands the picture to the window system; a window shown
+    // just now is first given up to kExposureWaitMilliseconds to appear on the screen.
     void refresh();
+    static constexpr int kExposureWaitMilliseconds = 500;
 
     LineControl& addLine(const std::string& name);
 
