@@ -127,6 +127,7 @@ public:
 private:
     friend class ListBoxFrame;
     void userRowChanged(int row);
+    void settleGeometry() const;
     QListWidget* list_;
     bool sizingBorder_ = false;
     bool sorted_ = false;
