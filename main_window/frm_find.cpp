@@ -40,13 +40,13 @@ constexpr ToolbarPicture kToolbar[] = {
     {17, "次ページの内容表示", 9740, false},
     {19, "前ページの内容表示", 10040, true},
     {20, "次ページの内容表示", 10320, true},
-    {21, "", 10940, false},
-    {22, "", 11277, false},
-    {23, "", 11613, false},
-    {24, "", 11950, false},
-    {25, "", 12287, false},
-    {26, "", 12623, false},
-    {27, "", 12960, false},
+    {21, "インターネット", 10940, false},
+    {22, "前のページ戻る", 11277, false},
+    {23, "先へ進む", 11613, false},
+    {24, "中止", 11950, false},
+    {25, "更新", 12287, false},
+    {26, "ホーム", 12623, false},
+    {27, "お気に入り", 12960, false},
 };
 
 ui::FormInstance<class frmFind>& instance()
@@ -251,6 +251,7 @@ void frmFind::buildMenus()
     mnuSrchFromWord->Click = [this] { ScopeCommand(1); };
     mnuSrchFromPhrase->Click = [this] { ScopeCommand(2); };
     mnuExit->Click = [this] { unload(ui::kUnloadFromCode); };
+    wireWebSiteView();
     // The commands of the other window folders, registered at start-up.
     ApplyWindowCommands(*this);
 }

@@ -158,6 +158,14 @@ public:
     std::function<void()> ShowConversionWindow;   // the conversion window, modeless
     std::function<void()> ShowEntryEditor;        // the entry editor, modeless, on MstmntOpenMode
 
+    // ---- the web-site view: the address box and the browser buttons (nothing in the program
+    // enters this view: its menu item stays hidden)
+    void ShowWebSiteView();
+    void WebNavigate(int command);  // 1 back, 2 forward, 3 home, 4 stop, 5 refresh
+    void WebBrowser1_TitleChange(const std::string& title);
+    void CreateDefaultFavorites();
+    void Picture27_MouseDown(int button, int shift, float x, float y);
+
     bool ClearAfterSearch = false;
     bool CloseAfterSearch = false;
 
@@ -184,6 +192,7 @@ private:
     void buildControls();
     void buildMenus();
     void placeStatusBar();
+    void wireWebSiteView();
 };
 
 // The main window, created on first use.

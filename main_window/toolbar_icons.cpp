@@ -86,14 +86,32 @@ std::string ToolbarIconSvg(ToolbarIcon icon)
     case 18:  // previous result page
     case 19:  // previous page in dictionary order
         return svg(kArrowLeft);
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 21:
-        return svg("<circle cx=\"10\" cy=\"9\" r=\"6\" fill=\"#dddddd\" stroke=\"#888888\"/>");
+    case 21:  // the internet (never shown)
+        return svg("<circle cx=\"10\" cy=\"9\" r=\"7\" fill=\"#dceefb\" stroke=\"#2a6fb0\"/>"
+                   "<path d=\"M3 9 H17 M10 2 Q6 9 10 16 Q14 9 10 2\" stroke=\"#2a6fb0\" fill=\"none\"/>");
+    case 22:  // back
+        return svg("<circle cx=\"10\" cy=\"9\" r=\"7.5\" fill=\"#e3f0e3\" stroke=\"#2e7d32\"/>"
+                   "<path d=\"M11.5 4.5 L6.5 9 L11.5 13.5 M7 9 H14.5\" stroke=\"#2e7d32\" stroke-width=\"2\" "
+                   "fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    case 23:  // forward
+        return svg("<circle cx=\"10\" cy=\"9\" r=\"7.5\" fill=\"#e3f0e3\" stroke=\"#2e7d32\"/>"
+                   "<path d=\"M8.5 4.5 L13.5 9 L8.5 13.5 M13 9 H5.5\" stroke=\"#2e7d32\" stroke-width=\"2\" "
+                   "fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    case 24:  // stop
+        return svg("<circle cx=\"10\" cy=\"9\" r=\"7.5\" fill=\"#fdecea\" stroke=\"#c0392b\"/>"
+                   "<path d=\"M7 6 L13 12 M13 6 L7 12\" stroke=\"#c0392b\" stroke-width=\"2\" "
+                   "stroke-linecap=\"round\"/>");
+    case 25:  // refresh
+        return svg("<path d=\"M15 9 A5 5 0 1 1 12.5 4.7\" stroke=\"#2a6fb0\" stroke-width=\"2\" fill=\"none\"/>"
+                   "<path d=\"M11 2 L15.5 4 L12 7.5 Z\" fill=\"#2a6fb0\"/>");
+    case 26:  // home
+        return svg("<path d=\"M3 9 L10 2.5 L17 9\" stroke=\"#7a4a1a\" stroke-width=\"1.8\" fill=\"none\" "
+                   "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
+                   "<path d=\"M5 8.5 V16 H15 V8.5 L10 4 Z\" fill=\"#f3d9a4\" stroke=\"#7a4a1a\"/>"
+                   "<rect x=\"8.5\" y=\"11\" width=\"3\" height=\"5\" fill=\"#7a4a1a\"/>");
+    case 27:  // favourites
+        return svg("<path d=\"M10 1.5 L12.2 6.3 L17.4 6.8 L13.5 10.3 L14.6 15.5 L10 12.8 L5.4 15.5 L6.5 10.3 "
+                   "L2.6 6.8 L7.8 6.3 Z\" fill=\"#f6c344\" stroke=\"#a8741a\" stroke-linejoin=\"round\"/>");
     case 28:  // read-aloud dialog
         return svg("<rect x=\"1.5\" y=\"1.5\" width=\"17\" height=\"15\" rx=\"1.5\" fill=\"#f4f4f4\" stroke=\"#777777\"/>" +
                    kSpeaker);

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "platform/browser/page_find_form.h"
+#include "platform/sys/paths.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/ui/form.h"
@@ -64,6 +65,59 @@ QString forDisplay(const std::string& html)
     QString s = QString::fromStdString(html);
     s.remove(ignoredSpace);
     return s;
+}
+
+// The scheme of an address ("" when it has none): a letter, then letters, digits, "+", "-"
+// or ".", up to the first ":".
+std::string addressScheme(const std::string& address)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (address.empty() || !letter(address[0]))
+        return {};
+    std::size_t i = 1;
+    while (i < address.size() && (letter(address[i]) || digit(address[i]) || address[i] == '+' ||
+                                  address[i] == '-' || address[i] == '.'))
+        ++i;
+    if (i >= address.size() || address[i] != ':')
+        return {};
+    std::string scheme = address.substr(0, i);
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return scheme;
+}
+
+// The file a local address names: a "file:" URL's path, else the address itself.
+std::string localPath(const std::string& address)
+{
+    if (addressScheme(address).empty())
+        return address;
+    return QUrl(QString::fromStdString(address)).toLocalFile().toStdString();
+}
+
+std::string escapeHtml(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// The page shown in place of an address that is not a local file. It has no title, so the
+// address stands as the page's name.
+std::string refusedAddressPage(const std::string& address)
+{
+    return "<HTML><HEAD><TITLE></TITLE></HEAD><BODY><P>このアドレスのページは表示できません。</P>"
+           "<P>Wordmoor はネットワークに接続しないため、このコンピュータのファイル以外は開きません。</P><P>" +
+           escapeHtml(address) + "</P></BODY></HTML>";
 }
 
 }  // namespace
@@ -153,19 +207,88 @@ QTextBrowser* PageView::browser() const
     return static_cast<QTextBrowser*>(widget());
 }
 
+bool PageView::isLocalAddress(const std::string& address)
+{
+    const std::string scheme = addressScheme(address);
+    if (scheme.empty())
+        return true;
+    if (scheme != "file")
+        return false;
+    // A file URL of another host would be read over the network.
+    const QUrl url(QString::fromStdString(address));
+    return url.isValid() && url.host().isEmpty();
+}
+
 void PageView::navigate(const std::string& path)
 {
     ++navigateCount_;
-    currentPath_ = path;
+    // Showing the current address again adds no history entry (the program rewrites and
+    // reshows its own page all the time).
+    if (historyIndex_ < 0 || history_[static_cast<std::size_t>(historyIndex_)] != path) {
+        history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+        history_.push_back(path);
+        ++historyIndex_;
+    }
+    load(path, true);
+}
+
+void PageView::goBack()
+{
+    moveInHistory(-1, "前に戻るページがありません。");
+}
+
+void PageView::goForward()
+{
+    moveInHistory(1, "次に進むページがありません。");
+}
+
+void PageView::moveInHistory(int step, const char* error)
+{
+    const int to = historyIndex_ + step;
+    if (historyIndex_ < 0 || to < 0 || to >= static_cast<int>(history_.size()))
+        throw NavigationError(error);
+    historyIndex_ = to;
+    load(history_[static_cast<std::size_t>(to)], true);
+}
+
+void PageView::goHome()
+{
+    const std::string folder = wm::sys::appFolder();
+    navigate(folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + "home.html");
+}
+
+void PageView::stop() {}
+
+void PageView::refresh()
+{
+    if (historyIndex_ >= 0)
+        load(currentPath_, false);
+}
+
+std::string PageView::locationName() const
+{
+    const std::string title = documentTitle();
+    return title.empty() ? currentPath_ : title;
+}
+
+void PageView::load(const std::string& address, bool complete)
+{
+    currentPath_ = address;
     refused_.clear();
 
-    const std::optional<std::string> bytes = wm::text::readFile(path);
-    documentHtml_ = bytes ? wm::text::fromCp932(*bytes) : std::string();
-
     QTextBrowser* b = browser();
-    // Relative addresses in the page (style sheets are read while it is parsed) resolve
-    // against the page's own folder.
-    b->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (isLocalAddress(address)) {
+        const std::string path = localPath(address);
+        const std::optional<std::string> bytes = wm::text::readFile(path);
+        documentHtml_ = bytes ? wm::text::fromCp932(*bytes) : std::string();
+        // Relative addresses in the page (style sheets are read while it is parsed) resolve
+        // against the page's own folder.
+        b->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    } else {
+        // Never fetched: a page of our own says so.
+        documentHtml_ = refusedAddressPage(address);
+        b->document()->setBaseUrl(QUrl());
+    }
     if (documentHtml_.empty())
         b->clear();
     else
@@ -173,9 +296,7 @@ void PageView::navigate(const std::string& path)
     b->moveCursor(QTextCursor::Start);
     scrollToTop();
 
-    std::string title = documentTitle();
-    if (title.empty())
-        title = path;
+    std::string title = locationName();
     post([this] {
         if (StatusTextChange)
             StatusTextChange("");
@@ -184,10 +305,11 @@ void PageView::navigate(const std::string& path)
         if (TitleChange)
             TitleChange(title);
     });
-    post([this, path] {
-        if (NavigateComplete)
-            NavigateComplete(path);
-    });
+    if (complete)
+        post([this, address] {
+            if (NavigateComplete)
+                NavigateComplete(address);
+        });
 }
 
 void PageView::post(std::function<void()> notify)

@@ -13,10 +13,18 @@
 //
 // Only local files are ever read: a resource (image, style sheet) whose address is not a
 // local file is refused, so a page never causes network access. Links are not followed.
+//
+// Navigation keeps a history as a browser does: navigate() (and goHome()) add the address
+// after the current one and drop what lay ahead of it, unless it is the current address
+// itself; goBack() and goForward() move within it and throw NavigationError at its ends;
+// refresh() reads the current address again; stop() has nothing to stop. An address that is
+// not a local file is never fetched: the view shows a local page that says so, and
+// locationURL() reads back the address as it was asked for.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,12 @@ namespace wm::browser {
 
 class PageFindForm;
 
+// Going back at the first page or forward at the last.
+class NavigationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class PageView : public wm::ui::Control {
 public:
     PageView(wm::ui::Form* form, std::string name, wm::ui::Control* container = nullptr);
@@ -35,8 +49,29 @@ public:
 
     // Reads the file as it is now, decodes it as CP932 (whatever charset the page declares)
     // and shows it, scrolled to the top with nothing selected. A missing or unreadable file
-    // shows an empty page; the notifications are raised either way.
+    // shows an empty page; the notifications are raised either way. The address is a path
+    // or a "file:" URL; any other address shows the local page that refuses it.
     void navigate(const std::string& path);
+
+    // The history's neighbours; NavigationError (nothing changes) when there is none.
+    void goBack();
+    void goForward();
+    // Navigates to home.html in the application folder.
+    void goHome();
+    // Nothing is ever loading, so there is nothing to stop.
+    void stop();
+    // Reads the current address again (StatusTextChange and TitleChange follow; the history
+    // stays as it is). Nothing before the first navigate.
+    void refresh();
+    // The address shown, as it was asked for ("" before the first navigate).
+    const std::string& locationURL() const { return currentPath_; }
+    // The shown page's title; the address when the page has none.
+    std::string locationName() const;
+    // The addresses of the history, oldest first, and the position of the shown one.
+    const std::vector<std::string>& history() const { return history_; }
+    int historyIndex() const { return historyIndex_; }
+    // True for a path or a "file:" URL of this machine: the only addresses ever read.
+    static bool isLocalAddress(const std::string& address);
 
     // The path of the last navigate ("" before the first) and how many navigates there were.
     const std::string& currentPath() const { return currentPath_; }
@@ -82,7 +117,12 @@ private:
     friend class PageBrowser;
     void post(std::function<void()> notify);
     void raiseStatusTextChange(const std::string& text);
+    // Shows the address (read now) and raises the notifications.
+    void load(const std::string& address, bool complete);
+    void moveInHistory(int step, const char* error);
 
+    std::vector<std::string> history_;
+    int historyIndex_ = -1;
     std::string currentPath_;
     std::string documentHtml_;
     int navigateCount_ = 0;

@@ -398,11 +398,14 @@ ComboBox::ComboBox(Form* form, std::string name, Control* container, bool editab
     applyFont();
 }
 
-void ComboBox::addItem(const std::string& text)
+void ComboBox::addItem(const std::string& text, int index)
 {
     quiet_ = true;
     const QString keep = combo_->currentText();
-    combo_->addItem(toQ(text));
+    if (index < 0 || index >= combo_->count())
+        combo_->addItem(toQ(text));
+    else
+        combo_->insertItem(index, toQ(text));
     if (editable_)
         combo_->setEditText(keep);
     else if (combo_->count() == 1)

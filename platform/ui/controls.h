@@ -114,6 +114,8 @@ public:
     void setHorizontalExtentPixels(int px);
     int clientWidthPixels() const;
     int clientHeightPixels() const;
+    // The width of a text in the list's font.
+    int textWidthPixels(const std::string& text) const;
     // The row under a point of the client area in pixels; -1 below the last row.
     int itemFromPoint(int xPixels, int yPixels) const;
     bool sizingBorder() const { return sizingBorder_; }
@@ -127,6 +129,7 @@ public:
 private:
     friend class ListBoxFrame;
     void userRowChanged(int row);
+    void settleGeometry() const;
     QListWidget* list_;
     bool sizingBorder_ = false;
     bool sorted_ = false;
@@ -142,7 +145,8 @@ private:
 class ComboBox : public Control {
 public:
     ComboBox(Form* form, std::string name, Control* container = nullptr, bool editable = false);
-    void addItem(const std::string& text);
+    // Adds an item at the end, or before the item at `index`; the box's text stays.
+    void addItem(const std::string& text, int index = -1);
     void clear();
     int listCount() const;
     std::string list(int index) const;

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 #include "platform/ui/controls.h"
@@ -304,12 +305,31 @@ void ListBox::setHorizontalExtentPixels(int px)
 
 int ListBox::clientWidthPixels() const
 {
+    settleGeometry();
     return list_->viewport()->width();
 }
 
 int ListBox::clientHeightPixels() const
 {
+    settleGeometry();
     return list_->viewport()->height();
+}
+
+void ListBox::settleGeometry() const
+{
+    // A window not shown yet gets its resize events only when it is shown; the list inside
+    // the frame must have the frame's size before that (a load step measures it).
+    static_cast<ListBoxFrame*>(widget())->relayout();
+    if (list_->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resized(list_->size(), QSize());
+        QCoreApplication::sendEvent(list_, &resized);
+        list_->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+}
+
+int ListBox::textWidthPixels(const std::string& text) const
+{
+    return QFontMetrics(list_->font()).horizontalAdvance(QString::fromStdString(text));
 }
 
 int ListBox::itemFromPoint(int xPixels, int yPixels) const

@@ -198,6 +198,55 @@ TEST_F(ControlsTest, ComboClickOnlyOnUserPicks)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ControlsTest, ComboItemsInsertedAtAnIndexKeepTheText)
+{
+    ComboBox address(&form, "Combo2", nullptr, true);
+    int clicks = 0, changes = 0;
+    address.Click = [&] { ++clicks; };
+    address.Change = [&] { ++changes; };
+    address.setText("typed");
+    changes = 0;
+    struct Step {
+        const char* item;
+        int index;
+        std::vector<std::string> items;
+    } steps[] = {
+        {"a", 0, {"a"}},
+        {"b", 0, {"b", "a"}},
+        {"c", 1, {"b", "c", "a"}},
+        {"d", -1, {"b", "c", "a", "d"}},
+        {"e", 9, {"b", "c", "a", "d", "e"}},  // past the end: at the end
+    };
+    for (const Step& s : steps) {
+        address.addItem(s.item, s.index);
+        std::vector<std::string> items;
+        for (int i = 0; i < address.listCount(); ++i)
+            items.push_back(address.list(i));
+        EXPECT_EQ(items, s.items) << s.item;
+        EXPECT_EQ(address.text(), "typed") << s.item;
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(ListBoxClientArea, IsTheListsOwnBeforeItsWindowIsShown)
+{
+    t::ensureApplication();
+    t::TestHost host;
+    TestForm hidden;  // never shown
+    hidden.list.move(100, 1000, 3000, 1500);
+    const int width = hidden.list.clientWidthPixels(), height = hidden.list.clientHeightPixels();
+    // The list's own size, less its frame.
+    EXPECT_GT(width, 3000 / 15 - 10);
+    EXPECT_LE(width, 3000 / 15);
+    EXPECT_GT(height, 1500 / 15 - 10);
+    EXPECT_LE(height, 1500 / 15);
+    hidden.show();
+    t::processEvents();
+    EXPECT_EQ(hidden.list.clientWidthPixels(), width);
+    EXPECT_EQ(hidden.list.clientHeightPixels(), height);
+}
+
 TEST_F(ControlsTest, PicturePressOfAnyButtonAndReleaseToTheControlThatTookIt)
 {
     std::vector<std::string> events;
