@@ -1,6 +1,7 @@
 #include "dictionary_admin/dictionary_commands.h"
 
 #include "dictionary_admin/frm_dic_list.h"
+#include "dictionary_admin/frm_mstmnt.h"
 #include "main_window/frm_find.h"
 
 namespace wm {
@@ -14,6 +15,8 @@ void WireDictionaryCommands(class frmFind& f)
             return;
         frmDicList().showModal();
     };
+    // The opener has set MstmntOpenMode (and the entry's key); the editor is modeless.
+    f.ShowEntryEditor = [] { frmMstmnt().show(); };
 }
 
 }  // namespace wm

@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include "engine/edit/entry_handoff.h"
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/display_styles.h"
@@ -37,6 +38,10 @@ void resetProgramState()
     CharacterID.clear();
     CharacterPlaced = 0;
     AgentDefiPath.clear();
+    MstmntOpenMode = 0;
+    MstmntWord.clear();
+    MstmntAutoID = 0;
+    MstmntSearchText.clear();
     ResetMainWindowState();
 }
 
