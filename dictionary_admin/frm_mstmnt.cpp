@@ -63,14 +63,18 @@ frmMstmnt::frmMstmnt() : ui::Form("frmMstmnt")
     for (ui::Control* c : controls())
         c->setFont(font);
 
+    // The labels stand level with their boxes, as tall as a one-line box, and reach from the
+    // window's left edge to 975 twips, right-aligned: the Japanese fonts here are taller and
+    // wider than the 180 twips and the narrower widths the labels would otherwise get, which
+    // cut their text.
     Label1.setCaption("見出し語：");
     Label1.setAlignment(ui::Label::Align::Right);
-    Label1.move(120, 270, 855, 180);
+    Label1.move(0, 240, 975, 270);
     Text1.setMaxLength(255);
     Text1.move(1080, 240, 9852, 270);
     Label2.setCaption("発音記号：");
     Label2.setAlignment(ui::Label::Align::Right);
-    Label2.move(120, 630, 855, 180);
+    Label2.move(0, 600, 975, 270);
     Text2.setMaxLength(64);
     Text2.move(1080, 600, 7932, 270);
     Frame1.setCaption("");
@@ -81,12 +85,12 @@ frmMstmnt::frmMstmnt() : ui::Form("frmMstmnt")
     Option2.move(960, 150, 732, 180);
     Label3.setCaption("訳語：");
     Label3.setAlignment(ui::Label::Align::Right);
-    Label3.move(480, 990, 495, 180);
+    Label3.move(0, 960, 975, 270);
     Text3.setVerticalScrollBar(true);
     Text3.move(1080, 960, 9855, 1455);
     Label4.setCaption("用例：");
     Label4.setAlignment(ui::Label::Align::Right);
-    Label4.move(0, 2550, 975, 180);
+    Label4.move(0, 2520, 975, 270);
     Text4.setVerticalScrollBar(true);
     Text4.move(1080, 2520, 9855, 1695);
 
