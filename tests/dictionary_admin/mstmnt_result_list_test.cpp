@@ -3,7 +3,6 @@
 // pages, and paging back still starts at record 1; a failed cache rewrite keeps the cache.
 #include <gtest/gtest.h>
 
-#include <Qt>
 
 #include "engine/edit/entry_handoff.h"
 #include "engine/search/condition_search.h"
