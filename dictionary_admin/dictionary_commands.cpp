@@ -3,6 +3,7 @@
 #include "dictionary_admin/frm_create_db.h"
 #include "dictionary_admin/frm_db_compress.h"
 #include "dictionary_admin/frm_dic_list.h"
+#include "dictionary_admin/frm_mstmnt.h"
 #include "main_window/frm_find.h"
 
 namespace wm {
@@ -18,6 +19,8 @@ void WireDictionaryCommands(class frmFind& f)
     };
     f.ShowNewDatabaseDialog = [] { frmCreateDB().showModal(); };
     f.ShowCompactionDialog = [] { frmDBCompress().showModal(); };
+    // The opener has set MstmntOpenMode (and the entry's key); the editor is modeless.
+    f.ShowEntryEditor = [] { frmMstmnt().show(); };
 }
 
 }  // namespace wm

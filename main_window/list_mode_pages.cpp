@@ -1,5 +1,6 @@
 // The headword list and result pages of the list-mode searches, the list's handlers and
 // the four list-mode paging buttons.
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -158,7 +159,9 @@ void frmFind::ListPagingMouseDown(int pictureNo)
     case 14: {
         const auto old = std::tuple{ListPageNo, ListFirst, ListLast};
         ListPageNo -= 1;
-        ListFirst -= CondListCount;
+        // Rows removed before the page by the entry editor moved the pages up: the first
+        // page still starts at record 1.
+        ListFirst = std::max<std::int32_t>(1, ListFirst - CondListCount);
         ListLast = std::min(CondListCount * ListPageNo, HitCount);
         if (ListPageNo < 1) {
             atBound("該当データの先頭に到達しました！", "見出し語リスト");

@@ -148,8 +148,15 @@ std::int32_t CopySearchHits(const std::string& dictionaryPath, const std::string
     if (!cache.open(cachePath, kListDataRecLength))
         throwFileError(cachePath, "検索結果を保存できません");
     while (!searchRs->eof() && StopFlag == 0) {
+        const std::int64_t autoID = searchRs->integer("AutoID");
+        if (autoID > kListDataMaxAutoID) {
+            // Its first eight digits would name another entry: such a row is not cached.
+            searchRs->moveNext();
+            yield();
+            continue;
+        }
         ++n;
-        ListDataRec rec{text::trimSpaces(searchRs->text("Word")), static_cast<std::int32_t>(searchRs->integer("AutoID"))};
+        ListDataRec rec{text::trimSpaces(searchRs->text("Word")), static_cast<std::int32_t>(autoID)};
         if (!cache.write(static_cast<std::uint64_t>(n), encodeListDataRec(rec)))
             throwFileError(cachePath, "検索結果を保存できません");
         searchRs->moveNext();

@@ -21,6 +21,8 @@ class Recordset;
 inline constexpr std::size_t kListDataRecLength = 520;
 inline constexpr std::size_t kListDataWordWidth = 512;
 inline constexpr const char* kListDataFileName = "ListData.dat";
+// AutoIDText has room for eight digits: a larger AutoID cannot be cached.
+inline constexpr std::int64_t kListDataMaxAutoID = 99999999;
 
 struct ListDataRec {
     std::string Word;          // the headword, trimmed

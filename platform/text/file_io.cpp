@@ -107,6 +107,51 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return true;
 }
 
+bool writeFileThrough(const std::string& path, const std::string& tempPath, std::string_view bytes,
+                      std::string* error)
+{
+    bool created = false;
+    auto fail = [&](const std::string& what) {
+        const int e = errno;
+        if (created)
+            ::unlink(tempPath.c_str());
+        if (error)
+            *error = what + ": " + std::strerror(e);
+        errno = e;
+        return false;
+    };
+    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT)
+        return fail(tempPath);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(tempPath);
+    created = true;
+    // Keep the permissions of the file being replaced.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return fail(tempPath);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return fail(tempPath);
+    }
+    if (::close(fd) != 0)
+        return fail(tempPath);
+    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+        return fail(path);
+    return true;
+}
+
 bool removeFile(const std::string& path)
 {
     if (::unlink(path.c_str()) == 0)

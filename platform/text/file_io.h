@@ -21,6 +21,13 @@ std::optional<std::string> readFile(const std::string& path, std::string* error 
 // untouched, the temporary file removed, and the error text returned in `error`.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Rewrites a file whole through a temporary file of a given name in the same folder: a file
+// left at `tempPath` is removed first, the bytes are written there, flushed to disk, and the
+// temporary file is renamed over `path`. On failure `path` is untouched, the temporary file
+// removed, and the error text returned in `error`.
+bool writeFileThrough(const std::string& path, const std::string& tempPath, std::string_view bytes,
+                      std::string* error = nullptr);
+
 // Removes a file; true when it is gone afterwards.
 bool removeFile(const std::string& path);
 

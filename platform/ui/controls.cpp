@@ -96,7 +96,8 @@ private:
 
 class PlainEdit : public QPlainTextEdit {
 public:
-    PlainEdit(TextBox* box, QWidget* parent) : QPlainTextEdit(parent), box_(box) {}
+    // Tab moves the focus on, as in every other box, instead of typing a tab character.
+    PlainEdit(TextBox* box, QWidget* parent) : QPlainTextEdit(parent), box_(box) { setTabChangesFocus(true); }
 
 protected:
     void insertFromMimeData(const QMimeData* source) override
@@ -235,6 +236,12 @@ void TextBox::setMaxLength(int chars)
     maxLength_ = chars;
     if (!multiLine_)
         line_->setMaxLength(chars > 0 ? chars : 32767 * 1024);
+}
+
+void TextBox::setVerticalScrollBar(bool on)
+{
+    if (multiLine_)
+        plain_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 void TextBox::setPasswordChar(bool on)
@@ -636,11 +643,29 @@ void CheckBox::setValue(int v)
         Click();
 }
 
+namespace {
+// A group of option buttons is one tab stop, and Tab lands on the selected button of the
+// group: while one is selected, the others take the focus only by a click.
+void updateOptionTabStops(QWidget* parent)
+{
+    if (!parent)
+        return;
+    const auto group = parent->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    bool anySelected = false;
+    for (const QRadioButton* r : group)
+        anySelected = anySelected || (r->autoExclusive() && r->isChecked());
+    for (QRadioButton* r : group)
+        if (r->autoExclusive())
+            r->setFocusPolicy(!anySelected || r->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+}  // namespace
+
 OptionButton::OptionButton(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new QRadioButton(parentFor(form, container))),
       radio_(static_cast<QRadioButton*>(widget()))
 {
     QObject::connect(radio_, &QRadioButton::toggled, radio_, [this](bool on) {
+        updateOptionTabStops(radio_->parentWidget());
         if (on && !quiet_ && Click)
             runGuarded(Click);
     });

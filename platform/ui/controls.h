@@ -41,6 +41,8 @@ public:
     void setMaxLength(int chars);
     bool multiLine() const { return multiLine_; }
     void setPasswordChar(bool on);
+    // A multi-line box's vertical scroll bar: always shown (on) or only when needed.
+    void setVerticalScrollBar(bool on);
 
     Handler Change;
 

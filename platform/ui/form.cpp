@@ -730,6 +730,36 @@ LineControl& Form::addLine(const std::string& name)
     return *l;
 }
 
+void Form::sendTabKeys(int count)
+{
+    ensureWindow();
+    QPointer<FormWindow> win = window_;
+    QTimer::singleShot(0, win, [win, count] {
+        if (!win || !win->isVisible())
+            return;
+        for (int i = 0; i < count; ++i) {
+            QWidget* target = win->focusWidget();
+            if (!target) {
+                // Nothing has the focus yet: the keystroke goes to the first stop, as the
+                // window gives it the focus when it becomes active.
+                for (QWidget* w = win->nextInFocusChain(); w && w != win; w = w->nextInFocusChain()) {
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(win)) {
+                        w->setFocus(Qt::TabFocusReason);
+                        break;
+                    }
+                }
+                target = win->focusWidget();
+                if (!target)
+                    return;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(win->focusWidget() ? win->focusWidget() : target, &release);
+        }
+    });
+}
+
 Control* Form::activeControl() const
 {
     // The control that has (or will have, once the window is active) this window's focus.

@@ -175,6 +175,11 @@ public:
     // Shows a pop-up menu at the pointer; returns once it is closed (its item's Click has run).
     void popupMenu(MenuItem& menu);
 
+    // Queues `count` Tab keystrokes for this window: they are handled once control is back
+    // in the event loop (after the window is shown), each moving the focus one stop along
+    // the tab order from the control that has it then (from the first stop when none has).
+    void sendTabKeys(int count);
+
     // The control that has the keyboard focus on this form, or nullptr.
     Control* activeControl() const;
 

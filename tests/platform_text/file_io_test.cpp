@@ -60,6 +60,41 @@ TEST(WriteFileAtomic, FailsWhenTheFolderIsMissing)
     EXPECT_NE(err.find("/nonexistent-folder/x.dat"), std::string::npos);
 }
 
+TEST(WriteFileThrough, ReplacesTheFileThroughTheNamedTemporaryFile)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("L.dat"), tmp = dir.file("L_TMP.dat");
+    wm::testing::writeBytes(path, "old contents");
+    wm::testing::writeBytes(tmp, "left by an earlier run");
+    std::string err;
+    ASSERT_TRUE(writeFileThrough(path, tmp, std::string("n\0w", 3), &err)) << err;
+    EXPECT_EQ(wm::testing::readBytes(path), std::string("n\0w", 3));
+    EXPECT_FALSE(wm::testing::exists(tmp));
+    // An empty text leaves an empty file.
+    ASSERT_TRUE(writeFileThrough(path, tmp, "", &err)) << err;
+    EXPECT_TRUE(wm::testing::exists(path));
+    EXPECT_EQ(wm::testing::readBytes(path), "");
+}
+
+TEST(WriteFileThrough, AFailureKeepsTheOldFile)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("L.dat");
+    wm::testing::writeBytes(path, "precious");
+    std::string err;
+    // The temporary file cannot be made: a folder stands at its name.
+    wm::testing::blockWithFolder(dir.file("L_TMP.dat"));
+    EXPECT_FALSE(writeFileThrough(path, dir.file("L_TMP.dat"), "lost?", &err));
+    EXPECT_NE(err.find("L_TMP.dat"), std::string::npos);
+    EXPECT_EQ(wm::testing::readBytes(path), "precious");
+    // The rename cannot replace the target: the temporary file goes again.
+    const std::string taken = dir.file("taken");
+    wm::testing::blockWithFolder(taken);
+    EXPECT_FALSE(writeFileThrough(taken, dir.file("taken_TMP"), "x", &err));
+    EXPECT_FALSE(wm::testing::exists(dir.file("taken_TMP")));
+    EXPECT_EQ(wm::testing::readBytes(taken + "/keep"), "keep");
+}
+
 TEST(FileIo, ExistsSizeReadRemove)
 {
     wm::testing::TempDir dir;

@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include "engine/edit/entry_handoff.h"
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/display_styles.h"
@@ -42,6 +43,10 @@ void resetProgramState()
     AgentDefiPath.clear();
     NoCharacterFile = 0;
     AgentCharacter.reset();
+    MstmntOpenMode = 0;
+    MstmntWord.clear();
+    MstmntAutoID = 0;
+    MstmntSearchText.clear();
     ResetMainWindowState();
 }
 

@@ -1,0 +1,102 @@
+#include "engine/edit/result_list_removal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "engine/edit/entry_handoff.h"
+#include "engine/errors.h"
+#include "engine/lookup/incremental_lookup.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/result_cache.h"
+#include "engine/search/search_state.h"
+#include "engine/settings/app_files.h"
+#include "platform/text/file_io.h"
+#include "platform/text/record_file.h"
+
+namespace wm {
+
+namespace {
+
+// The number an AutoIDText holds: its leading decimal digits (none reads as 0).
+std::int64_t autoIdOf(const std::string& record)
+{
+    const std::string digits = record.substr(kListDataWordWidth, kListDataRecLength - kListDataWordWidth);
+    return std::strtoll(digits.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+std::vector<std::int32_t> RemoveListDataRecords(std::int32_t autoID)
+{
+    const std::string path = GetAppFilePath(kListDataFileName);
+    const std::string tempPath = GetAppFilePath(kListDataTempFileName);
+    std::vector<std::int32_t> removed;
+    if (!text::fileExists(path)) {
+        text::removeFile(tempPath);
+        return removed;
+    }
+    std::string error;
+    const auto records = text::readRecords(path, kListDataRecLength);
+    if (!records)
+        throwFileError(path, "検索結果を読み込めません");
+    std::string kept;
+    kept.reserve(records->size() * kListDataRecLength);
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        const std::string& rec = (*records)[i];
+        if (autoIdOf(rec) == autoID)
+            removed.push_back(static_cast<std::int32_t>(i));
+        else
+            kept += rec;
+    }
+    if (!text::writeFileThrough(path, tempPath, kept, &error))
+        throwFileError(path, "検索結果を保存できません");
+    return removed;
+}
+
+std::int32_t DeleteRandomFileRec(std::int32_t autoID)
+{
+    const auto removed = RemoveListDataRecords(autoID);
+    return removed.empty() ? -1 : removed.back();
+}
+
+ResultListRemoval RemoveEntryFromResult(std::int32_t autoID)
+{
+    ResultListRemoval out;
+    if (MstmntOpenMode != 1)
+        return out;
+    if (SearchMode == 0) {
+        const auto it = std::find(ListAutoIDs.begin(), ListAutoIDs.end(), autoID);
+        if (it == ListAutoIDs.end())
+            return out;
+        const auto i = static_cast<std::size_t>(it - ListAutoIDs.begin());
+        ListAutoIDs.erase(it);
+        if (i < ListWords.size())
+            ListWords.erase(ListWords.begin() + static_cast<std::ptrdiff_t>(i));
+        out.rows.push_back(static_cast<int>(i));
+        out.listChanged = true;
+        return out;
+    }
+    const auto removed = RemoveListDataRecords(autoID);
+    // From the last record down, so the numbers of the records still to handle hold.
+    for (auto p = removed.rbegin(); p != removed.rend(); ++p) {
+        const std::int32_t r = *p + 1;
+        if (r < ListFirst) {
+            --ListFirst;
+            --ListLast;
+        } else if (r <= ListLast) {
+            out.rows.push_back(static_cast<int>(r - ListFirst));
+            --ListLast;
+        }
+        if (r < ContentFirst) {
+            --ContentFirst;
+            --ContentLast;
+        }
+        --HitCount;
+        out.listChanged = true;
+    }
+    return out;
+}
+
+}  // namespace wm

@@ -1,0 +1,347 @@
+// The entry editor's writes: Save in place and as a new row, the duplicate question, Add,
+// the input check, Undo, Delete, a failed insert of a changed headword, and an entry that
+// has gone before each write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/edit/entry_handoff.h"
+#include "tests/dictionary_admin/mstmnt_fixture.h"
+
+using namespace wm;
+using wm::testing::EditorView;
+using wm::testing::kSmall;
+using wm::testing::StoredRow;
+namespace ui_t = wm::ui::testing;
+
+namespace {
+class MstmntSavingTest : public wm::testing::MstmntTest {};
+using V = std::vector<std::string>;
+using Rows = std::vector<StoredRow>;
+
+const StoredRow kApple{"apple", "", 1, "りんご", "", 2};
+const StoredRow kBanana{"banana", "bəˈnɑːnə", 1, "バナナ", "a ripe banana", 1};
+const StoredRow kCherry{"cherry", "", 2, "さくらんぼ", "cherry blossom", 3};
+}  // namespace
+
+TEST_F(MstmntSavingTest, SaveInEditModeAsksEvenWithoutAChangeAndWritesInPlace)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();
+    // No: nothing written, the focus in the translation.
+    e.Text2.setText("  ˈæpl  ");
+    host.answerMessageBox(ui::mb::No);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"変更した内容で保存してよろしいですか？"}));
+    EXPECT_EQ(host.boxes[0].title, "保存確認");
+    EXPECT_EQ(host.boxes[0].style, ui::mb::YesNo | ui::mb::Question);
+    EXPECT_EQ(host.beeps, (std::vector<int>{ui::beep::Exclamation}));
+    EXPECT_TRUE(e.Text3.hasFocus());
+    EXPECT_EQ(stored(), (Rows{kApple, kBanana, kCherry}));
+    // Yes: every text stored trimmed, the choice of word or phrase with them, the same AutoID.
+    e.Text1.setText(" apple ");
+    e.Text3.setText(" 林檎\r\n青林檎 ");
+    e.Option2.setValue(true);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored(), (Rows{{"apple", "ˈæpl", 2, "林檎\r\n青林檎", "", 2}, kBanana, kCherry}));
+    EXPECT_EQ(shown(e), (EditorView{"apple", "ˈæpl", "林檎\r\n青林檎", "", 2}));
+    EXPECT_EQ(buttonStates(e), "110011");
+    // Without a change (a blank typed at the end) the question still comes, and Yes rewrites
+    // the same values.
+    e.Text2.setText("ˈæpl ");
+    EXPECT_EQ(e.CheckRecordChanged(), 0);
+    host.clearRecords();
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"変更した内容で保存してよろしいですか？"}));
+    EXPECT_EQ(stored()[0], (StoredRow{"apple", "ˈæpl", 2, "林檎\r\n青林檎", "", 2}));
+}
+
+TEST_F(MstmntSavingTest, AHeadwordStoredWithBlanksIsSavedInPlaceAndReadBackByItsNewKey)
+{
+    startOn({{"  plum ", "", 1, "すもも", ""}});
+    auto& e = openFromMenu();
+    EXPECT_EQ(e.Text1.text(), "  plum ");
+    e.Text2.setText("plʌm");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored(), (Rows{{"plum", "plʌm", 1, "すもも", "", 1}}));
+    EXPECT_EQ(shown(e), (EditorView{"plum", "plʌm", "すもも", "", 1}));
+    EXPECT_EQ(MstmntWord, "plum");
+    EXPECT_EQ(host.boxes.size(), 1u);
+    // The next save finds it by the key it has now.
+    e.Text2.setText("pl");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored(), (Rows{{"plum", "pl", 1, "すもも", "", 1}}));
+}
+
+TEST_F(MstmntSavingTest, AChangedHeadwordBecomesANewRowAndMovesStartFromIt)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();  // apple
+    e.Text1.setText("blueberry");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"変更した内容で保存してよろしいですか？"}));
+    EXPECT_EQ(stored(), (Rows{kBanana, {"blueberry", "", 1, "りんご", "", 4}, kCherry}));
+    EXPECT_EQ(shown(e), (EditorView{"blueberry", "", "りんご", "", 1}));
+    EXPECT_EQ(MstmntAutoID, 4);
+    EXPECT_EQ(buttonStates(e), "110011");
+    e.Command2.press();
+    EXPECT_EQ(e.Text1.text(), "banana");
+}
+
+TEST_F(MstmntSavingTest, AnExistingHeadwordNeedsAYes)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();  // apple
+    e.Text1.setText("banana");
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::No);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"変更した内容で保存してよろしいですか？", "同じ単語･熟語名が既登録にされています。保存しますか？"}));
+    EXPECT_EQ(host.boxes[1].title, "重複保存確認");
+    EXPECT_EQ(host.boxes[1].style, ui::mb::YesNo | ui::mb::Question);
+    EXPECT_TRUE(e.Text1.hasFocus());
+    EXPECT_EQ(stored(), (Rows{kApple, kBanana, kCherry}));
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored(), (Rows{kBanana, {"banana", "", 1, "りんご", "", 4}, kCherry}));
+}
+
+TEST_F(MstmntSavingTest, ALetterCaseChangeFindsTheEntryItselfAndBecomesANewRow)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();
+    e.Text1.setText("Apple");
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"変更した内容で保存してよろしいですか？", "同じ単語･熟語名が既登録にされています。保存しますか？"}));
+    EXPECT_EQ(stored(), (Rows{{"Apple", "", 1, "りんご", "", 4}, kBanana, kCherry}));
+}
+
+TEST_F(MstmntSavingTest, TheInputCheck)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();
+    // An empty headword is refused.
+    e.Text1.setText("   ");
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::OK);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"変更した内容で保存してよろしいですか？", "単語･熟語項目に見出し語となる言葉を入力してください！"}));
+    EXPECT_EQ(host.boxes[1].title, "入力必須項目");
+    EXPECT_EQ(host.boxes[1].style, ui::mb::OKOnly | ui::mb::Exclamation);
+    EXPECT_TRUE(e.Text1.hasFocus());
+    // An empty translation is asked about: No keeps it unsaved.
+    e.Text1.setText("apple");
+    e.Text3.setText(" ");
+    host.clearRecords();
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::No);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(),
+              (V{"変更した内容で保存してよろしいですか？", "訳語項目が空欄です。この項目に何も入力しないで保存してよろしいですか？"}));
+    EXPECT_EQ(host.boxes[1].title, "空欄項目確認");
+    EXPECT_EQ(host.boxes[1].style, ui::mb::YesNo | ui::mb::Question);
+    EXPECT_TRUE(e.Text3.hasFocus());
+    EXPECT_EQ(stored(), (Rows{kApple, kBanana, kCherry}));
+    // Yes stores it empty.
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored()[0], (StoredRow{"apple", "", 1, "", "", 2}));
+}
+
+TEST_F(MstmntSavingTest, AddTypeAndSaveANewEntry)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();
+    e.Command5.press();
+    EXPECT_EQ(e.AddMode, 1);
+    EXPECT_EQ(e.caption(), "辞書データベース メンテナンス （英和） - 新規追加");
+    EXPECT_EQ(shown(e), (EditorView{"", "", "", "", 1}));
+    EXPECT_TRUE(e.Text1.hasFocus());
+    // Emptying the boxes enabled Cancel.
+    EXPECT_EQ(buttonStates(e), "000101");
+    EXPECT_EQ(e.Command7.caption(), "キャンセル(&U)");
+    e.Text1.setText(" take off ");
+    EXPECT_EQ(buttonStates(e), "001101");
+    // Any answer but Yes: the focus back in the headword.
+    host.answerMessageBox(ui::mb::No);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(), (V{"この新しい内容で保存してよろしいですか？"}));
+    EXPECT_EQ(host.boxes[0].title, "保存確認");
+    EXPECT_TRUE(e.Text1.hasFocus());
+    // Only a headword: the empty translation is asked about; the word button gives 1.
+    host.clearRecords();
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(boxTexts(),
+              (V{"この新しい内容で保存してよろしいですか？", "訳語項目が空欄です。この項目に何も入力しないで保存してよろしいですか？"}));
+    EXPECT_EQ(stored(), (Rows{kApple, kBanana, kCherry, {"take off", "", 1, "", "", 4}}));
+    EXPECT_EQ(shown(e), (EditorView{"take off", "", "", "", 1}));
+    EXPECT_EQ(e.AddMode, 0);
+    EXPECT_EQ(e.caption(), "辞書データベース メンテナンス （英和） - 編集");
+    EXPECT_EQ(e.Command7.caption(), "元に戻す(&U)");
+    EXPECT_EQ(buttonStates(e), "110011");
+    EXPECT_EQ(MstmntAutoID, 4);
+}
+
+TEST_F(MstmntSavingTest, AddAsksToSaveAChangeFirst)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();
+    e.Text3.setText("林檎");
+    host.answerMessageBox(ui::mb::Cancel);
+    e.Command5.press();
+    EXPECT_EQ(boxTexts(), (V{"編集作業中です。変更した内容を保存してから追加処理を開始しますか？"}));
+    EXPECT_EQ(host.boxes[0].title, "変更確認");
+    EXPECT_EQ(host.boxes[0].style, ui::mb::YesNoCancel | ui::mb::Question);
+    EXPECT_EQ(e.AddMode, 0);
+    EXPECT_TRUE(e.Text3.hasFocus());
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command5.press();
+    EXPECT_EQ(e.AddMode, 1);
+    EXPECT_EQ(stored()[0].description, "林檎");
+}
+
+TEST_F(MstmntSavingTest, UndoDropsTheChangesAndCancelLeavesAddMode)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();
+    e.Command3.press();  // banana
+    e.Text3.setText("changed");
+    e.Option2.setValue(true);
+    e.Command7.press();
+    EXPECT_EQ(shown(e), (EditorView{"banana", "bəˈnɑːnə", "バナナ", "a ripe banana", 1}));
+    EXPECT_EQ(buttonStates(e), "110011");
+    e.Command5.press();
+    e.Text1.setText("typed");
+    e.Command7.press();
+    EXPECT_EQ(e.AddMode, 0);
+    EXPECT_EQ(shown(e).word, "banana");
+    EXPECT_EQ(e.caption(), "辞書データベース メンテナンス （英和） - 編集");
+    EXPECT_EQ(e.Command7.caption(), "元に戻す(&U)");
+    EXPECT_EQ(buttonStates(e), "110011");
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(stored(), (Rows{kApple, kBanana, kCherry}));
+}
+
+TEST_F(MstmntSavingTest, CancelInAddModeOnAnEmptyTableKeepsWhatWasTyped)
+{
+    startOn({});
+    auto& e = openFromMenu();
+    e.Text1.setText("new");
+    e.Text3.setText("新");
+    e.Command7.press();
+    EXPECT_EQ(e.AddMode, 1);
+    EXPECT_EQ(shown(e), (EditorView{"new", "", "新", "", 1}));
+    EXPECT_EQ(buttonStates(e), "001101");
+}
+
+TEST_F(MstmntSavingTest, DeleteShowsTheEntryThatFollowedOrTheLastOrAddMode)
+{
+    startOn(kSmall);
+    auto& e = openFromMenu();  // apple
+    host.answerMessageBox(ui::mb::No);
+    e.Command8.press();
+    EXPECT_EQ(boxTexts(), (V{"表示中のデータを削除してよろしいですか？"}));
+    EXPECT_EQ(host.boxes[0].title, "削除確認");
+    EXPECT_EQ(host.boxes[0].style, ui::mb::YesNo | ui::mb::Question);
+    EXPECT_TRUE(e.Text3.hasFocus());
+    EXPECT_EQ(stored().size(), 3u);
+    // The first entry, with changes typed (dropped with it); then the last; then the only.
+    e.Text3.setText("typed");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command8.press();
+    EXPECT_EQ(shown(e).word, "banana");
+    EXPECT_EQ(stored(), (Rows{kBanana, kCherry}));
+    EXPECT_TRUE(e.Text3.hasFocus());
+    EXPECT_EQ(buttonStates(e), "110011");
+    e.Command4.press();
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command8.press();
+    EXPECT_EQ(shown(e).word, "banana");
+    EXPECT_EQ(stored(), (Rows{kBanana}));
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command8.press();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(e.AddMode, 1);
+    EXPECT_EQ(shown(e), (EditorView{"", "", "", "", 1}));
+    EXPECT_TRUE(e.Text1.hasFocus());
+    EXPECT_EQ(buttonStates(e), "000101");
+}
+
+TEST_F(MstmntSavingTest, AFailedInsertOfAChangedHeadwordLosesNothing)
+{
+    startOn(kSmall);
+    wm::testing::makeSqliteFile(dbPath, "CREATE TRIGGER refuse BEFORE INSERT ON Dictionary WHEN NEW.Word = 'boom' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    auto& e = openFromMenu();
+    e.Text1.setText("boom");
+    host.answerMessageBox(ui::mb::Yes);
+    host.answerMessageBox(ui::mb::OK);
+    e.Command6.press();
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[1].title, "エラー");
+    EXPECT_EQ(host.boxes[1].style, ui::mb::OKOnly);
+    EXPECT_EQ(stored(), (Rows{kApple, kBanana, kCherry}));
+    // The editor goes on with what was typed.
+    EXPECT_EQ(shown(e), (EditorView{"boom", "", "りんご", "", 1}));
+    EXPECT_TRUE(e.enabled());
+    EXPECT_EQ(MstmntAutoID, 2);
+    e.Text1.setText("apricot");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored(), (Rows{{"apricot", "", 1, "りんご", "", 4}, kBanana, kCherry}));
+}
+
+TEST_F(MstmntSavingTest, AnEntryThatHasGoneBeforeAWriteWritesNothingAndTheFirstIsShown)
+{
+    struct Case {
+        std::string name;
+        std::function<void(class frmMstmnt&)> write;
+        std::string question;
+    };
+    const std::vector<Case> cases = {
+        {"in place",
+         [](auto& e) {
+             e.Text2.setText("x");
+             e.Command6.press();
+         },
+         "変更した内容で保存してよろしいですか？"},
+        {"a changed headword",
+         [](auto& e) {
+             e.Text1.setText("zucchini");
+             e.Command6.press();
+         },
+         "変更した内容で保存してよろしいですか？"},
+        {"delete", [](auto& e) { e.Command8.press(); }, "表示中のデータを削除してよろしいですか？"},
+    };
+    for (const Case& c : cases) {
+        startOn(kSmall);
+        auto& e = openFromMenu();
+        e.Command3.press();  // banana
+        deleteBehind("banana", 1);
+        host.clearRecords();
+        host.answerMessageBox(ui::mb::Yes);
+        host.answerMessageBox(ui::mb::OK);
+        c.write(e);
+        EXPECT_EQ(boxTexts(), (V{c.question, "表示中のデータは既に削除されているため存在しません！"})) << c.name;
+        EXPECT_EQ(host.boxes.back().title, "削除") << c.name;
+        EXPECT_EQ(host.boxes.back().style, ui::mb::OKOnly | ui::mb::Exclamation) << c.name;
+        EXPECT_EQ(stored(), (Rows{kApple, kCherry})) << c.name;
+        EXPECT_EQ(shown(e), (EditorView{"apple", "", "りんご", "", 1})) << c.name;
+        EXPECT_EQ(buttonStates(e), "110011") << c.name;
+        resetFrmMstmnt();
+        resetFrmFind();
+        std::filesystem::remove(dbPath);
+    }
+}
