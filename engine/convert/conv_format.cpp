@@ -1,5 +1,7 @@
 #include "engine/convert/conv_format.h"
 
+#include "engine/convert/line_parsers.h"
+
 
 namespace wm {
 
@@ -23,7 +25,7 @@ const char* ConvFormatName(ConvFormat format)
 const ConvFormatSpec& ConvFormatSpecOf(ConvFormat format)
 {
     static const ConvFormatSpec specs[kConvFormatCount] = {
-        {ConvFormat::Eijiro, nullptr},
+        {ConvFormat::Eijiro, ParseEijiroLine},
         {ConvFormat::OneLineText, nullptr},
         {ConvFormat::PDICText, nullptr, /*pairs*/ true, false, 0, true, true,
          "変換元テキストファイルの内容とレコード数を調べています。"},
