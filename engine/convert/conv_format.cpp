@@ -26,12 +26,12 @@ const ConvFormatSpec& ConvFormatSpecOf(ConvFormat format)
 {
     static const ConvFormatSpec specs[kConvFormatCount] = {
         {ConvFormat::Eijiro, ParseEijiroLine},
-        {ConvFormat::OneLineText, nullptr},
+        {ConvFormat::OneLineText, ParseOneLineTextLine},
         {ConvFormat::PDICText, nullptr, /*pairs*/ true, false, 0, true, true,
          "変換元テキストファイルの内容とレコード数を調べています。"},
-        {ConvFormat::CSV, nullptr, false, /*trimLines*/ true, 0, /*frontAfterCount*/ false,
+        {ConvFormat::CSV, ParseCSVLine, false, /*trimLines*/ true, 0, /*frontAfterCount*/ false,
          /*preparingDialog*/ false},
-        {ConvFormat::MSGlossary, nullptr, false, /*trimLines*/ true, /*headerLines*/ 2},
+        {ConvFormat::MSGlossary, ParseMSGlossaryLine, false, /*trimLines*/ true, /*headerLines*/ 2},
     };
     return specs[static_cast<int>(format)];
 }

@@ -217,3 +217,40 @@ TEST(ConvertTool, SigintStopsAfterTheLineInHandAndCommits)
     EXPECT_EQ(wm::testing::rowsOf(dir.file("s.mdb")).size(), 5u);
     EXPECT_TRUE(wm::testing::hasWordIndex(dir.file("s.mdb")));
 }
+
+TEST(ConvertTool, EveryFormat)
+{
+    struct Case {
+        const char* format;
+        std::string bytes;
+        int exit;
+        const char* summary;
+        const char* log;  // nullptr: no log file at all
+        const char* err;  // a text standard error holds ("" for none)
+    } cases[] = {
+        {"oneline", crlf({"apple /// りんご", "cat///猫"}), 0, "read 2, rejected 1, stored 1", "cat///猫\r\n", ""},
+        {"pdic", crlf({"apple", "りんご"}), 0, "read 2, rejected 0, stored 1", nullptr, ""},
+        {"pdic", crlf({"apple", "りんご", "lone"}), 1, "read 3, rejected 0, stored 1", nullptr, "変換元のファイルの誤り"},
+        {"csv", crlf({"\"a\",\"b\",\"c\",\"d\"", "  bad  "}), 0, "read 2, rejected 1, stored 1", "bad\r\n", ""},
+        {"glossary", crlf({"header"}), 1, "read 0, rejected 0, stored 0", "", "エラー番号:  62"},
+        {"glossary", crlf({"header", "header"}), 0, "read 0, rejected 0, stored 0", "", ""},
+        {"glossary", crlf({"header", "header", "a,b,c,d,TXT", "x"}), 0, "read 2, rejected 1, stored 1", "x\r\n", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        wm::testing::TempDir dir;
+        wm::testing::writeBytes(dir.file("s.csv"), c.bytes);
+        const ToolRun r = runTool({"--format", c.format, dir.file("s.csv"), dir.file("t.mdb")}, dir.path());
+        const std::string what = std::string(c.format) + " case " + std::to_string(++n);
+        EXPECT_EQ(r.exit, c.exit) << what << r.err;
+        EXPECT_EQ(r.lastLine(), c.summary) << what;
+        if (c.log)
+            EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), wm::testing::sjis(c.log)) << what;
+        else
+            EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log"))) << what;
+        if (*c.err)
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << what << r.err;
+        else
+            EXPECT_EQ(r.err, "") << what;
+    }
+}

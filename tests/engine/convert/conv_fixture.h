@@ -20,6 +20,7 @@
 #include "engine/search_state.h"
 #include "platform/db/db.h"
 #include "platform/text/line_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace wm::testing {
 
@@ -29,6 +30,7 @@ public:
     // "max:<n>", "percent:<text>", "window-closed". (Progress values and yields are counted.)
     std::vector<std::string> events;
     std::vector<Notice> notices;
+    std::vector<CountDialogTexts> countDialogs;
     std::map<std::string, std::vector<int>> answers;  // by title, used in turn
     std::function<void(int yieldNumber)> onYield;
     int yields = 0;
@@ -69,6 +71,7 @@ public:
     void showCountDialog(const CountDialogTexts& t) override
     {
         events.push_back("count:" + t.caption);
+        countDialogs.push_back(t);
         StopFlag = 0;  // as frmRecCount's load does
     }
     void closeCountDialog(bool front) override { events.push_back(std::string("close:") + (front ? "front" : "back")); }
@@ -161,5 +164,38 @@ inline bool hasWordIndex(const std::string& path)
     db::Connection conn(path);
     return db::HasWordIndex(conn);
 }
+
+// One run of a format on a file of bytes into a new database, through CheckConvFiles.
+struct FormatRun : TempDir {
+    std::string source = file("source.txt");
+    std::string target = file("target.mdb");
+    std::string log = file("ConvErr.log");
+    ConvTestHost host;
+    ConversionOptions options;
+    ConvSummary summary;
+
+    FormatRun(ConvFormat format, const std::string& bytes, const std::string& sourceName = "source.txt")
+    {
+        source = file(sourceName);
+        writeBytes(source, bytes);
+        writeBytes(log, "an earlier run's line\r\n");
+        host.useCheckConvFiles = true;
+        host.format = format;
+        host.sourceBox = source;
+        host.targetBox = target;
+        options.logPath = log;
+        format_ = format;
+    }
+    FormatRun& run()
+    {
+        summary = RunConversion(ConvFormatSpecOf(format_), host, options);
+        return *this;
+    }
+    std::vector<ConvRowTuple> rows() const { return rowsOf(target); }
+    std::string logBytes() const { return readBytes(log); }
+
+private:
+    ConvFormat format_ = ConvFormat::Eijiro;
+};
 
 }  // namespace wm::testing
