@@ -10,7 +10,8 @@ namespace wm::text {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+// Reads of 64 KiB; the buffer grows only for a line longer than it.
+constexpr std::size_t kBlock = 1 << 16;
 
 class FileSource : public ByteSource {
 public:
@@ -58,7 +59,10 @@ void LineReader::open(std::unique_ptr<ByteSource> source)
 {
     close();
     source_ = std::move(source);
-    buf_.resize(kBlock);
+    if (cap_ < kBlock) {
+        buf_.reset(new char[kBlock]);
+        cap_ = kBlock;
+    }
     pos_ = len_ = 0;
     consumed_ = 0;
     eof_ = failed_ = tooLong_ = pendingLf_ = false;
@@ -75,13 +79,17 @@ bool LineReader::fill()
     if (eof_ || !source_)
         return false;
     if (pos_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+        std::memmove(buf_.get(), buf_.get() + pos_, len_ - pos_);
         len_ -= pos_;
         pos_ = 0;
     }
-    if (len_ == buf_.size())
-        buf_.resize(buf_.size() * 2);
-    const long n = source_->read(buf_.data() + len_, buf_.size() - len_);
+    if (len_ == cap_) {
+        std::unique_ptr<char[]> bigger(new char[cap_ * 2]);
+        std::memcpy(bigger.get(), buf_.get(), len_);
+        buf_ = std::move(bigger);
+        cap_ *= 2;
+    }
+    const long n = source_->read(buf_.get() + len_, cap_ - len_);
     if (n < 0) {
         error_ = errno;
         failed_ = true;
@@ -118,14 +126,14 @@ bool LineReader::next(std::string& rawLine)
         return false;
     std::size_t scanFrom = pos_;
     while (true) {
-        const void* cr = std::memchr(buf_.data() + scanFrom, '\r', len_ - scanFrom);
+        const void* cr = std::memchr(buf_.get() + scanFrom, '\r', len_ - scanFrom);
         if (cr) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data());
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.get());
             if (limit_ != 0 && at - pos_ > limit_) {
                 tooLong_ = true;
                 return false;
             }
-            rawLine.assign(buf_.data() + pos_, at - pos_);
+            rawLine.assign(buf_.get() + pos_, at - pos_);
             std::size_t after = at + 1;
             if (after < len_) {
                 if (buf_[after] == '\n')
@@ -146,7 +154,7 @@ bool LineReader::next(std::string& rawLine)
             if (failed_ || pos_ == len_)
                 return false;
             // The last line, without a line end.
-            rawLine.assign(buf_.data() + pos_, len_ - pos_);
+            rawLine.assign(buf_.get() + pos_, len_ - pos_);
             consumed_ += len_ - pos_;
             pos_ = len_;
             return true;
@@ -163,9 +171,9 @@ bool LineReader::skip()
     while (true) {
         if (pos_ == len_ && !fill())
             return inLine && !failed_;
-        const void* cr = std::memchr(buf_.data() + pos_, '\r', len_ - pos_);
+        const void* cr = std::memchr(buf_.get() + pos_, '\r', len_ - pos_);
         if (cr) {
-            std::size_t after = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data()) + 1;
+            std::size_t after = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.get()) + 1;
             if (after < len_) {
                 if (buf_[after] == '\n')
                     ++after;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace wm::text {
 
@@ -62,7 +61,8 @@ private:
     bool fill();
     bool dropPendingLf();
     std::unique_ptr<ByteSource> source_;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;  // not zero-filled: only bytes read are ever looked at
+    std::size_t cap_ = 0;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::size_t limit_ = 0;
