@@ -69,7 +69,9 @@ Notice BadRecordsPrompt(const std::string& formatName)
 Notice ConversionErrorMessage(const ErrInfo& e)
 {
     // A number that is not negative gets a blank of its own after the label's blank.
-    const std::string number = e.number >= 0 ? " " + std::to_string(e.number) : std::to_string(e.number);
+    std::string number = std::to_string(e.number);
+    if (e.number >= 0)
+        number.insert(number.begin(), ' ');
     return make(lines({"変換元のファイルを確認してください。", "", "エラー番号: " + number,
                        "エラーソース: " + e.source, "エラー内容: " + e.description}),
                 "変換処理エラー", notice::OKOnly + notice::Critical);

@@ -48,7 +48,9 @@ bool ParseEijiroLine(std::string_view line, ConvEntry& out)
         description = line.substr(end);
     }
 
-    std::string desc = text::replaceAll(description, kPronunciationMarkVariant, kPronunciationMark);
+    std::string desc = description.find(kPronunciationMarkVariant) == npos
+                           ? std::string(description)
+                           : text::replaceAll(description, kPronunciationMarkVariant, kPronunciationMark);
 
     // The pronunciation runs from its mark to the first "、" or example mark, whichever comes
     // first; the text before the mark stays in the description, and so does the text after

@@ -199,7 +199,9 @@ int lexicographic(const T& a, const T& b)
 
 }  // namespace
 
-char32_t comparisonChar(char32_t c)
+namespace {
+
+char32_t computeComparisonChar(char32_t c)
 {
     if (c < 0x80)
         return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
@@ -216,6 +218,46 @@ char32_t comparisonChar(char32_t c)
     else if (c == U'ヽ' || c == U'ヾ')
         c -= 0x60;  // the katakana repeat marks as the hiragana ones
     return foldCase(c);
+}
+
+// The comparison form of every character of the BMP, and for each form the characters
+// other than itself that have it (the search needs them to know where a match can begin).
+struct FoldTables {
+    std::vector<char32_t> form = std::vector<char32_t>(0x10000);
+    std::vector<std::vector<char32_t>> others = std::vector<std::vector<char32_t>>(0x10000);
+    FoldTables()
+    {
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            form[c] = computeComparisonChar(c);
+            if (form[c] != c && form[c] < 0x10000)
+                others[form[c]].push_back(c);
+        }
+    }
+};
+
+const FoldTables& foldTables()
+{
+    static const FoldTables tables;
+    return tables;
+}
+
+inline char32_t formOf(const FoldTables& t, char32_t c)
+{
+    return c < 0x10000 ? t.form[c] : computeComparisonChar(c);
+}
+
+unsigned char firstUtf8Byte(char32_t c)
+{
+    std::string b;
+    appendUtf8(b, c);
+    return static_cast<unsigned char>(b[0]);
+}
+
+}  // namespace
+
+char32_t comparisonChar(char32_t c)
+{
+    return formOf(foldTables(), c);
 }
 
 std::u32string comparisonForm(std::string_view utf8)
@@ -250,13 +292,14 @@ std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t 
             *matchEnd = from;
         return from;
     }
+    const FoldTables& t = foldTables();
     // The needle in its comparison form, one character for one.
     char32_t small[16];
     std::u32string large;
     const char32_t* want = small;
     std::size_t wantLen = 0;
     for (std::size_t i = 0; i < needle.size();) {
-        const char32_t c = comparisonChar(nextCodePoint(needle, i));
+        const char32_t c = formOf(t, nextCodePoint(needle, i));
         if (wantLen < 16) {
             small[wantLen] = c;
         } else {
@@ -268,13 +311,33 @@ std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t 
     }
     if (!large.empty())
         want = large.data();
-    for (std::size_t start = from; start < hay.size();) {
+
+    // The bytes a match can begin with: the first bytes of every character whose form is the
+    // needle's first. They are never UTF-8 continuation bytes, so every position the scan
+    // stops at is the start of a character. (A needle that begins with U+FFFD, the form of
+    // malformed bytes, is searched character by character.)
+    bool starts[256] = {};
+    const bool scan = want[0] != 0xFFFD && want[0] < 0x10000;
+    if (scan) {
+        if (formOf(t, want[0]) == want[0])
+            starts[firstUtf8Byte(want[0])] = true;
+        for (const char32_t c : t.others[want[0]])
+            starts[firstUtf8Byte(c)] = true;
+    }
+    std::size_t start = from;
+    while (start < hay.size()) {
+        if (scan) {
+            while (start < hay.size() && !starts[static_cast<unsigned char>(hay[start])])
+                ++start;
+            if (start == hay.size())
+                break;
+        }
         std::size_t i = start;
-        const char32_t first = comparisonChar(nextCodePoint(hay, i));
+        const char32_t first = formOf(t, nextCodePoint(hay, i));
         const std::size_t afterFirst = i;
         if (first == want[0]) {
             std::size_t k = 1;
-            while (k < wantLen && i < hay.size() && comparisonChar(nextCodePoint(hay, i)) == want[k])
+            while (k < wantLen && i < hay.size() && formOf(t, nextCodePoint(hay, i)) == want[k])
                 ++k;
             if (k == wantLen) {
                 if (matchEnd)

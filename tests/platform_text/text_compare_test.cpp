@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text/text_compare.h"
+#include "platform/text/utf8.h"
 
 using namespace wm::text;
 
@@ -195,4 +196,38 @@ TEST(TextFind, AgreesWithTextEqualOnEveryCharacterThatDoesNotJoin)
             EXPECT_EQ(whole, textEqual(a, b)) << a << " / " << b;
         }
     }
+}
+
+TEST(TextFind, AgreesWithAPlainCharacterByCharacterSearch)
+{
+    // The reference: every character start, in order, compared character by character.
+    auto reference = [](std::string_view hay, std::string_view needle, std::size_t from) {
+        std::u32string want;
+        for (std::size_t i = 0; i < needle.size();)
+            want.push_back(comparisonChar(wm::text::nextCodePoint(needle, i)));
+        for (std::size_t start = from; start < hay.size();) {
+            std::size_t i = start, k = 0;
+            while (k < want.size() && i < hay.size() && comparisonChar(wm::text::nextCodePoint(hay, i)) == want[k])
+                ++k;
+            if (k == want.size())
+                return start;
+            std::size_t next = start;
+            wm::text::nextCodePoint(hay, next);
+            start = next;
+        }
+        return npos;
+    };
+    const std::string hays[] = {
+        "■apple : 【発音】アップル、りんご / 【用例】 an apple a day",
+        "ＫＥＬＶＩＮ \xE2\x84\xAA ſ s S ß ẞ",      // Kelvin sign, long s
+        "ｶﾞｲﾄﾞ　：　がいど､ｶﾞ",
+        "\xE3\xE3\x80\x80x \xC3\x80\x80 \xFF\xFE :",  // malformed bytes around an ideographic space
+        "\"a＂，＂b\",\"c\"",
+        "😀 :) 😀 ：",
+    };
+    const std::string needles[] = {" : ", "k", "S", "　", "が", "ｶ", "、", "】", "\",\"", "\xEF\xBF\xBD", "😀 ", ":", "x "};
+    for (const auto& hay : hays)
+        for (const auto& needle : needles)
+            for (std::size_t from = 0; from <= hay.size(); from += 3)
+                EXPECT_EQ(textFind(hay, needle, from), reference(hay, needle, from)) << hay << " / " << needle << " from " << from;
 }
