@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wm::ConversionOptions options;
     options.logPath = log;
     options.batchRows = batch;
-    const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatSpecOf(kFormat), host, options);
+    const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(kFormat), host, options);
 
     const std::int64_t lines = lineCount(bytes);
     check(wm::ConvStopFlag == 1 && !wm::ConversionRunning(), "the run ends idle");

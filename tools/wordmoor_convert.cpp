@@ -181,7 +181,7 @@ int main(int argc, char** argv)
     wm::ConversionOptions options;
     options.logPath = logPath;
     wm::ConvStopFlag = 1;
-    const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatSpecOf(format), host, options);
+    const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(format), host, options);
     if (g_interrupted)
         std::fprintf(stderr, "%s: stopped\n", kProgram);
     std::printf("read %lld, rejected %lld, stored %lld\n", static_cast<long long>(s.linesRead),

@@ -22,9 +22,9 @@ const char* ConvFormatName(ConvFormat format)
     return kConvFormatNames[static_cast<int>(format)];
 }
 
-const ConvFormatSpec& ConvFormatSpecOf(ConvFormat format)
+const ConvFormatRules& ConvFormatRulesOf(ConvFormat format)
 {
-    static const ConvFormatSpec specs[kConvFormatCount] = {
+    static const ConvFormatRules all[kConvFormatCount] = {
         {ConvFormat::Eijiro, ParseEijiroLine},
         {ConvFormat::OneLineText, ParseOneLineTextLine},
         {ConvFormat::PDICText, nullptr, /*pairs*/ true, false, 0, true, true,
@@ -33,13 +33,13 @@ const ConvFormatSpec& ConvFormatSpecOf(ConvFormat format)
          /*preparingDialog*/ false},
         {ConvFormat::MSGlossary, ParseMSGlossaryLine, false, /*trimLines*/ true, /*headerLines*/ 2},
     };
-    return specs[static_cast<int>(format)];
+    return all[static_cast<int>(format)];
 }
 
 bool ConvFormatBuilt(ConvFormat format)
 {
-    const ConvFormatSpec& spec = ConvFormatSpecOf(format);
-    return spec.pairs || spec.parseLine != nullptr;
+    const ConvFormatRules& rules = ConvFormatRulesOf(format);
+    return rules.pairs || rules.parseLine != nullptr;
 }
 
 }  // namespace wm

@@ -22,7 +22,7 @@ const char* ConvFormatName(ConvFormat format);
 using ConvLineParser = bool (*)(std::string_view line, ConvEntry& out);
 
 // Where a format departs from the frame.
-struct ConvFormatSpec {
+struct ConvFormatRules {
     ConvFormat format = ConvFormat::Eijiro;  // the name its messages quote
     ConvLineParser parseLine = nullptr;      // null: the pair loop (pairs) or a format not built
     bool pairs = false;            // headword and translation on two lines: no rejected line, no log, own messages
@@ -33,8 +33,8 @@ struct ConvFormatSpec {
     const char* countingLabel1 = nullptr;  // the count dialog's first label while counting
 };
 
-// The spec of a format.
-const ConvFormatSpec& ConvFormatSpecOf(ConvFormat format);
+// The rules of a format.
+const ConvFormatRules& ConvFormatRulesOf(ConvFormat format);
 
 // True when the format converts (its parse or its loop is built).
 bool ConvFormatBuilt(ConvFormat format);

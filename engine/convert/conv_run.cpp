@@ -39,8 +39,8 @@ std::string_view trimmedBytes(std::string_view raw)
 
 class Run {
 public:
-    Run(const ConvFormatSpec& spec, ConversionHost& host, const ConversionOptions& options)
-        : spec_(spec), host_(host), options_(options), formatName_(ConvFormatName(spec.format))
+    Run(const ConvFormatRules& rules, ConversionHost& host, const ConversionOptions& options)
+        : rules_(rules), host_(host), options_(options), formatName_(ConvFormatName(rules.format))
     {
     }
     ConvSummary run();
@@ -56,7 +56,7 @@ private:
         return {outcome, currentRecNo_, badRecCount_, stored_, failed_};
     }
 
-    const ConvFormatSpec& spec_;
+    const ConvFormatRules& rules_;
     ConversionHost& host_;
     const ConversionOptions& options_;
     const std::string formatName_;
@@ -97,7 +97,7 @@ void Run::reportError(const std::exception& e)
 {
     const ErrInfo info = errorInfo(e);
     failed_ = true;
-    if (spec_.pairs && info.number == kErrConvPastEnd)
+    if (rules_.pairs && info.number == kErrConvPastEnd)
         host_.ask(PDICFormatErrorMessage());
     else
         host_.ask(ConversionErrorMessage(info));
@@ -125,9 +125,9 @@ void Run::lineLoop(ConvTarget& target)
             } else {
                 ++currentRecNo_;
                 host_.setProgress(currentRecNo_);
-                const std::string_view line = spec_.trimLines ? trimmedBytes(raw) : std::string_view(raw);
+                const std::string_view line = rules_.trimLines ? trimmedBytes(raw) : std::string_view(raw);
                 entry.clear();
-                if (spec_.parseLine(text::fromCp932(line), entry)) {
+                if (rules_.parseLine(text::fromCp932(line), entry)) {
                     MakeConvRow(entry, row);
                     target.store(row);
                 } else {
@@ -198,7 +198,7 @@ ConvSummary Run::run()
         ConvStopFlag = 1;
         return summary(ConvOutcome::Busy);
     }
-    if (!spec_.pairs && !spec_.parseLine)
+    if (!rules_.pairs && !rules_.parseLine)
         throw std::invalid_argument("the format '" + formatName_ + "' does not convert yet");
     RunningGuard running;
     const ConvFileCheck files = host_.checkFiles();
@@ -209,16 +209,16 @@ ConvSummary Run::run()
     // The count, while the record-count dialog shows.
     ConvStopFlag = 0;
     host_.setState(ConvState::Counting);
-    host_.showCountDialog(CountingDialogTexts(formatName_, spec_.countingLabel1));
-    sourceRecCount_ = CountSourceRecords(files.source, spec_.format, host_, options_.openSource);
-    host_.closeCountDialog(spec_.frontAfterCount);
+    host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
+    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource);
+    host_.closeCountDialog(rules_.frontAfterCount);
     if (sourceRecCount_ == 0) {
         host_.ask(NoSourceDataMessage(files.source));
         ConvStopFlag = 1;
         host_.setState(ConvState::Idle);
         return summary(ConvOutcome::NoData);
     }
-    if (spec_.pairs && sourceRecCount_ > 0 && sourceRecCount_ % 2 != 0 &&
+    if (rules_.pairs && sourceRecCount_ > 0 && sourceRecCount_ % 2 != 0 &&
         host_.ask(OddLineCountPrompt(formatName_)) != notice::OK) {
         ConvStopFlag = 1;
         host_.setState(ConvState::Idle);
@@ -230,7 +230,7 @@ ConvSummary Run::run()
         host_.ask(CountCancelledMessage());
         return summary(ConvOutcome::CountCancelled);
     }
-    if (spec_.preparingDialog) {
+    if (rules_.preparingDialog) {
         host_.showCountDialog(PreparingDialogTexts());
         host_.closeCountDialog(false);
     }
@@ -247,7 +247,7 @@ ConvSummary Run::run()
         if (!OpenConvSource(reader_, files.source, options_.openSource))
             throwFileError(files.source, "ファイルを開けません");
         reader_.setLineLimit(kConvMaxLineBytes);
-        if (!spec_.pairs)
+        if (!rules_.pairs)
             log_.open(options_.logPath);
         target->prepareForLoad();
     } catch (const std::exception& e) {
@@ -264,13 +264,13 @@ ConvSummary Run::run()
     host_.setState(ConvState::Converting);
     try {
         std::string header;
-        for (int i = 0; i < spec_.headerLines; ++i)
+        for (int i = 0; i < rules_.headerLines; ++i)
             if (!readLine(header))
                 throw AppError(kErrConvPastEnd, "ファイルの終わりを超えて入力しようとしました。");
     } catch (const std::exception& e) {
         reportError(e);
     }
-    if (spec_.pairs)
+    if (rules_.pairs)
         pairLoop(*target);
     else
         lineLoop(*target);
@@ -296,7 +296,7 @@ ConvSummary Run::run()
     } else {
         host_.setPercent("100%");
         host_.setState(ConvState::Reporting);
-        host_.ask(spec_.pairs ? PDICFinishedMessage()
+        host_.ask(rules_.pairs ? PDICFinishedMessage()
                               : ConversionFinishedMessage(currentRecNo_, badRecCount_, badRecFound_, options_.logPath));
         host_.setPercent("0%");
     }
@@ -315,9 +315,9 @@ bool ConversionRunning()
     return g_running;
 }
 
-ConvSummary RunConversion(const ConvFormatSpec& spec, ConversionHost& host, const ConversionOptions& options)
+ConvSummary RunConversion(const ConvFormatRules& rules, ConversionHost& host, const ConversionOptions& options)
 {
-    Run run(spec, host, options);
+    Run run(rules, host, options);
     return run.run();
 }
 

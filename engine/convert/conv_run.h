@@ -65,8 +65,8 @@ struct ConvSummary {
     bool failed = false;         // a run-time error was reported
 };
 
-// Runs the frame for `spec` (tests give a spec of their own; the window and the command
-// line give ConvFormatSpecOf(format)).
-ConvSummary RunConversion(const ConvFormatSpec& spec, ConversionHost& host, const ConversionOptions& options);
+// Runs the frame with a format's rules (tests give rules of their own; the window and the command
+// line give ConvFormatRulesOf(format)).
+ConvSummary RunConversion(const ConvFormatRules& rules, ConversionHost& host, const ConversionOptions& options);
 
 }  // namespace wm

@@ -188,7 +188,7 @@ struct FormatRun : TempDir {
     }
     FormatRun& run()
     {
-        summary = RunConversion(ConvFormatSpecOf(format_), host, options);
+        summary = RunConversion(ConvFormatRulesOf(format_), host, options);
         return *this;
     }
     std::vector<ConvRowTuple> rows() const { return rowsOf(target); }

@@ -99,7 +99,7 @@ TEST(ConvMessages, TheWindowsTexts)
     EXPECT_EQ(counting.caption, "「英辞郎／和英辞郎」形式辞書ファイルの確認中．．．");
     EXPECT_EQ(counting.label1, "変換元テキストファイルのレコード数を調べています。");
     EXPECT_EQ(counting.label2, "数分かかることがあります。しばらくお待ち下さい．．．");
-    const ConvFormatSpec& pdic = ConvFormatSpecOf(ConvFormat::PDICText);
+    const ConvFormatRules& pdic = ConvFormatRulesOf(ConvFormat::PDICText);
     EXPECT_EQ(CountingDialogTexts(ConvFormatName(ConvFormat::PDICText), pdic.countingLabel1).label1,
               "変換元テキストファイルの内容とレコード数を調べています。");
     const CountDialogTexts preparing = PreparingDialogTexts();

@@ -27,9 +27,9 @@ bool plusParse(std::string_view line, ConvEntry& out)
     return true;
 }
 
-ConvFormatSpec plusSpec()
+ConvFormatRules plusRules()
 {
-    ConvFormatSpec s;
+    ConvFormatRules s;
     s.format = ConvFormat::Eijiro;
     s.parseLine = plusParse;
     return s;
@@ -54,7 +54,7 @@ struct RunCase : wm::testing::TempDir {
         host.files = {-1, source, target, !append};
         options.logPath = log;
     }
-    ConvSummary run(const ConvFormatSpec& spec = plusSpec()) { return RunConversion(spec, host, options); }
+    ConvSummary run(const ConvFormatRules& rules = plusRules()) { return RunConversion(rules, host, options); }
     std::string logBytes() const { return wm::testing::readBytes(log); }
 };
 
@@ -232,7 +232,7 @@ TEST(ConvRun, CancelFinishesTheLineInHandAndCommitsWhatWasStored)
             indexDuringLoop = wm::testing::hasWordIndex(c.target);
             EXPECT_TRUE(ConversionRunning());
             // A second start while the run converts is a stop request.
-            EXPECT_EQ(RunConversion(plusSpec(), c.host, c.options).outcome, ConvOutcome::Busy);
+            EXPECT_EQ(RunConversion(plusRules(), c.host, c.options).outcome, ConvOutcome::Busy);
             EXPECT_EQ(ConvStopFlag, 1);
         }
     };

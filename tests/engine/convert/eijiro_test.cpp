@@ -105,7 +105,7 @@ TEST(EijiroRun, ConvertsACP932FileEndToEnd)
     host.targetBox = target;
     ConversionOptions options;
     options.logPath = log;
-    const ConvSummary s = RunConversion(ConvFormatSpecOf(ConvFormat::Eijiro), host, options);
+    const ConvSummary s = RunConversion(ConvFormatRulesOf(ConvFormat::Eijiro), host, options);
     EXPECT_EQ(s.outcome, ConvOutcome::Finished);
     EXPECT_EQ(wm::testing::rowsOf(target),
               (std::vector<ConvRowTuple>{
