@@ -11,6 +11,7 @@
 #include "like_pattern.h"
 #include "schema_check.h"
 #include "platform/text/case_fold.h"
+#include "schema.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
 #include "sql_translate.h"
@@ -335,6 +336,27 @@ Connection::Connection(const std::string& path) : path_(path)
     if (const std::string fault = dictionarySchemaFault(db_); !fault.empty())
         cannotOpen(fault);
     sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+}
+
+void Connection::setCommitGuard(std::function<bool()> guard)
+{
+    commitGuard_ = std::move(guard);
+    if (!commitGuard_) {
+        sqlite3_commit_hook(db_, nullptr, nullptr);
+        return;
+    }
+    sqlite3_commit_hook(
+        db_,
+        [](void* self) -> int {
+            auto* conn = static_cast<Connection*>(self);
+            return conn->commitGuard_ && !conn->commitGuard_() ? 1 : 0;
+        },
+        this);
+}
+
+bool Connection::readOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 Connection::~Connection()
@@ -855,8 +877,7 @@ void CreateDictionaryDatabase(const std::string& path)
         "PRAGMA page_size = 8192;"
         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
         "BEGIN;" +
-        std::string(kCreateTable) + ";"
-        "CREATE UNIQUE INDEX WordID ON Dictionary (Word COLLATE WORDFOLD, AutoID);"
+        std::string(kCreateTable) + ";" + kCreateWordIndex + ";"
         "COMMIT;";
     char* err = nullptr;
     rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &err);

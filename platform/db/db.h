@@ -196,6 +196,13 @@ public:
     // query ends as if it had no more rows (a search the user stopped). Empty: no handler.
     void setProgressHandler(std::function<bool()> handler);
 
+    // Asks `guard` before every commit; when it answers false the commit fails and the
+    // transaction is rolled back, as when the disk fails under it (tests). Empty: no guard.
+    void setCommitGuard(std::function<bool()> guard);
+
+    // True when the file could be opened for reading only.
+    bool readOnly() const;
+
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
     // Raises the error of the last failed call on this connection (`what` names the step
@@ -206,7 +213,34 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     std::function<bool()> progress_;
+    std::function<bool()> commitGuard_;
 };
+
+// Appends rows to `Dictionary` through one prepared statement, for loading many rows: the
+// caller wraps them in transactions (beginTrans/commitTrans) and commits in batches.
+// `AutoID` is assigned by the database; a value the table refuses raises the table's error
+// (kErrFieldTooLong for a text longer than its column) and stores nothing.
+class RowInserter {
+public:
+    explicit RowInserter(Connection& conn);
+    ~RowInserter();
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+    void insert(std::string_view word, std::string_view pronunciation, int wordPhrase, std::string_view description,
+                std::string_view example);
+
+private:
+    Connection& conn_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The index `WordID`. A load of many rows into a new dictionary drops it first and builds
+// it again afterwards (much faster than keeping it up to date row by row); a dictionary
+// without it still works, but its lookups read the whole table.
+bool HasWordIndex(Connection& conn);
+void DropWordIndex(Connection& conn);
+// Builds the index when it is missing (nothing happens when it is there).
+void BuildWordIndex(Connection& conn);
 
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it

@@ -18,6 +18,61 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+PathStatus pathStatus(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {PathKind::Missing, 0};
+        return {PathKind::Error, errno};
+    }
+    if (S_ISREG(st.st_mode))
+        return {PathKind::File, 0};
+    if (S_ISDIR(st.st_mode))
+        return {PathKind::Folder, 0};
+    return {PathKind::Other, 0};
+}
+
+AppendFile::~AppendFile()
+{
+    close();
+}
+
+bool AppendFile::create(const std::string& path)
+{
+    close();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+}
+
+bool AppendFile::append(std::string_view bytes)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AppendFile::close()
+{
+    if (fd_ < 0)
+        return true;
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+}
+
 std::optional<std::uint64_t> fileSize(const std::string& path)
 {
     struct stat st {};

@@ -1,11 +1,43 @@
 #include "line_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace wm::text {
 
 namespace {
-constexpr std::size_t kBlock = 1 << 20;
+
+// Reads of 64 KiB; the buffer grows only for a line longer than it.
+constexpr std::size_t kBlock = 1 << 16;
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(int fd) : fd_(fd) {}
+    ~FileSource() override { ::close(fd_); }
+    long read(char* buf, std::size_t n) override
+    {
+        while (true) {
+            const ssize_t got = ::read(fd_, buf, n);
+            if (got >= 0 || errno != EINTR)
+                return static_cast<long>(got);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<FileSource>(fd);
 }
 
 LineReader::~LineReader()
@@ -16,85 +48,145 @@ LineReader::~LineReader()
 bool LineReader::open(const std::string& path)
 {
     close();
-    file_ = std::fopen(path.c_str(), "rb");
-    buf_.resize(kBlock);
+    auto source = openFileSource(path);
+    if (!source)
+        return false;
+    open(std::move(source));
+    return true;
+}
+
+void LineReader::open(std::unique_ptr<ByteSource> source)
+{
+    close();
+    source_ = std::move(source);
+    if (cap_ < kBlock) {
+        buf_.reset(new char[kBlock]);
+        cap_ = kBlock;
+    }
     pos_ = len_ = 0;
     consumed_ = 0;
-    eof_ = failed_ = false;
-    return file_ != nullptr;
+    eof_ = failed_ = tooLong_ = pendingLf_ = false;
+    error_ = 0;
 }
 
 void LineReader::close()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    source_.reset();
 }
 
 bool LineReader::fill()
 {
-    if (eof_ || !file_)
+    if (eof_ || !source_)
         return false;
     if (pos_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
+        std::memmove(buf_.get(), buf_.get() + pos_, len_ - pos_);
         len_ -= pos_;
         pos_ = 0;
     }
-    if (len_ == buf_.size())
-        buf_.resize(buf_.size() * 2);
-    const std::size_t n = std::fread(buf_.data() + len_, 1, buf_.size() - len_, file_);
-    if (n == 0) {
-        if (std::ferror(file_))
-            failed_ = true;
+    if (len_ == cap_) {
+        std::unique_ptr<char[]> bigger(new char[cap_ * 2]);
+        std::memcpy(bigger.get(), buf_.get(), len_);
+        buf_ = std::move(bigger);
+        cap_ *= 2;
+    }
+    const long n = source_->read(buf_.get() + len_, cap_ - len_);
+    if (n < 0) {
+        error_ = errno;
+        failed_ = true;
         eof_ = true;
         return false;
     }
-    len_ += n;
+    if (n == 0) {
+        eof_ = true;
+        return false;
+    }
+    len_ += static_cast<std::size_t>(n);
+    return true;
+}
+
+// After a line that ended at the last CR read so far, an LF that follows belongs to it.
+bool LineReader::dropPendingLf()
+{
+    if (!pendingLf_)
+        return true;
+    pendingLf_ = false;
+    if (pos_ == len_ && !fill())
+        return !failed_;
+    if (buf_[pos_] == '\n') {
+        ++pos_;
+        ++consumed_;
+    }
     return true;
 }
 
 bool LineReader::next(std::string& rawLine)
 {
     rawLine.clear();
-    if (!file_)
+    if (!source_ || failed_ || tooLong_ || !dropPendingLf())
         return false;
     std::size_t scanFrom = pos_;
     while (true) {
-        const char* start = buf_.data() + scanFrom;
-        const void* cr = std::memchr(start, '\r', len_ - scanFrom);
+        const void* cr = std::memchr(buf_.get() + scanFrom, '\r', len_ - scanFrom);
         if (cr) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.data());
-            // A CR at the end of the block may be followed by an LF in the next one.
-            if (at + 1 == len_ && !eof_) {
-                const std::size_t rel = at - pos_;
-                if (fill()) {
-                    scanFrom = pos_ + rel;
-                    continue;
-                }
-                scanFrom = pos_ + rel;
-                continue;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.get());
+            if (limit_ != 0 && at - pos_ > limit_) {
+                tooLong_ = true;
+                return false;
             }
-            const std::size_t lineEnd = at;
-            rawLine.assign(buf_.data() + pos_, lineEnd - pos_);
-            std::size_t next = lineEnd + 1;
-            if (next < len_ && buf_[next] == '\n')
-                ++next;
-            consumed_ += next - pos_;
-            pos_ = next;
+            rawLine.assign(buf_.get() + pos_, at - pos_);
+            std::size_t after = at + 1;
+            if (after < len_) {
+                if (buf_[after] == '\n')
+                    ++after;
+            } else {
+                pendingLf_ = true;  // the LF, if any, is in the next block
+            }
+            consumed_ += after - pos_;
+            pos_ = after;
             return true;
         }
-        const std::size_t rel = len_ - pos_;
-        if (!fill()) {
-            if (pos_ < len_) {
-                rawLine.assign(buf_.data() + pos_, len_ - pos_);
-                consumed_ += len_ - pos_;
-                pos_ = len_;
-                return true;
-            }
+        if (limit_ != 0 && len_ - pos_ > limit_) {
+            tooLong_ = true;
             return false;
         }
-        scanFrom = pos_ + rel;
+        const std::size_t scanned = len_ - pos_;
+        if (!fill()) {
+            if (failed_ || pos_ == len_)
+                return false;
+            // The last line, without a line end.
+            rawLine.assign(buf_.get() + pos_, len_ - pos_);
+            consumed_ += len_ - pos_;
+            pos_ = len_;
+            return true;
+        }
+        scanFrom = pos_ + scanned;
+    }
+}
+
+bool LineReader::skip()
+{
+    if (!source_ || failed_ || tooLong_ || !dropPendingLf())
+        return false;
+    bool inLine = false;  // bytes of the line were passed over already
+    while (true) {
+        if (pos_ == len_ && !fill())
+            return inLine && !failed_;
+        const void* cr = std::memchr(buf_.get() + pos_, '\r', len_ - pos_);
+        if (cr) {
+            std::size_t after = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.get()) + 1;
+            if (after < len_) {
+                if (buf_[after] == '\n')
+                    ++after;
+            } else {
+                pendingLf_ = true;
+            }
+            consumed_ += after - pos_;
+            pos_ = after;
+            return true;
+        }
+        inLine = true;
+        consumed_ += len_ - pos_;
+        pos_ = len_;
     }
 }
 

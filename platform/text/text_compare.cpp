@@ -199,39 +199,155 @@ int lexicographic(const T& a, const T& b)
 
 }  // namespace
 
+namespace {
+
+char32_t computeComparisonChar(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
+    if (c >= 0xFF61 && c <= 0xFF9F)
+        c = kHalfWidthKana[c - 0xFF61];
+    else if (c >= 0xFF01 && c <= 0xFF5E)
+        c -= 0xFEE0;
+    else if (c == 0x3000)
+        c = U' ';
+    else
+        c = fullWidthSign(c);
+    if (c >= U'ァ' && c <= U'ヶ')
+        c -= 0x60;
+    else if (c == U'ヽ' || c == U'ヾ')
+        c -= 0x60;  // the katakana repeat marks as the hiragana ones
+    return foldCase(c);
+}
+
+// The comparison form of every character of the BMP, and for each form the characters
+// other than itself that have it (the search needs them to know where a match can begin).
+struct FoldTables {
+    std::vector<char32_t> form = std::vector<char32_t>(0x10000);
+    std::vector<std::vector<char32_t>> others = std::vector<std::vector<char32_t>>(0x10000);
+    FoldTables()
+    {
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            form[c] = computeComparisonChar(c);
+            if (form[c] != c && form[c] < 0x10000)
+                others[form[c]].push_back(c);
+        }
+    }
+};
+
+const FoldTables& foldTables()
+{
+    static const FoldTables tables;
+    return tables;
+}
+
+inline char32_t formOf(const FoldTables& t, char32_t c)
+{
+    return c < 0x10000 ? t.form[c] : computeComparisonChar(c);
+}
+
+unsigned char firstUtf8Byte(char32_t c)
+{
+    std::string b;
+    appendUtf8(b, c);
+    return static_cast<unsigned char>(b[0]);
+}
+
+}  // namespace
+
+char32_t comparisonChar(char32_t c)
+{
+    return formOf(foldTables(), c);
+}
+
 std::u32string comparisonForm(std::string_view utf8)
 {
     std::u32string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = nextCodePoint(utf8, i);
-        if (c >= 0xFF61 && c <= 0xFF9F) {
-            const char32_t full = kHalfWidthKana[c - 0xFF61];
-            c = full;
+        const char32_t c = nextCodePoint(utf8, i);
+        if (c >= 0xFF61 && c <= 0xFF9F && i < utf8.size()) {
             // A voiced or semi-voiced mark right after joins the kana when they make one.
+            const char32_t full = kHalfWidthKana[c - 0xFF61];
             std::size_t j = i;
-            if (j < utf8.size()) {
-                const char32_t mark = nextCodePoint(utf8, j);
-                const char32_t joined = mark == kHalfVoiced ? voiced(full) : mark == kHalfSemiVoiced ? semiVoiced(full) : 0;
-                if (joined != 0) {
-                    c = joined;
-                    i = j;
-                }
+            const char32_t mark = nextCodePoint(utf8, j);
+            const char32_t joined = mark == kHalfVoiced ? voiced(full) : mark == kHalfSemiVoiced ? semiVoiced(full) : 0;
+            if (joined != 0) {
+                out.push_back(comparisonChar(joined));
+                i = j;
+                continue;
             }
-        } else if (c >= 0xFF01 && c <= 0xFF5E) {
-            c -= 0xFEE0;
-        } else if (c == 0x3000) {
-            c = U' ';
-        } else {
-            c = fullWidthSign(c);
         }
-        if (c >= U'ァ' && c <= U'ヶ')
-            c -= 0x60;
-        else if (c == U'ヽ' || c == U'ヾ')
-            c -= 0x60;  // the katakana repeat marks as the hiragana ones
-        out.push_back(foldCase(c));
+        out.push_back(comparisonChar(c));
     }
     return out;
+}
+
+std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t from, std::size_t* matchEnd)
+{
+    if (from > hay.size())
+        return std::string_view::npos;
+    if (needle.empty()) {
+        if (matchEnd)
+            *matchEnd = from;
+        return from;
+    }
+    const FoldTables& t = foldTables();
+    // The needle in its comparison form, one character for one.
+    char32_t small[16];
+    std::u32string large;
+    const char32_t* want = small;
+    std::size_t wantLen = 0;
+    for (std::size_t i = 0; i < needle.size();) {
+        const char32_t c = formOf(t, nextCodePoint(needle, i));
+        if (wantLen < 16) {
+            small[wantLen] = c;
+        } else {
+            if (large.empty())
+                large.assign(small, small + 16);
+            large.push_back(c);
+        }
+        ++wantLen;
+    }
+    if (!large.empty())
+        want = large.data();
+
+    // The bytes a match can begin with: the first bytes of every character whose form is the
+    // needle's first. They are never UTF-8 continuation bytes, so every position the scan
+    // stops at is the start of a character. (A needle that begins with U+FFFD, the form of
+    // malformed bytes, is searched character by character.)
+    bool starts[256] = {};
+    const bool scan = want[0] != 0xFFFD && want[0] < 0x10000;
+    if (scan) {
+        if (formOf(t, want[0]) == want[0])
+            starts[firstUtf8Byte(want[0])] = true;
+        for (const char32_t c : t.others[want[0]])
+            starts[firstUtf8Byte(c)] = true;
+    }
+    std::size_t start = from;
+    while (start < hay.size()) {
+        if (scan) {
+            while (start < hay.size() && !starts[static_cast<unsigned char>(hay[start])])
+                ++start;
+            if (start == hay.size())
+                break;
+        }
+        std::size_t i = start;
+        const char32_t first = formOf(t, nextCodePoint(hay, i));
+        const std::size_t afterFirst = i;
+        if (first == want[0]) {
+            std::size_t k = 1;
+            while (k < wantLen && i < hay.size() && formOf(t, nextCodePoint(hay, i)) == want[k])
+                ++k;
+            if (k == wantLen) {
+                if (matchEnd)
+                    *matchEnd = i;
+                return start;
+            }
+        }
+        start = afterFirst;
+    }
+    return std::string_view::npos;
 }
 
 bool textEqual(std::string_view a, std::string_view b)

@@ -14,6 +14,20 @@ namespace wm::text {
 // its folded case.
 std::u32string comparisonForm(std::string_view utf8);
 
+// One character in the form in which texts are compared, on its own: as comparisonForm
+// gives it, except that a half-width kana never joins a following voiced mark.
+char32_t comparisonChar(char32_t c);
+
+// Searches `needle` in `hay` by text comparison, character for character (letter case,
+// full-/half-width forms and the kana type ignored in each character), from byte offset
+// `from` of `hay`. Returns the byte offset in `hay` of the first match, or npos; a match
+// spans as many characters as `needle`, and `matchEnd`, when given, receives the byte
+// offset just after it (a full-width match is longer in bytes than an ASCII needle).
+// Positions are those of `hay` itself: ｶﾞ stays two characters, so "ガ" does not match it.
+// An empty needle matches at `from`.
+std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t from = 0,
+                     std::size_t* matchEnd = nullptr);
+
 // True when the texts are equal by text comparison.
 bool textEqual(std::string_view a, std::string_view b);
 

@@ -121,3 +121,50 @@ TEST(FileIo, AFailedReadGivesThePathAndTheReason)
     EXPECT_FALSE(readFile(dir.path(), &err));  // a folder opens but cannot be read
     EXPECT_EQ(err, dir.path() + ": Is a directory");
 }
+
+TEST(PathStatus, TellsWhatStandsAtAPath)
+{
+    wm::testing::TempDir dir;
+    wm::testing::writeBytes(dir.file("f.txt"), "x");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.file("f.txt").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("loop").c_str(), dir.file("loop").c_str()), 0);
+    struct Case {
+        std::string path;
+        PathKind kind;
+        int error;
+    } cases[] = {
+        {dir.file("f.txt"), PathKind::File, 0},
+        {dir.file("link"), PathKind::File, 0},
+        {dir.path(), PathKind::Folder, 0},
+        {dir.file("pipe"), PathKind::Other, 0},
+        {"/dev/null", PathKind::Other, 0},
+        {dir.file("missing.txt"), PathKind::Missing, 0},
+        {dir.file("f.txt/below"), PathKind::Missing, 0},  // a file on the way: nothing there
+        {dir.file("loop"), PathKind::Error, ELOOP},
+        {dir.file(std::string(5000, 'n')), PathKind::Error, ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        const PathStatus s = pathStatus(c.path);
+        EXPECT_EQ(s.kind, c.kind) << c.path.substr(0, 80);
+        EXPECT_EQ(s.error, c.error) << c.path.substr(0, 80);
+    }
+}
+
+TEST(AppendFile, EmptiesOnCreateAndWritesEachAppendAtOnce)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("log.txt");
+    wm::testing::writeBytes(path, "old lines\r\n");
+    AppendFile log;
+    ASSERT_TRUE(log.create(path));
+    EXPECT_EQ(wm::testing::readBytes(path), "");
+    ASSERT_TRUE(log.append("one\r\n"));
+    EXPECT_EQ(wm::testing::readBytes(path), "one\r\n");  // readable before the file is closed
+    ASSERT_TRUE(log.append(std::string("t\0o\r\n", 5)));
+    EXPECT_TRUE(log.close());
+    EXPECT_EQ(wm::testing::readBytes(path), std::string("one\r\nt\0o\r\n", 10));
+    EXPECT_FALSE(log.append("x"));
+    EXPECT_FALSE(log.create(dir.file("missing/log.txt")));
+    EXPECT_EQ(errno, ENOENT);
+}

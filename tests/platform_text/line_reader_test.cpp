@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/text/line_reader.h"
@@ -19,7 +22,54 @@ std::vector<std::string> linesOf(const std::string& bytes)
     while (r.next(line))
         out.push_back(line);
     EXPECT_EQ(r.position(), bytes.size());
+    EXPECT_FALSE(r.failed());
     return out;
+}
+
+// Hands out the bytes `chunk` at a time; after `failAfter` bytes (when given) every read
+// fails with EIO.
+class ScriptedSource : public ByteSource {
+public:
+    ScriptedSource(std::string bytes, std::size_t chunk, std::size_t failAfter = std::string::npos)
+        : bytes_(std::move(bytes)), chunk_(chunk), failAfter_(failAfter) {}
+    long read(char* buf, std::size_t n) override
+    {
+        if (at_ >= failAfter_) {
+            errno = EIO;
+            return -1;
+        }
+        std::size_t take = std::min({n, chunk_, bytes_.size() - at_});
+        if (failAfter_ != std::string::npos)
+            take = std::min(take, failAfter_ - at_);
+        std::memcpy(buf, bytes_.data() + at_, take);
+        at_ += take;
+        return static_cast<long>(take);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t chunk_;
+    std::size_t failAfter_;
+    std::size_t at_ = 0;
+};
+
+std::vector<std::string> linesFrom(std::unique_ptr<ByteSource> source, LineReader& r)
+{
+    r.open(std::move(source));
+    std::vector<std::string> out;
+    std::string line;
+    while (r.next(line))
+        out.push_back(line);
+    return out;
+}
+
+std::size_t skipped(std::unique_ptr<ByteSource> source, LineReader& r)
+{
+    r.open(std::move(source));
+    std::size_t n = 0;
+    while (r.skip())
+        ++n;
+    return n;
 }
 }  // namespace
 
@@ -69,4 +119,85 @@ TEST(LineReader, MissingFile)
     EXPECT_FALSE(r.open("/nonexistent/file.txt"));
     std::string line;
     EXPECT_FALSE(r.next(line));
+}
+
+TEST(LineReader, SkipAndNextAgreeWhateverTheReadsHandOut)
+{
+    // The same line rule when the bytes come one at a time (a CR LF split between reads)
+    // and when the lines are only passed over, as the line count does.
+    const std::string cases[] = {"", "a", "a\r\nb\r\n", "a\rb\r", "a\nb\r\nc", "\r\n\r\n", "a\r\r\nb", "\n", "\r"};
+    for (const auto& bytes : cases) {
+        const auto expected = linesOf(bytes);
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+            LineReader r;
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(bytes, chunk), r), expected) << bytes << " chunk " << chunk;
+            EXPECT_EQ(r.position(), bytes.size()) << bytes;
+            LineReader s;
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(bytes, chunk), s), expected.size()) << bytes << " chunk " << chunk;
+            EXPECT_EQ(s.position(), bytes.size()) << bytes;
+            EXPECT_FALSE(r.failed() || s.failed());
+        }
+    }
+}
+
+TEST(LineReader, AReadErrorIsNoEndOfFile)
+{
+    // The error comes in the middle of the third line: the two lines before it are given,
+    // the broken one is not, and the reader says why it stopped.
+    const std::string bytes = "one\r\ntwo\r\nthr|ee\r\nfour\r\n";
+    const std::size_t failAt = bytes.find('|');
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{4096}}) {
+        LineReader r;
+        EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(bytes, chunk, failAt), r), (std::vector<std::string>{"one", "two"}));
+        EXPECT_TRUE(r.failed());
+        EXPECT_EQ(r.error(), EIO);
+        std::string line;
+        EXPECT_FALSE(r.next(line));  // and it stays stopped
+        LineReader s;
+        EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(bytes, chunk, failAt), s), 2u);
+        EXPECT_TRUE(s.failed());
+    }
+    // A folder opens but cannot be read.
+    wm::testing::TempDir dir;
+    LineReader r;
+    ASSERT_TRUE(r.open(dir.path()));
+    std::string line;
+    EXPECT_FALSE(r.next(line));
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.error(), EISDIR);
+}
+
+TEST(LineReader, StopsAtALineLongerThanTheLimit)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;  // given before the reader stops
+        bool tooLong;
+        std::size_t linesPassed;  // by skip(), which knows no limit
+    };
+    const std::string atLimit(16, 'x');
+    const Case cases[] = {
+        {atLimit + "\r\n" + atLimit, {atLimit, atLimit}, false, 2},
+        {"a\r\n" + atLimit + "y\r\nb\r\n", {"a"}, true, 3},
+        {"a\r" + atLimit + "y", {"a"}, true, 2},                         // the last line, without a line end
+        {"a\n" + atLimit + "\r\n", {}, true, 1},                         // lone LF ends no line
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t chunk : {std::size_t{3}, std::size_t{4096}}) {
+            LineReader r;
+            r.setLineLimit(16);
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r), c.lines) << c.bytes;
+            EXPECT_EQ(r.tooLong(), c.tooLong) << c.bytes;
+            EXPECT_FALSE(r.failed());
+            LineReader s;
+            s.setLineLimit(16);
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s), c.linesPassed) << c.bytes;
+        }
+    }
+    // A line of many megabytes is held only up to the limit.
+    LineReader r;
+    r.setLineLimit(1 << 20);
+    EXPECT_TRUE(linesFrom(std::make_unique<ScriptedSource>(std::string(5 << 20, 'z'), 1 << 16), r).empty());
+    EXPECT_TRUE(r.tooLong());
+    EXPECT_LT(r.position(), 1u);
 }

@@ -1,0 +1,31 @@
+// The line count of a conversion source (CountSourceRecords) and the way the conversion
+// opens its source.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/convert/conv_format.h"
+#include "engine/convert/conv_host.h"
+#include "platform/text/line_reader.h"
+
+namespace wm {
+
+// Opens a source for reading; nullptr when it cannot be opened (errno tells why). Empty:
+// the file itself. Tests give sources that fail partway through.
+using ConvSourceOpener = std::function<std::unique_ptr<text::ByteSource>(const std::string& path)>;
+
+// Opens the source at `path` into `reader`; false when it cannot be opened (errno tells why).
+bool OpenConvSource(text::LineReader& reader, const std::string& path, const ConvSourceOpener& open);
+
+// The number of lines of the text file at `path` (a line ends at CR or CR LF; a last line
+// without a line end counts; empty lines count), 0 for a file without lines, or -1 when
+// StopFlag asked for a stop (read once per line, after host.yield()) or the count failed.
+// A failure (the file cannot be opened or read) is reported with CountFailedMessage and sets
+// StopFlag. When StopFlag is 1 already, nothing is opened. No line is held in memory.
+std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,
+                                const ConvSourceOpener& open = {});
+
+}  // namespace wm

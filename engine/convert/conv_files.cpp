@@ -1,0 +1,81 @@
+#include "engine/convert/conv_files.h"
+
+#include <cstring>
+
+#include "engine/settings/app_files.h"
+#include "platform/db/db.h"
+#include "platform/text/file_io.h"
+#include "platform/text/utf8.h"
+
+namespace wm {
+
+namespace {
+
+std::string upperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, UserPrompt& prompt,
+                             const TargetPathRules& targetRules)
+{
+    ConvFileCheck refused;
+    source = text::trimSpaces(source);
+    if (source.empty()) {
+        prompt.ask(ConvSourceNotChosenMessage());
+        return refused;
+    }
+    const text::PathStatus src = text::pathStatus(source);
+    switch (src.kind) {
+    case text::PathKind::Missing:
+    case text::PathKind::Folder:
+        prompt.ask(ConvSourceMissingMessage());
+        return refused;
+    case text::PathKind::Other:
+        prompt.ask(ConvSourceNotRegularMessage(source));
+        return refused;
+    case text::PathKind::Error:
+        prompt.ask(ConvPathTestFailedMessage(source, std::strerror(src.error)));
+        return refused;
+    case text::PathKind::File:
+        break;
+    }
+
+    if (!targetRules(target, prompt))
+        return refused;
+
+    bool created = false;
+    const text::PathStatus dst = text::pathStatus(target);
+    if (dst.kind == text::PathKind::Error) {
+        prompt.ask(ConvPathTestFailedMessage(target, std::strerror(dst.error)));
+        return refused;
+    }
+    if (dst.kind == text::PathKind::Missing || dst.kind == text::PathKind::Folder) {
+        // A folder is no file: creating the database there fails and says so.
+        try {
+            db::CreateDictionaryDatabase(target);
+        } catch (const db::Error& e) {
+            prompt.ask(ConvTargetCreateFailedMessage(target, e.description()));
+            return refused;
+        }
+        created = true;
+    } else if (prompt.ask(ConvAppendPrompt(target)) != notice::Yes) {
+        return refused;
+    }
+
+    const std::string ext = upperAscii(GetFileExtension(source));
+    if (format == ConvFormat::PDICText && ext == "DIC" &&
+        prompt.ask(ConvPDICExtensionPrompt(GetFileBaseName(source, 2))) != notice::Yes)
+        return {0, source, target, created};
+    if (format == ConvFormat::MSGlossary && ext != "CSV" &&
+        prompt.ask(ConvMSGlossaryExtensionPrompt(GetFileBaseName(source, 2), ext)) != notice::Yes)
+        return {0, source, target, created};
+    return {-1, source, target, created};
+}
+
+}  // namespace wm

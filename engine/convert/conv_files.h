@@ -1,0 +1,32 @@
+// The checks of the two paths that every conversion run makes first (CheckConvFiles, the
+// engine's side): the source file, the target database path, and the creation of a
+// missing target or the question before appending to an existing one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/convert/conv_format.h"
+#include "engine/convert/conv_host.h"
+#include "engine/notice.h"
+
+namespace wm {
+
+// Rules 1 to 7 of the database path rules for the conversion target: tests `target` as
+// typed (not trimmed), asking through `prompt` where a rule offers a repair, writes any
+// repair into `target` (also when a later rule refuses) and answers true when the path
+// is accepted. The database path rules provide it; the existence test (rule 8) is made here.
+using TargetPathRules = std::function<bool(std::string& target, UserPrompt& prompt)>;
+
+// `source` and `target` are the two path boxes: the source is trimmed, the target may be
+// repaired by the rules; the window writes both back whatever the answer. In this order,
+// each refusal after its message: the source empty; nothing at the source path; the source
+// no regular file; the target refused by `targetRules`; then a missing target is created
+// empty, an existing one needs Yes to the append question; the PDIC text format with a
+// source named *.DIC and the MS Glossary format with a source not named *.CSV need Yes.
+// A file system that cannot tell whether a path is there, and a target that cannot be
+// created, are reported and refuse. Result -1 (go on) or 0, with the paths accepted.
+ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, UserPrompt& prompt,
+                             const TargetPathRules& targetRules);
+
+}  // namespace wm

@@ -1,0 +1,118 @@
+#include "engine/convert/conv_output.h"
+
+#include <optional>
+
+#include "engine/errors.h"
+
+namespace wm {
+
+ConvTarget::ConvTarget(const std::string& path, bool createdByRun, std::int64_t batchRows,
+                       const std::function<void(db::Connection&)>& opened)
+    : batchRows_(batchRows < 1 ? 1 : batchRows), created_(createdByRun)
+{
+    conn_ = std::make_unique<db::Connection>(path);
+    if (conn_->readOnly())
+        throw db::Error(db::kErrReadOnly, "データベース '" + path + "' は読み取り専用のため更新できません。");
+    if (opened)
+        opened(*conn_);
+    insert_ = std::make_unique<db::RowInserter>(*conn_);
+}
+
+ConvTarget::~ConvTarget()
+{
+    if (finished_)
+        return;
+    try {
+        finish();
+    } catch (...) {
+        // Reported nowhere: an exception is already on its way out of the run.
+    }
+}
+
+void ConvTarget::prepareForLoad()
+{
+    if (!created_)
+        return;
+    db::DropWordIndex(*conn_);
+    indexDropped_ = true;
+}
+
+void ConvTarget::store(const ConvRow& row)
+{
+    if (!conn_->inTransaction())
+        conn_->beginTrans();
+    insert_->insert(row.word, row.pronunciation, row.wordPhrase, row.description, row.example);
+    if (++pending_ >= batchRows_)
+        commit();
+}
+
+void ConvTarget::commit()
+{
+    if (!conn_->inTransaction())
+        return;
+    try {
+        conn_->commitTrans();
+    } catch (...) {
+        // A commit that fails may have rolled its transaction back: those rows are gone.
+        if (!conn_->inTransaction())
+            pending_ = 0;
+        throw;
+    }
+    committed_ += pending_;
+    pending_ = 0;
+}
+
+void ConvTarget::finish()
+{
+    finished_ = true;
+    std::optional<db::Error> failure;
+    std::exception_ptr other;
+    auto keep = [&](auto&& step) {
+        try {
+            step();
+        } catch (const db::Error& e) {
+            if (!failure && !other)
+                failure = e;
+        } catch (...) {
+            if (!failure && !other)
+                other = std::current_exception();
+        }
+    };
+    keep([&] { commit(); });
+    if (conn_->inTransaction()) {
+        // The commit failed and left its transaction open: end it, so the index can be built.
+        keep([&] { conn_->rollbackTrans(); });
+        pending_ = 0;
+    }
+    if (indexDropped_)
+        keep([&] {
+            db::BuildWordIndex(*conn_);
+            indexDropped_ = false;
+        });
+    if (failure)
+        throw *failure;
+    if (other)
+        std::rethrow_exception(other);
+}
+
+void ConvErrLog::open(const std::string& path)
+{
+    path_ = path;
+    if (!file_.create(path))
+        throwFileError(path, "ファイルを作成できません");
+}
+
+void ConvErrLog::write(std::string_view rawLine)
+{
+    line_.assign(rawLine);
+    line_ += "\r\n";
+    if (!file_.append(line_))
+        throwFileError(path_, "ファイルに書き込めません");
+}
+
+void ConvErrLog::close()
+{
+    file_.close();
+}
+
+}  // namespace wm

@@ -1,0 +1,69 @@
+// Where a conversion run writes: the target dictionary database and the log of rejected
+// lines, ConvErr.log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/convert/conv_entry.h"
+#include "platform/db/db.h"
+#include "platform/text/file_io.h"
+
+namespace wm {
+
+// The target table during a run. Rows go in through one prepared insert, in transactions
+// committed every `batchRows` rows. For a target the run created, the index WordID is
+// dropped before the first row (prepareForLoad) and built again by finish(), which every
+// way out of the run calls; the destructor does what finish() left undone, should an
+// exception pass the run.
+class ConvTarget {
+public:
+    // Opens the database and the insert. Raises the database's error when the file is no
+    // dictionary database or cannot be written; nothing in the file has changed then.
+    ConvTarget(const std::string& path, bool createdByRun, std::int64_t batchRows,
+               const std::function<void(db::Connection&)>& opened);
+    ~ConvTarget();
+    ConvTarget(const ConvTarget&) = delete;
+    ConvTarget& operator=(const ConvTarget&) = delete;
+
+    void prepareForLoad();
+    // Stores one row in the open transaction (beginning one when none is open) and commits
+    // when the batch is full. A failed commit raises its error; rows it lost are not counted.
+    void store(const ConvRow& row);
+    // Commits what is stored and builds the index again when it was dropped; raises the
+    // first failure after trying both.
+    void finish();
+    // Rows whose transaction was committed.
+    std::int64_t committed() const { return committed_; }
+
+private:
+    void commit();
+    std::unique_ptr<db::Connection> conn_;
+    std::unique_ptr<db::RowInserter> insert_;
+    std::int64_t batchRows_;
+    std::int64_t pending_ = 0;
+    std::int64_t committed_ = 0;
+    bool created_;
+    bool indexDropped_ = false;
+    bool finished_ = false;
+};
+
+// ConvErr.log: emptied (or created) when opened; each rejected line is written as its
+// bytes followed by CR LF and handed to the system at once, so the file is complete at
+// every moment of the run. Failures raise the file error.
+class ConvErrLog {
+public:
+    void open(const std::string& path);
+    void write(std::string_view rawLine);
+    void close();
+
+private:
+    std::string path_;
+    text::AppendFile file_;
+    std::string line_;
+};
+
+}  // namespace wm

@@ -1,0 +1,324 @@
+#include "engine/convert/conv_run.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/convert/conv_messages.h"
+#include "engine/convert/conv_output.h"
+#include "engine/errors.h"
+#include "platform/text/cp932.h"
+
+namespace wm {
+
+int ConvStopFlag = 1;
+
+namespace {
+
+bool g_running = false;
+
+// Marks the run as under way until it ends; every way out leaves ConvStopFlag at 1.
+class RunningGuard {
+public:
+    RunningGuard() { g_running = true; }
+    ~RunningGuard()
+    {
+        g_running = false;
+        ConvStopFlag = 1;
+    }
+    void release() { g_running = false; }
+};
+
+// The line's bytes without ASCII spaces at either end (a CP932 trail byte is never a space).
+std::string_view trimmedBytes(std::string_view raw)
+{
+    const std::size_t first = raw.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return raw.substr(first, raw.find_last_not_of(' ') - first + 1);
+}
+
+class Run {
+public:
+    Run(const ConvFormatRules& rules, ConversionHost& host, const ConversionOptions& options)
+        : rules_(rules), host_(host), options_(options), formatName_(ConvFormatName(rules.format))
+    {
+    }
+    ConvSummary run();
+
+private:
+    bool readLine(std::string& raw);
+    void lineLoop(ConvTarget& target);
+    void pairLoop(ConvTarget& target);
+    void updatePercent();
+    void reportError(const std::exception& e);
+    ConvSummary summary(ConvOutcome outcome) const
+    {
+        return {outcome, currentRecNo_, badRecCount_, stored_, failed_};
+    }
+
+    const ConvFormatRules& rules_;
+    ConversionHost& host_;
+    const ConversionOptions& options_;
+    const std::string formatName_;
+    std::string sourcePath_;
+    text::LineReader reader_;
+    ConvErrLog log_;
+    std::int64_t sourceRecCount_ = 0;
+    std::int64_t progressStep_ = 0;
+    std::int64_t currentRecNo_ = 0;
+    std::int64_t badRecCount_ = 0;
+    std::int64_t linesTaken_ = 0;  // lines read from the file, header lines included
+    std::int64_t stored_ = 0;
+    bool badRecFound_ = false;
+    bool badRecWarned_ = false;
+    bool failed_ = false;
+};
+
+// The next line of the source; false at its end. A read error or a line longer than the
+// run takes is a run-time error, never the end of the file.
+bool Run::readLine(std::string& raw)
+{
+    if (reader_.next(raw)) {
+        ++linesTaken_;
+        return true;
+    }
+    if (reader_.failed())
+        throw AppError(kErrConvReadError,
+                       "変換元ファイル '" + sourcePath_ + "' を読み込めません: " + std::strerror(reader_.error()));
+    if (reader_.tooLong())
+        throw AppError(kErrConvOverflow, "変換元ファイルの " + FormatConvCount(linesTaken_ + 1) +
+                                             " 行目が長すぎます (1 行は " + FormatConvCount(kConvMaxLineBytes) +
+                                             " バイトまで)。");
+    return false;
+}
+
+// The error check of one step: the message, and a stop.
+void Run::reportError(const std::exception& e)
+{
+    const ErrInfo info = errorInfo(e);
+    failed_ = true;
+    if (rules_.pairs && info.number == kErrConvPastEnd)
+        host_.ask(PDICFormatErrorMessage());
+    else
+        host_.ask(ConversionErrorMessage(info));
+    ConvStopFlag = 1;
+}
+
+void Run::updatePercent()
+{
+    if (progressStep_ == 0 || currentRecNo_ % progressStep_ != 0)
+        return;
+    const double percent = static_cast<double>(currentRecNo_) / static_cast<double>(sourceRecCount_) * 100.0;
+    host_.setPercent(std::to_string(static_cast<long long>(percent)) + "%");
+}
+
+void Run::lineLoop(ConvTarget& target)
+{
+    std::string raw;
+    ConvEntry entry;
+    ConvRow row;
+    while (ConvStopFlag == 0) {
+        bool ended = false;
+        try {
+            if (!readLine(raw)) {
+                ended = true;
+            } else {
+                ++currentRecNo_;
+                host_.setProgress(currentRecNo_);
+                const std::string_view line = rules_.trimLines ? trimmedBytes(raw) : std::string_view(raw);
+                entry.clear();
+                if (rules_.parseLine(text::fromCp932(line), entry)) {
+                    MakeConvRow(entry, row);
+                    target.store(row);
+                } else {
+                    badRecFound_ = true;
+                    log_.write(line);
+                    ++badRecCount_;
+                    if (!badRecWarned_ && badRecCount_ > 100) {
+                        if (host_.ask(BadRecordsPrompt(formatName_)) == notice::OK)
+                            badRecWarned_ = true;
+                        else
+                            ConvStopFlag = 1;
+                    }
+                }
+                updatePercent();
+            }
+        } catch (const std::exception& e) {
+            reportError(e);
+        }
+        if (ended)
+            break;
+        host_.yield();
+    }
+}
+
+void Run::pairLoop(ConvTarget& target)
+{
+    std::string raw;
+    std::string lastHeadword;
+    ConvEntry entry;
+    ConvRow row;
+    while (ConvStopFlag == 0) {
+        bool ended = false;
+        try {
+            if (!readLine(raw)) {
+                ended = true;
+            } else {
+                // A blank headword line stands for the headword of the pair before.
+                const std::string headword = text::fromCp932(raw);
+                const std::string_view trimmed = TrimHeadword(headword);
+                if (!trimmed.empty())
+                    lastHeadword.assign(trimmed);
+                ++currentRecNo_;
+                host_.setProgress(currentRecNo_);
+                if (!readLine(raw))
+                    throw AppError(kErrConvPastEnd, "ファイルの終わりを超えて入力しようとしました。");
+                entry.clear();
+                entry.headword = lastHeadword;
+                entry.description = text::fromCp932(trimmedBytes(raw));
+                ++currentRecNo_;
+                host_.setProgress(currentRecNo_);
+                MakeConvRow(entry, row);
+                target.store(row);
+                updatePercent();
+            }
+        } catch (const std::exception& e) {
+            reportError(e);
+        }
+        if (ended)
+            break;
+        host_.yield();
+    }
+}
+
+ConvSummary Run::run()
+{
+    if (ConversionRunning() || ConvStopFlag == 0) {
+        // A start while a run converts is a stop request.
+        ConvStopFlag = 1;
+        return summary(ConvOutcome::Busy);
+    }
+    if (!rules_.pairs && !rules_.parseLine)
+        throw std::invalid_argument("the format '" + formatName_ + "' does not convert yet");
+    RunningGuard running;
+    const ConvFileCheck files = host_.checkFiles();
+    if (files.result == 0)
+        return summary(ConvOutcome::Refused);
+    sourcePath_ = files.source;
+
+    // The count, while the record-count dialog shows.
+    ConvStopFlag = 0;
+    host_.setState(ConvState::Counting);
+    host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
+    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource);
+    host_.closeCountDialog(rules_.frontAfterCount);
+    if (sourceRecCount_ == 0) {
+        host_.ask(NoSourceDataMessage(files.source));
+        ConvStopFlag = 1;
+        host_.setState(ConvState::Idle);
+        return summary(ConvOutcome::NoData);
+    }
+    if (rules_.pairs && sourceRecCount_ > 0 && sourceRecCount_ % 2 != 0 &&
+        host_.ask(OddLineCountPrompt(formatName_)) != notice::OK) {
+        ConvStopFlag = 1;
+        host_.setState(ConvState::Idle);
+        return summary(ConvOutcome::OddCountDeclined);
+    }
+    if (sourceRecCount_ < 0) {
+        ConvStopFlag = 1;
+        host_.setState(ConvState::Idle);
+        host_.ask(CountCancelledMessage());
+        return summary(ConvOutcome::CountCancelled);
+    }
+    if (rules_.preparingDialog) {
+        host_.showCountDialog(PreparingDialogTexts());
+        host_.closeCountDialog(false);
+    }
+
+    // Preparing: the target, the source and the log. A failure here is reported and the
+    // window returns to idle; the target has not changed.
+    host_.setState(ConvState::Preparing);
+    progressStep_ = sourceRecCount_ / 100;
+    host_.setProgressMax(sourceRecCount_);
+    std::unique_ptr<ConvTarget> target;
+    try {
+        target = std::make_unique<ConvTarget>(files.target, files.targetCreated, options_.batchRows,
+                                              options_.targetOpened);
+        if (!OpenConvSource(reader_, files.source, options_.openSource))
+            throwFileError(files.source, "ファイルを開けません");
+        reader_.setLineLimit(kConvMaxLineBytes);
+        if (!rules_.pairs)
+            log_.open(options_.logPath);
+        target->prepareForLoad();
+    } catch (const std::exception& e) {
+        failed_ = true;
+        host_.ask(ConversionErrorMessage(errorInfo(e)));
+        target.reset();
+        reader_.close();
+        log_.close();
+        ConvStopFlag = 1;
+        host_.setState(ConvState::Idle);
+        return summary(ConvOutcome::FailedBeforeLoop);
+    }
+
+    host_.setState(ConvState::Converting);
+    try {
+        std::string header;
+        for (int i = 0; i < rules_.headerLines; ++i)
+            if (!readLine(header))
+                throw AppError(kErrConvPastEnd, "ファイルの終わりを超えて入力しようとしました。");
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+    if (rules_.pairs)
+        pairLoop(*target);
+    else
+        lineLoop(*target);
+
+    // The end: what was stored is committed and the index built again, whatever ended the
+    // run; only then can the run be reported finished.
+    try {
+        target->finish();
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+    stored_ = target->committed();
+    target.reset();
+    reader_.close();
+    log_.close();
+
+    const bool stopped = ConvStopFlag != 0;
+    if (stopped) {
+        ConvStopFlag = 1;
+        host_.setState(ConvState::Reporting);
+        host_.ask(ConversionCancelledMessage(badRecFound_, badRecCount_, options_.logPath));
+        host_.setPercent("0%");
+    } else {
+        host_.setPercent("100%");
+        host_.setState(ConvState::Reporting);
+        host_.ask(rules_.pairs ? PDICFinishedMessage()
+                              : ConversionFinishedMessage(currentRecNo_, badRecCount_, badRecFound_, options_.logPath));
+        host_.setPercent("0%");
+    }
+    host_.setProgress(0);
+    ConvStopFlag = 1;
+    host_.setState(ConvState::Idle);
+    running.release();
+    host_.closeWindow();
+    return summary(stopped ? ConvOutcome::Stopped : ConvOutcome::Finished);
+}
+
+}  // namespace
+
+bool ConversionRunning()
+{
+    return g_running;
+}
+
+ConvSummary RunConversion(const ConvFormatRules& rules, ConversionHost& host, const ConversionOptions& options)
+{
+    Run run(rules, host, options);
+    return run.run();
+}
+
+}  // namespace wm

@@ -1,0 +1,165 @@
+// Fuzzes the line reader and the 英辞郎／和英辞郎 line parse.
+//
+// The first two bytes choose how the reader gets its bytes (block size) and its line limit;
+// the rest is the file. Checks:
+//   - the reader gives exactly the lines a plain byte loop finds (a line ends at CR or at
+//     CR LF; a lone LF stays in the line), stops at the first line over the limit and says
+//     so, and skip() passes over as many lines as there are;
+//   - every line parses or is rejected without a crash; a good line begins with "■", its
+//     pronunciation is text of the line (after "【発音！】" became "【発音】") and so is its
+//     example once the pronunciation with its mark is taken out,
+//     and the row cut from it is valid UTF-8 within 255/64/1024/1024 characters, its
+//     headword trimmed, and a phrase whenever the headword holds a space.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/convert/conv_entry.h"
+#include "engine/convert/line_parsers.h"
+#include "platform/text/cp932.h"
+#include "platform/text/line_reader.h"
+#include "platform/text/utf8.h"
+
+namespace {
+
+void check(bool ok, const char* what)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "fuzz_convert_lines: %s\n", what);
+    std::abort();
+}
+
+class MemorySource : public wm::text::ByteSource {
+public:
+    MemorySource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+    long read(char* buf, std::size_t n) override
+    {
+        const std::size_t take = std::min({n, chunk_, bytes_.size() - at_});
+        std::memcpy(buf, bytes_.data() + at_, take);
+        at_ += take;
+        return static_cast<long>(take);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t chunk_;
+    std::size_t at_ = 0;
+};
+
+std::vector<std::string> referenceLines(std::string_view b)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    bool any = false;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == '\r') {
+            out.push_back(cur);
+            cur.clear();
+            any = false;
+            if (i + 1 < b.size() && b[i + 1] == '\n')
+                ++i;
+        } else {
+            cur += b[i];
+            any = true;
+        }
+    }
+    if (any)
+        out.push_back(cur);
+    return out;
+}
+
+bool validUtf8(std::string_view s)
+{
+    std::string again;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = wm::text::nextCodePoint(s, i);
+        wm::text::appendUtf8(again, c);
+    }
+    return again == s;
+}
+
+void checkParse(std::string_view raw)
+{
+    const std::string line = wm::text::fromCp932(raw);
+    wm::ConvEntry e;
+    if (!wm::ParseEijiroLine(line, e))
+        return;
+    check(line.rfind("■", 0) == 0, "a good line begins with ■");
+    check(line.compare(3, e.headword.size(), e.headword) == 0, "the headword follows ■");
+    const std::size_t descFrom = 3 + e.headword.size();  // the headword follows "■" (checked below)
+    const std::string replaced = line.substr(0, descFrom) + wm::text::replaceAll(line.substr(descFrom), "【発音！】", "【発音】");
+    check(replaced.find(e.pronunciation) != std::string::npos, "the pronunciation is text of the line");
+    // The example is text of the line once the pronunciation, its mark and the "、" after
+    // it are taken out (the description closes over the gap before the example is split off).
+    std::string without = replaced;
+    const std::size_t mark = replaced.find("【発音】", descFrom);
+    if (mark != std::string::npos)
+        without.erase(mark, std::string_view("【発音】").size() + e.pronunciation.size());
+    std::string withoutComma = without;
+    if (mark != std::string::npos && mark < withoutComma.size()) {
+        std::size_t next = mark;
+        wm::text::nextCodePoint(withoutComma, next);
+        withoutComma.erase(mark, next - mark);
+    }
+    check(without.find(e.example) != std::string::npos || withoutComma.find(e.example) != std::string::npos,
+          "the example is text of the line");
+    wm::ConvRow row;
+    wm::MakeConvRow(e, row);
+    check(validUtf8(row.word) && validUtf8(row.pronunciation) && validUtf8(row.description) && validUtf8(row.example),
+          "the row is valid UTF-8");
+    check(wm::text::charCount(row.word) <= 255 && wm::text::charCount(row.pronunciation) <= 64 &&
+              wm::text::charCount(row.description) <= 1024 && wm::text::charCount(row.example) <= 1024,
+          "the row is within its column sizes");
+    check(wm::TrimHeadword(row.word) == row.word || wm::text::charCount(row.word) == 255, "the headword is trimmed");
+    check(row.word.find(' ') == std::string::npos || row.wordPhrase == 2, "a headword with a space is a phrase");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t chunk = 1 + data[0] % 64;
+    const std::size_t limit = data[1] % 4 == 0 ? 0 : data[1];
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    const std::vector<std::string> expected = referenceLines(bytes);
+    wm::text::LineReader reader;
+    reader.open(std::make_unique<MemorySource>(bytes, chunk));
+    reader.setLineLimit(limit);
+    std::vector<std::string> got;
+    std::string line;
+    while (reader.next(line)) {
+        checkParse(line);
+        got.push_back(line);
+    }
+    check(!reader.failed(), "no read error from memory");
+    std::size_t firstLong = expected.size();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (limit != 0 && expected[i].size() > limit) {
+            firstLong = i;
+            break;
+        }
+    check(got == std::vector<std::string>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(firstLong)),
+          "the lines are those a plain loop finds");
+    check(reader.tooLong() == (firstLong < expected.size()), "a line over the limit is reported");
+    if (!reader.tooLong())
+        check(reader.position() == bytes.size(), "every byte is consumed");
+
+    wm::text::LineReader skipper;
+    skipper.open(std::make_unique<MemorySource>(bytes, chunk));
+    std::size_t passed = 0;
+    while (skipper.skip())
+        ++passed;
+    check(passed == expected.size(), "skip() passes over every line");
+    check(skipper.position() == bytes.size(), "skip() consumes every byte");
+    return 0;
+}

@@ -1,0 +1,215 @@
+// A conversion host for tests: it records what the run shows, answers questions from a
+// script (an unscripted question fails the test), and runs a hook at every yield, where a
+// test clicks Cancel. Plus the helpers the conversion tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/convert/conv_files.h"
+#include "engine/convert/conv_host.h"
+#include "engine/convert/conv_run.h"
+#include "engine/search/search_state.h"
+#include "platform/db/db.h"
+#include "platform/text/line_reader.h"
+#include "tests/support/temp_dir.h"
+
+namespace wm::testing {
+
+class ConvTestHost : public ConversionHost {
+public:
+    // Every call, in order: "ask:<title>", "state:<n>", "count:<caption>", "close:<front>",
+    // "max:<n>", "percent:<text>", "window-closed". (Progress values and yields are counted.)
+    std::vector<std::string> events;
+    std::vector<Notice> notices;
+    std::vector<CountDialogTexts> countDialogs;
+    std::map<std::string, std::vector<int>> answers;  // by title, used in turn
+    std::function<void(int yieldNumber)> onYield;
+    int yields = 0;
+    std::int64_t lastProgress = -1;
+    std::int64_t progressCalls = 0;
+    bool runningAtEveryYield = true;
+
+    // What checkFiles answers: either the canned result, or CheckConvFiles on the two paths.
+    ConvFileCheck files;
+    bool useCheckConvFiles = false;
+    std::string sourceBox, targetBox;
+    ConvFormat format = ConvFormat::Eijiro;
+    TargetPathRules rules = [](std::string&, UserPrompt&) { return true; };
+
+    int ask(const Notice& n) override
+    {
+        events.push_back("ask:" + n.title);
+        notices.push_back(n);
+        const int buttons = n.style & 7;
+        auto it = answers.find(n.title);
+        if (it != answers.end() && !it->second.empty()) {
+            const int a = it->second.front();
+            it->second.erase(it->second.begin());
+            return a;
+        }
+        if (buttons != notice::OKOnly)
+            ADD_FAILURE() << "unscripted question: " << n.title;
+        return notice::OK;
+    }
+    ConvFileCheck checkFiles() override
+    {
+        events.push_back("check");
+        if (useCheckConvFiles)
+            return CheckConvFiles(sourceBox, targetBox, format, *this, rules);
+        return files;
+    }
+    void setState(ConvState s) override { events.push_back("state:" + std::to_string(static_cast<int>(s))); }
+    void showCountDialog(const CountDialogTexts& t) override
+    {
+        events.push_back("count:" + t.caption);
+        countDialogs.push_back(t);
+        StopFlag = 0;  // as frmRecCount's load does
+    }
+    void closeCountDialog(bool front) override { events.push_back(std::string("close:") + (front ? "front" : "back")); }
+    void setProgressMax(std::int64_t m) override { events.push_back("max:" + std::to_string(m)); }
+    void setProgress(std::int64_t v) override
+    {
+        lastProgress = v;
+        ++progressCalls;
+    }
+    void setPercent(const std::string& t) override { events.push_back("percent:" + t); }
+    void yield() override
+    {
+        ++yields;
+        if (!ConversionRunning())
+            runningAtEveryYield = false;
+        if (onYield)
+            onYield(yields);
+    }
+    void closeWindow() override { events.push_back("window-closed"); }
+
+    // The titles of the notices shown, in order.
+    std::vector<std::string> titles() const
+    {
+        std::vector<std::string> out;
+        for (const auto& n : notices)
+            out.push_back(n.title);
+        return out;
+    }
+    // Events that are not percentages (the order of the steps).
+    std::vector<std::string> steps() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.rfind("percent:", 0) != 0)
+                out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> percents() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.rfind("percent:", 0) == 0)
+                out.push_back(e.substr(8));
+        return out;
+    }
+};
+
+// Hands out the bytes of a file, failing with EIO once `failAfter` bytes were read.
+class FailingSource : public text::ByteSource {
+public:
+    FailingSource(std::string bytes, std::size_t failAfter) : bytes_(std::move(bytes)), failAfter_(failAfter) {}
+    long read(char* buf, std::size_t n) override
+    {
+        if (at_ >= failAfter_) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t take = std::min({n, failAfter_ - at_, bytes_.size() - at_});
+        std::memcpy(buf, bytes_.data() + at_, take);
+        at_ += take;
+        return static_cast<long>(take);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t failAfter_;
+    std::size_t at_ = 0;
+};
+
+using ConvRowTuple = std::tuple<std::string, std::string, int, std::string, std::string>;
+
+// The rows of a dictionary in the order they were added.
+inline std::vector<ConvRowTuple> rowsOf(const std::string& path)
+{
+    db::Connection conn(path);
+    std::vector<ConvRowTuple> out;
+    std::vector<std::pair<std::int64_t, ConvRowTuple>> byId;
+    for (auto rs = conn.openTable(); !rs->eof(); rs->moveNext())
+        byId.push_back({rs->integer("AutoID"),
+                        {rs->text("Word"), rs->text("Pronunciation"), static_cast<int>(rs->integer("WordPhrase")),
+                         rs->text("Description"), rs->text("Example")}});
+    std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& r : byId)
+        out.push_back(std::move(r.second));
+    return out;
+}
+
+// Read from the file itself: while the run has the index dropped, the database layer
+// refuses to open the file as a dictionary.
+inline bool hasWordIndex(const std::string& path)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(raw, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'WordID'", -1, &st,
+                           nullptr) == SQLITE_OK)
+        found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return found;
+}
+
+// One run of a format on a file of bytes into a new database, through CheckConvFiles.
+struct FormatRun : TempDir {
+    std::string source = file("source.txt");
+    std::string target = file("target.mdb");
+    std::string log = file("ConvErr.log");
+    ConvTestHost host;
+    ConversionOptions options;
+    ConvSummary summary;
+
+    FormatRun(ConvFormat format, const std::string& bytes, const std::string& sourceName = "source.txt")
+    {
+        source = file(sourceName);
+        writeBytes(source, bytes);
+        writeBytes(log, "an earlier run's line\r\n");
+        host.useCheckConvFiles = true;
+        host.format = format;
+        host.sourceBox = source;
+        host.targetBox = target;
+        options.logPath = log;
+        format_ = format;
+    }
+    FormatRun& run()
+    {
+        summary = RunConversion(ConvFormatRulesOf(format_), host, options);
+        return *this;
+    }
+    std::vector<ConvRowTuple> rows() const { return rowsOf(target); }
+    std::string logBytes() const { return readBytes(log); }
+
+private:
+    ConvFormat format_ = ConvFormat::Eijiro;
+};
+
+}  // namespace wm::testing

@@ -1,0 +1,256 @@
+// wordmoor-convert, run as a user runs it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/fixture_db.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+using wm::testing::ConvRowTuple;
+
+namespace {
+
+struct ToolRun {
+    int exit = -1;
+    std::string out;
+    std::string err;
+    std::string lastLine() const
+    {
+        std::string s = out;
+        while (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        const std::size_t nl = s.rfind('\n');
+        return nl == std::string::npos ? s : s.substr(nl + 1);
+    }
+};
+
+// Starts the tool with its standard output and error going to files in `dir`.
+pid_t startTool(const std::vector<std::string>& args, const std::string& dir)
+{
+    std::vector<std::string> all = {WORDMOOR_CONVERT_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, (dir + "/tool-out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, (dir + "/tool-err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+ToolRun finishTool(pid_t pid, const std::string& dir)
+{
+    ToolRun r;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = wm::testing::readBytes(dir + "/tool-out");
+    r.err = wm::testing::readBytes(dir + "/tool-err");
+    return r;
+}
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& dir)
+{
+    return finishTool(startTool(args, dir), dir);
+}
+
+std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\r\n";
+    return wm::testing::sjis(out);
+}
+
+}  // namespace
+
+TEST(ConvertTool, ConvertsIntoANewDatabaseWithTheLogBesideIt)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ", "■look up : 調べる / 【用例】 Look it up."}));
+    const ToolRun r = runTool({"--format", "eijiro", source, dir.file("e.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.lastLine(), "read 3, rejected 1, stored 2");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(wm::testing::rowsOf(dir.file("e.mdb")),
+              (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}, {"look up", "", 2, "調べる", "Look it up."}}));
+    EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), wm::testing::sjis("dog : いぬ\r\n"));
+    EXPECT_TRUE(wm::testing::hasWordIndex(dir.file("e.mdb")));
+
+    // --append adds to it; --log puts the log elsewhere.
+    const ToolRun again = runTool({"--append", "--log", dir.file("other.log"), "--format", "eijiro", source, dir.file("e.mdb")},
+                                  dir.path());
+    EXPECT_EQ(again.exit, 0) << again.err;
+    EXPECT_EQ(again.lastLine(), "read 3, rejected 1, stored 2");
+    EXPECT_EQ(wm::testing::rowsOf(dir.file("e.mdb")).size(), 4u);
+    EXPECT_EQ(wm::testing::readBytes(dir.file("other.log")), wm::testing::sjis("dog : いぬ\r\n"));
+}
+
+TEST(ConvertTool, WrongArgumentsExitTwoAndTouchNothing)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご"}));
+    wm::testing::writeBytes(dir.file("taken.mdb"), "someone's file");
+    wm::testing::writeBytes(dir.file("text.mdb"), "no database");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {source, dir.file("a.mdb")},                                     // no format
+        {"--format", "klingon", source, dir.file("a.mdb")},
+        {"--format", "eijiro", source},                                  // no target
+        {"--format", "eijiro", source, dir.file("a.mdb"), "extra"},
+        {"--format", "eijiro", "--bogus", source, dir.file("a.mdb")},
+        {"--format", "eijiro", dir.file("missing.txt"), dir.file("a.mdb")},
+        {"--format", "eijiro", dir.path(), dir.file("a.mdb")},           // a folder
+        {"--format", "eijiro", "/dev/null", dir.file("a.mdb")},          // no regular file
+        {"--format", "eijiro", source, dir.file("taken.mdb")},           // exists, no --append
+        {"--format", "eijiro", "--append", source, dir.file("a.mdb")},   // --append to nothing
+        {"--format", "eijiro", "--append", source, dir.file("text.mdb")},
+        {"--format", "eijiro", "--log", "", source, dir.file("a.mdb")},
+        {"--format"},
+    };
+    for (const auto& args : cases) {
+        const ToolRun r = runTool(args, dir.path());
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        EXPECT_EQ(r.exit, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_NE(r.err.find("wordmoor-convert: "), std::string::npos) << shown;
+        EXPECT_NE(r.err.find("usage: "), std::string::npos) << shown;
+    }
+    EXPECT_FALSE(wm::testing::exists(dir.file("a.mdb")));
+    EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log")));
+    EXPECT_EQ(wm::testing::readBytes(dir.file("taken.mdb")), "someone's file");
+    EXPECT_EQ(wm::testing::readBytes(dir.file("text.mdb")), "no database");
+}
+
+TEST(ConvertTool, FailuresAndEmptySourcesExitOne)
+{
+    wm::testing::TempDir dir;
+    wm::testing::writeBytes(dir.file("empty.txt"), "");
+    ToolRun r = runTool({"--format", "eijiro", dir.file("empty.txt"), dir.file("empty.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.lastLine(), "read 0, rejected 0, stored 0");
+    EXPECT_NE(r.err.find("変換元ファイルにデータなし"), std::string::npos);
+
+    // An over-long line stops the run; the rows before it are committed.
+    wm::testing::writeBytes(dir.file("long.txt"), crlf({"■a : 1", "■b : 2"}) + "\x81\xA1" + std::string(1 << 20, 'x') + "\r\n" +
+                                                      crlf({"■c : 3"}));
+    r = runTool({"--format", "eijiro", dir.file("long.txt"), dir.file("long.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.lastLine(), "read 2, rejected 0, stored 2");
+    EXPECT_NE(r.err.find("エラー番号:  6"), std::string::npos) << r.err;
+    EXPECT_EQ(wm::testing::rowsOf(dir.file("long.mdb")).size(), 2u);
+
+    // A target in a folder that does not exist cannot be created.
+    r = runTool({"--format", "eijiro", dir.file("long.txt"), dir.file("no/such.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("cannot create"), std::string::npos);
+}
+
+TEST(ConvertTool, GoesOnPastOneHundredRejectedLines)
+{
+    wm::testing::TempDir dir;
+    std::vector<std::string> lines(150, "rejected");
+    lines.push_back("■ok : よい");
+    wm::testing::writeBytes(dir.file("bad.txt"), crlf(lines));
+    const ToolRun r = runTool({"--format", "eijiro", dir.file("bad.txt"), dir.file("bad.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.lastLine(), "read 151, rejected 150, stored 1");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ConvertTool, SigintStopsAfterTheLineInHandAndCommits)
+{
+    wm::testing::TempDir dir;
+    // The sixth line is rejected and longer than a pipe holds; the log is a FIFO the test
+    // reads, so the tool is held inside that line until the test reads it.
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 5; ++i)
+        lines.push_back("■w" + std::to_string(i) + " : 語");
+    lines.push_back(std::string(900000, 'r'));
+    for (int i = 7; i <= 10; ++i)
+        lines.push_back("■w" + std::to_string(i) + " : 語");
+    wm::testing::writeBytes(dir.file("s.txt"), crlf(lines));
+    ASSERT_EQ(::mkfifo(dir.file("log").c_str(), 0600), 0);
+    const pid_t pid = startTool({"--format", "eijiro", "--log", dir.file("log"), dir.file("s.txt"), dir.file("s.mdb")}, dir.path());
+    const int fd = ::open(dir.file("log").c_str(), O_RDONLY);  // waits for the tool to open its log
+    ASSERT_GE(fd, 0);
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    // Wait (without a time limit of the test's own: ctest's applies) until the pipe is full:
+    // the tool is then writing the sixth line.
+    int pending = 0;
+    while (::ioctl(fd, FIONREAD, &pending) == 0 && pending < capacity)
+        ::usleep(1000);
+    ASSERT_EQ(pending, capacity);
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    std::string logged;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        logged.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    const ToolRun r = finishTool(pid, dir.path());
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.lastLine(), "read 6, rejected 1, stored 5");
+    EXPECT_NE(r.err.find("stopped"), std::string::npos);
+    EXPECT_EQ(logged, lines[5] + "\r\n");
+    EXPECT_EQ(wm::testing::rowsOf(dir.file("s.mdb")).size(), 5u);
+    EXPECT_TRUE(wm::testing::hasWordIndex(dir.file("s.mdb")));
+}
+
+TEST(ConvertTool, EveryFormat)
+{
+    struct Case {
+        const char* format;
+        std::string bytes;
+        int exit;
+        const char* summary;
+        const char* log;  // nullptr: no log file at all
+        const char* err;  // a text standard error holds ("" for none)
+    } cases[] = {
+        {"oneline", crlf({"apple /// りんご", "cat///猫"}), 0, "read 2, rejected 1, stored 1", "cat///猫\r\n", ""},
+        {"pdic", crlf({"apple", "りんご"}), 0, "read 2, rejected 0, stored 1", nullptr, ""},
+        {"pdic", crlf({"apple", "りんご", "lone"}), 1, "read 3, rejected 0, stored 1", nullptr, "変換元のファイルの誤り"},
+        {"csv", crlf({"\"a\",\"b\",\"c\",\"d\"", "  bad  "}), 0, "read 2, rejected 1, stored 1", "bad\r\n", ""},
+        {"glossary", crlf({"header"}), 1, "read 0, rejected 0, stored 0", "", "エラー番号:  62"},
+        {"glossary", crlf({"header", "header"}), 0, "read 0, rejected 0, stored 0", "", ""},
+        {"glossary", crlf({"header", "header", "a,b,c,d,TXT", "x"}), 0, "read 2, rejected 1, stored 1", "x\r\n", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        wm::testing::TempDir dir;
+        wm::testing::writeBytes(dir.file("s.csv"), c.bytes);
+        const ToolRun r = runTool({"--format", c.format, dir.file("s.csv"), dir.file("t.mdb")}, dir.path());
+        const std::string what = std::string(c.format) + " case " + std::to_string(++n);
+        EXPECT_EQ(r.exit, c.exit) << what << r.err;
+        EXPECT_EQ(r.lastLine(), c.summary) << what;
+        if (c.log)
+            EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), wm::testing::sjis(c.log)) << what;
+        else
+            EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log"))) << what;
+        if (*c.err)
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << what << r.err;
+        else
+            EXPECT_EQ(r.err, "") << what;
+    }
+}

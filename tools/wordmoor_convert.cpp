@@ -1,0 +1,190 @@
+// wordmoor-convert: converts a text dictionary into a dictionary database, with the same
+// conversion run as the conversion window, without windows and without questions.
+//
+//   wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] SOURCE TARGET.mdb
+//
+// TARGET is used as given. Without --append it must not exist and is created; with
+// --append it must be an existing dictionary database. Rejected lines go to --log FILE
+// (default: ConvErr.log beside TARGET; the PDIC text format writes no log). The run goes on
+// past 100 rejected lines and after an odd line count of PDIC text. SIGINT stops the run
+// after the line in hand; what was stored is committed.
+//
+// The last line of standard output is "read L, rejected M, stored N" (N: committed rows).
+// Exit codes: 0 done; 1 a failure, a source without lines, or a stop; 2 wrong arguments
+// or a format that is not built yet. Failures are reported on standard error.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/convert/conv_format.h"
+#include "engine/convert/conv_run.h"
+#include "engine/search/search_state.h"
+#include "platform/db/db.h"
+#include "platform/text/file_io.h"
+
+namespace {
+
+constexpr const char* kProgram = "wordmoor-convert";
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\nusage: %s --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] SOURCE TARGET.mdb\n",
+                 kProgram, why.c_str(), kProgram);
+    return 2;
+}
+
+std::string oneLine(std::string text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i] == '\r' ? '\n' : text[i];
+    }
+    return out;
+}
+
+// The run's host on a terminal: questions are answered so that the run goes on, errors
+// and warnings go to standard error, and a SIGINT is the stop request.
+class CommandLineHost : public wm::ConversionHost {
+public:
+    explicit CommandLineHost(wm::ConvFileCheck files) : files_(std::move(files)) {}
+
+    int ask(const wm::Notice& n) override
+    {
+        const int buttons = n.style & 7;
+        if (buttons == wm::notice::YesNo || buttons == wm::notice::YesNoCancel)
+            return wm::notice::Yes;
+        if (buttons != wm::notice::OKOnly)
+            return wm::notice::OK;  // go on past 100 rejected lines, and after an odd line count
+        const int icon = n.style & 0x70;
+        if (icon == wm::notice::Critical || icon == wm::notice::Exclamation)
+            std::fprintf(stderr, "%s: %s\n%s\n", kProgram, n.title.c_str(), oneLine(n.text).c_str());
+        return wm::notice::OK;
+    }
+    wm::ConvFileCheck checkFiles() override { return files_; }
+    void setState(wm::ConvState) override {}
+    void showCountDialog(const wm::CountDialogTexts&) override { wm::StopFlag = 0; }
+    void closeCountDialog(bool) override {}
+    void setProgressMax(std::int64_t) override {}
+    void setProgress(std::int64_t) override {}
+    void setPercent(const std::string&) override {}
+    void yield() override
+    {
+        if (g_interrupted) {
+            wm::ConvStopFlag = 1;
+            wm::StopFlag = 1;
+        }
+    }
+    void closeWindow() override {}
+
+private:
+    wm::ConvFileCheck files_;
+};
+
+bool formatByName(const std::string& name, wm::ConvFormat& out)
+{
+    const std::pair<const char*, wm::ConvFormat> names[] = {
+        {"eijiro", wm::ConvFormat::Eijiro}, {"oneline", wm::ConvFormat::OneLineText}, {"pdic", wm::ConvFormat::PDICText},
+        {"csv", wm::ConvFormat::CSV},       {"glossary", wm::ConvFormat::MSGlossary},
+    };
+    for (const auto& [n, f] : names)
+        if (name == n) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string formatName, logPath;
+    bool append = false, haveLog = false;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--format" || a == "--log") {
+            if (i + 1 >= argc)
+                return usage(a + " needs a value");
+            (a == "--format" ? formatName : logPath) = argv[++i];
+            haveLog = haveLog || a == "--log";
+        } else if (a == "--append") {
+            append = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage("unknown option '" + a + "'");
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (formatName.empty())
+        return usage("--format is missing");
+    wm::ConvFormat format;
+    if (!formatByName(formatName, format))
+        return usage("unknown format '" + formatName + "'");
+    if (!wm::ConvFormatBuilt(format))
+        return usage("the format '" + formatName + "' is not built yet");
+    if (paths.size() != 2)
+        return usage("give one SOURCE and one TARGET");
+    const std::string& source = paths[0];
+    const std::string& target = paths[1];
+    if (haveLog && logPath.empty())
+        return usage("--log needs a file name");
+
+    if (wm::text::pathStatus(source).kind != wm::text::PathKind::File)
+        return usage("'" + source + "' is not a file that can be converted");
+    bool created = false;
+    if (append) {
+        try {
+            wm::db::Connection check(target);
+        } catch (const wm::db::Error& e) {
+            return usage("'" + target + "' is not an existing dictionary database: " + e.description());
+        }
+    } else {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0)
+            return usage("'" + target + "' already exists; it is not overwritten (use --append to add to a dictionary)");
+        try {
+            wm::db::CreateDictionaryDatabase(target);
+        } catch (const wm::db::Error& e) {
+            std::fprintf(stderr, "%s: cannot create '%s': %s\n", kProgram, target.c_str(), e.description().c_str());
+            return 1;
+        }
+        created = true;
+    }
+    if (!haveLog) {
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+        logPath = (folder.empty() ? std::filesystem::path("ConvErr.log") : folder / "ConvErr.log").string();
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+
+    CommandLineHost host({-1, source, target, created});
+    wm::ConversionOptions options;
+    options.logPath = logPath;
+    wm::ConvStopFlag = 1;
+    const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(format), host, options);
+    if (g_interrupted)
+        std::fprintf(stderr, "%s: stopped\n", kProgram);
+    std::printf("read %lld, rejected %lld, stored %lld\n", static_cast<long long>(s.linesRead),
+                static_cast<long long>(s.rejected), static_cast<long long>(s.stored));
+    return s.outcome == wm::ConvOutcome::Finished && !s.failed ? 0 : 1;
+}
