@@ -284,6 +284,23 @@ void TextBox::setForeColor(Colour c)
     Control::setForeColor(c);
 }
 
+void TextBox::setBackColor(Colour c)
+{
+    backColor_ = c;
+    QWidget* w = widget();
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, toQColor(c));
+    w->setPalette(pal);
+}
+
+void TextBox::setBorder(bool on)
+{
+    if (multiLine_)
+        plain_->setFrameStyle(on ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    else
+        line_->setFrame(on);
+}
+
 // ------------------------------------------------------------------ label
 
 namespace {
@@ -450,6 +467,13 @@ void ComboBox::setText(const std::string& t)
         combo_->setCurrentIndex(combo_->findText(toQ(t), Qt::MatchExactly));
     }
     quiet_ = false;
+}
+
+void ComboBox::setLocked(bool l)
+{
+    locked_ = l;
+    if (QLineEdit* edit = combo_->lineEdit())
+        edit->setReadOnly(l);
 }
 
 void ComboBox::setFont(const Font& f)

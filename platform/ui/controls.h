@@ -49,6 +49,10 @@ public:
 
     void setFont(const Font& f) override;
     void setForeColor(Colour c) override;
+    // The colour behind the text.
+    void setBackColor(Colour c) override;
+    // Without a border the box reads like a caption.
+    void setBorder(bool on);
 
     // Runs KeyPress over each character of an insertion; false when nothing is left of it.
     bool filterInsert(std::string& inserted);
@@ -125,6 +129,7 @@ public:
 private:
     friend class ListBoxFrame;
     void userRowChanged(int row);
+    void settleGeometry() const;
     QListWidget* list_;
     bool sizingBorder_ = false;
     bool sorted_ = false;
@@ -148,6 +153,10 @@ public:
     void setListIndex(int index);
     std::string text() const;
     void setText(const std::string& t);
+    // A locked combo box shows its text but takes none from the keyboard or a paste: its
+    // text changes only by a pick from its list (or by code).
+    bool locked() const { return locked_; }
+    void setLocked(bool l);
     void setFont(const Font& f) override;
     void setForeColor(Colour c) override;
 
@@ -158,6 +167,7 @@ private:
     QComboBox* combo_;
     bool editable_;
     bool quiet_ = false;
+    bool locked_ = false;
 };
 
 // A picture used as a flat button: shows an image (greyed while disabled) and reports

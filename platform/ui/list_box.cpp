@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 #include "platform/ui/controls.h"
@@ -301,13 +302,29 @@ void ListBox::setHorizontalExtentPixels(int px)
     list_->doItemsLayout();
 }
 
+void ListBox::settleGeometry() const
+{
+    // A window not shown yet has its sizes but has not laid out its inner widgets: Qt keeps
+    // their resize events until the first show. Deliver them now, outside in, so the client
+    // area is measured as it will be shown (a form's load step sizes things from it).
+    for (QWidget* w : {widget(), static_cast<QWidget*>(list_)}) {
+        if (!w || !w->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent e(w->size(), QSize());
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
 int ListBox::clientWidthPixels() const
 {
+    settleGeometry();
     return list_->viewport()->width();
 }
 
 int ListBox::clientHeightPixels() const
 {
+    settleGeometry();
     return list_->viewport()->height();
 }
 

@@ -214,3 +214,19 @@ TEST_F(ControlsTest, PicturePressOfAnyButtonAndReleaseToTheControlThatTookIt)
     }
     EXPECT_EQ(events, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "down 4", "up 4"}));
 }
+
+TEST(ListBoxBeforeShow, MeasuresItsClientAreaAsItWillBeShown)
+{
+    t::ensureApplication();
+    t::TestHost host;
+    // The sizes a load step reads before the window is first shown are those of the shown list.
+    TestForm hidden;
+    const int widthBefore = hidden.list.clientWidthPixels();
+    const int heightBefore = hidden.list.clientHeightPixels();
+    hidden.show();
+    t::processEvents();
+    EXPECT_EQ(widthBefore, hidden.list.clientWidthPixels());
+    EXPECT_EQ(heightBefore, hidden.list.clientHeightPixels());
+    EXPECT_GT(widthBefore, 120);  // 2000 twips less the list's frame
+    EXPECT_LE(widthBefore, 2000 / 15);
+}
