@@ -71,6 +71,12 @@ frmAddCondition::frmAddCondition() : ui::Form("frmAddCondition")
     Command2.move(6360, 3240, 975, 375);
     Command2.setCaption("キャンセル");
 
+    // The captions take their size in the font that shows them, so none is cut (the
+    // right-aligned ones keep their right edge by the boxes).
+    for (auto* label : {&Label9, &Label10, &Label5, &Label11, &Label6, &Label12, &Label8, &Label3, &Label1, &Label4,
+                        &Label2, &Label7})
+        label->setAutoSize(true);
+
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
 }

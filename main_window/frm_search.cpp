@@ -20,11 +20,12 @@ ui::FormInstance<class frmSearch>& instance()
 constexpr const char* kFromFirstChar = "見出し語の最初の文字から";
 constexpr const char* kToLastChar = "最後の文字までの文字数が";
 
-// A two-line box that only shows a caption: no border, the button face behind it, no
-// typing, no tab stop.
+// A two-line box that only shows a caption: no border, no scroll bars, the button face
+// behind it, no typing, no tab stop.
 void makeCaptionBox(ui::TextBox& box)
 {
     box.setBorder(false);
+    box.setScrollBars(false);
     box.setBackColor(ui::kButtonFace);
     box.setLocked(true);
     box.setTabStop(false);
@@ -84,6 +85,10 @@ frmSearch::frmSearch() : ui::Form("frmSearch")
     Combo2.KeyPress = [this](int& k) { Combo2_KeyPress(k); };
     Text4.KeyPress = [this](int& k) { Text4_KeyPress(k); };
     Text5.KeyPress = [this](int& k) { Text5_KeyPress(k); };
+    // The captions take their size in the font that shows them, so none is cut.
+    for (auto* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6})
+        label->setAutoSize(true);
+
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
     Command3.Click = [this] { Command3_Click(); };
