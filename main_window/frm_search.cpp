@@ -17,9 +17,6 @@ ui::FormInstance<class frmSearch>& instance()
     return inst;
 }
 
-constexpr const char* kFromFirstChar = "見出し語の最初の文字から";
-constexpr const char* kToLastChar = "最後の文字までの文字数が";
-
 // A two-line box that only shows a caption: no border, no scroll bars, the button face
 // behind it, no typing, no tab stop.
 void makeCaptionBox(ui::TextBox& box)
@@ -96,9 +93,10 @@ frmSearch::frmSearch() : ui::Form("frmSearch")
 
 void frmSearch::Form_Load()
 {
-    Count1Head = kFromFirstChar;
-    Count1Tail = kToLastChar;
-    Count2Tail = kToLastChar;
+    // The halves for no texts at all: from the first character to the last.
+    Count1Head = WildcardCount1Head("");
+    Count1Tail = WildcardCount2Tail("");
+    Count2Tail = WildcardCount2Tail("");
     showSecondCountRow(false);
     for (auto* combo : {&Combo1, &Combo2}) {
         combo->addItem("");
@@ -157,8 +155,8 @@ void frmSearch::Text2_Change()
             Count1Tail = WildcardCount1Tail("", Text3.text());
         } else {
             Count1Head = WildcardCount1Head(Text1.text());
-            Count1Tail = kToLastChar;
-            Count2Tail = kToLastChar;
+            Count1Tail = WildcardCount2Tail("");
+            Count2Tail = WildcardCount2Tail("");
         }
         showSecondCountRow(false);
         Combo2.setText("");
