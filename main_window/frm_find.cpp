@@ -84,6 +84,7 @@ void frmFind::buildControls()
     Combo1.move(120, 65, 2295, 300);
     Label1.move(160, 525, 645, 195);
     txtFind.move(900, 480, 3555, 270);
+    txtFind.setMaxLength(255);  // the longest search text; a longer text written into it is cut
     Picture0.move(6360, 480, 290, 255);
     Picture0.setToolTipText("検索開始");
     Picture0.setPictureSvg(ToolbarIconSvg(ToolbarIcon::Start));

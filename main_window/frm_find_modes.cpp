@@ -4,7 +4,9 @@
 #include "engine/search/result_cache.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/app_files.h"
+#include "main_window/frm_add_condition.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_search.h"
 #include "main_window/message_boxes.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
@@ -215,12 +217,12 @@ void frmFind::ScopeCommand(int scope)
 
 void frmFind::ShowWildcardBuilder()
 {
-    // The wildcard builder opens here once it is part of the program.
+    frmSearch().showModal();
 }
 
 void frmFind::ShowCompoundSearchBuilder()
 {
-    // The compound-search builder opens here once it is part of the program.
+    frmAddCondition().showModal();
 }
 
 }  // namespace wm

@@ -6,6 +6,7 @@
 #include "engine/settings/lexicon_list.h"
 #include "main_window/frm_color_select.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_history.h"
 #include "main_window/frm_list_settings.h"
 #include "main_window/help_viewer.h"
 #include "main_window/main_window_state.h"
@@ -78,7 +79,7 @@ void frmFind::mnuHistory_Click()
     for (int n : {14, 15, 17, 18})
         Picture(n).setVisible(false);
     StatusBar1.setText("");
-    // The word book opens here once it is part of the program.
+    frmHistory().showModal();
 }
 
 void frmFind::mnuListSettings_Click()

@@ -1,5 +1,7 @@
 #include "platform/ui/app.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -144,6 +146,7 @@ void InputRouter::forget(Control* c)
 {
     if (pressOwner_ == c)
         pressOwner_ = nullptr;
+    std::erase_if(recentPresses_, [c](const PressRecord& r) { return r.control == c; });
 }
 
 bool InputRouter::eventFilter(QObject* receiver, QEvent* event)
@@ -191,6 +194,8 @@ bool InputRouter::filterInput(QObject* receiver, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
+        if (type == QEvent::MouseButtonPress && isRepeatedPress(c, me))
+            return true;
         const QPointF local = c->widget()->mapFromGlobal(me->globalPosition());
         const float x = static_cast<float>(toTwips(static_cast<int>(local.x())));
         const float y = static_cast<float>(toTwips(static_cast<int>(local.y())));
@@ -242,6 +247,23 @@ bool InputRouter::filterInput(QObject* receiver, QEvent* event)
     default:
         return false;
     }
+}
+
+bool InputRouter::isRepeatedPress(Control* c, const QMouseEvent* me)
+{
+    // The window system may hand a press over a second time, with its first time stamp: X11
+    // replays a press whose handler ran a modal window once that window has gone. Its handler
+    // ran already, and running it again would repeat its command (a second modal window).
+    // Other presses may come in between (the modal window's own), so the last few are kept.
+    const PressRecord now{c, me->timestamp(), static_cast<int>(me->button()), me->globalPosition()};
+    if (now.timestamp == 0)
+        return false;
+    if (std::find(recentPresses_.begin(), recentPresses_.end(), now) != recentPresses_.end())
+        return true;
+    recentPresses_.push_back(now);
+    if (recentPresses_.size() > kRecentPresses)
+        recentPresses_.pop_front();
+    return false;
 }
 
 bool InputRouter::keyPress(Control* c, QEvent* event)

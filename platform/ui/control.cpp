@@ -1,6 +1,7 @@
 #include "platform/ui/control.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "platform/ui/form.h"
@@ -100,6 +101,22 @@ bool Control::hasFocus() const
 {
     QWidget* f = QApplication::focusWidget();
     return f && widget_ && (f == widget_ || widget_->isAncestorOf(f));
+}
+
+void Control::setTabStop(bool on)
+{
+    tabStop_ = on;
+    if (!widget_)
+        return;
+    QWidget* target = widget_->focusProxy() ? widget_->focusProxy() : widget_.data();
+    target->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+int Control::textWidth(const std::string& text) const
+{
+    if (!widget_)
+        return 0;
+    return toTwips(QFontMetrics(widget_->font()).horizontalAdvance(QString::fromStdString(text)));
 }
 
 void Control::setToolTipText(const std::string& t)

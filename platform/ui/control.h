@@ -51,6 +51,9 @@ public:
     // Gives the keyboard focus; false when the control (or its form) is disabled or hidden.
     bool setFocus();
     bool hasFocus() const;
+    // A control that is no tab stop is skipped by Tab but still takes the focus on a click.
+    bool tabStop() const { return tabStop_; }
+    void setTabStop(bool on);
 
     std::string toolTipText() const { return toolTip_; }
     void setToolTipText(const std::string& t);
@@ -61,6 +64,8 @@ public:
     virtual void setForeColor(Colour c);
     Colour backColor() const { return backColor_; }
     virtual void setBackColor(Colour c);
+    // The width of the text in the control's font, in twips.
+    int textWidth(const std::string& text) const;
 
     // Events.
     MouseHandler MouseDown, MouseMove, MouseUp;
@@ -84,6 +89,7 @@ protected:
     QPointer<QWidget> widget_;
     bool visible_ = true;
     bool enabled_ = true;
+    bool tabStop_ = true;
     std::string toolTip_;
     Font font_;
     Colour foreColor_ = kWindowText;

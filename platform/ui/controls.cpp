@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QIcon>
 
 #include "platform/ui/form.h"
@@ -304,6 +305,34 @@ void TextBox::setForeColor(Colour c)
     Control::setForeColor(c);
 }
 
+void TextBox::setBackColor(Colour c)
+{
+    backColor_ = c;
+    QWidget* w = widget();
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, toQColor(c));
+    w->setPalette(pal);
+}
+
+void TextBox::setBorder(bool on)
+{
+    if (multiLine_) {
+        plain_->setFrameStyle(on ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+        plain_->document()->setDocumentMargin(on ? 4 : 2);
+    } else {
+        line_->setFrame(on);
+    }
+}
+
+void TextBox::setScrollBars(bool on)
+{
+    if (!multiLine_)
+        return;
+    const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    plain_->setVerticalScrollBarPolicy(policy);
+    plain_->setHorizontalScrollBarPolicy(policy);
+}
+
 // ------------------------------------------------------------------ label
 
 namespace {
@@ -339,10 +368,28 @@ void Label::setCaption(const std::string& c)
 {
     caption_ = c;
     label_->setText(toQ(c));
+    fitCaption();
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    fitCaption();
+}
+
+void Label::fitCaption()
+{
+    if (!autoSize_)
+        return;
+    const QSize want = label_->sizeHint();
+    const QRect now = label_->geometry();
+    const int left = align_ == Align::Right ? now.right() + 1 - want.width() : now.left();
+    label_->setGeometry(left, now.top(), want.width(), want.height());
 }
 
 void Label::setAlignment(Align a)
 {
+    align_ = a;
     Qt::Alignment h = a == Align::Left ? Qt::AlignLeft : a == Align::Right ? Qt::AlignRight : Qt::AlignHCenter;
     label_->setAlignment(h | Qt::AlignTop);
 }
@@ -381,6 +428,7 @@ void Label::setForeColor(Colour c)
 void Label::setFont(const Font& f)
 {
     Control::setFont(f);
+    fitCaption();
 }
 
 // ------------------------------------------------------------------ combo box
@@ -473,6 +521,13 @@ void ComboBox::setText(const std::string& t)
         combo_->setCurrentIndex(combo_->findText(toQ(t), Qt::MatchExactly));
     }
     quiet_ = false;
+}
+
+void ComboBox::setLocked(bool l)
+{
+    locked_ = l;
+    if (QLineEdit* edit = combo_->lineEdit())
+        edit->setReadOnly(l);
 }
 
 void ComboBox::setFont(const Font& f)

@@ -51,6 +51,12 @@ public:
 
     void setFont(const Font& f) override;
     void setForeColor(Colour c) override;
+    // The colour behind the text.
+    void setBackColor(Colour c) override;
+    // Without a border the box reads like a caption (a multi-line one keeps a small margin).
+    void setBorder(bool on);
+    // Scroll bars of a multi-line box: shown when its text needs them, or never.
+    void setScrollBars(bool on);
 
     // Runs KeyPress over each character of an insertion; false when nothing is left of it.
     bool filterInsert(std::string& inserted);
@@ -82,11 +88,18 @@ public:
     void setBackColor(Colour c) override;
     void setForeColor(Colour c) override;
     void setFont(const Font& f) override;
+    // An auto-sized label takes the size of its caption in its font whenever the caption or
+    // the font changes (a right-aligned one keeps its right edge), so no font cuts it.
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
 
 private:
+    void fitCaption();
     QLabel* label_;
     std::string caption_;
     bool opaque_ = false;
+    bool autoSize_ = false;
+    Align align_ = Align::Left;
 };
 
 // A list box. Click fires when the user moves the selection to another row and when code
@@ -156,6 +169,10 @@ public:
     void setListIndex(int index);
     std::string text() const;
     void setText(const std::string& t);
+    // A locked combo box shows its text but takes none from the keyboard or a paste: its
+    // text changes only by a pick from its list (or by code).
+    bool locked() const { return locked_; }
+    void setLocked(bool l);
     void setFont(const Font& f) override;
     void setForeColor(Colour c) override;
 
@@ -166,6 +183,7 @@ private:
     QComboBox* combo_;
     bool editable_;
     bool quiet_ = false;
+    bool locked_ = false;
 };
 
 // A picture used as a flat button: shows an image (greyed while disabled) and reports

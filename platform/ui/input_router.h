@@ -3,7 +3,11 @@
 // meanwhile), and no input at all to a disabled form.
 #pragma once
 
+#include <deque>
+
+#include <QMouseEvent>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +31,17 @@ private:
     InputRouter() = default;
     bool filterInput(QObject* receiver, QEvent* event);
     bool keyPress(Control* c, QEvent* event);
+    // True for a press the window system delivers again to the control that took it.
+    bool isRepeatedPress(Control* c, const QMouseEvent* me);
+    struct PressRecord {
+        Control* control = nullptr;
+        quint64 timestamp = 0;
+        int button = 0;
+        QPointF global;
+        bool operator==(const PressRecord&) const = default;
+    };
+    static constexpr std::size_t kRecentPresses = 16;
+    std::deque<PressRecord> recentPresses_;
     Control* pressOwner_ = nullptr;
     QPointer<QWidget> pressWidget_;
     bool resending_ = false;

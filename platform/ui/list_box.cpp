@@ -303,6 +303,22 @@ void ListBox::setHorizontalExtentPixels(int px)
     list_->doItemsLayout();
 }
 
+void ListBox::settleGeometry() const
+{
+    // A window not shown yet has its sizes but has not laid out its inner widgets: Qt keeps
+    // their resize events until the first show. Deliver them now, outside in, so the client
+    // area is measured as it will be shown (a form's load step sizes things from it).
+    for (QWidget* w : {widget(), static_cast<QWidget*>(list_)}) {
+        if (!w || !w->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent e(w->size(), QSize());
+        QCoreApplication::sendEvent(w, &e);
+    }
+    // The list inside the frame takes the frame's size.
+    static_cast<ListBoxFrame*>(widget())->relayout();
+}
+
 int ListBox::clientWidthPixels() const
 {
     settleGeometry();
@@ -313,18 +329,6 @@ int ListBox::clientHeightPixels() const
 {
     settleGeometry();
     return list_->viewport()->height();
-}
-
-void ListBox::settleGeometry() const
-{
-    // A window not shown yet gets its resize events only when it is shown; the list inside
-    // the frame must have the frame's size before that (a load step measures it).
-    static_cast<ListBoxFrame*>(widget())->relayout();
-    if (list_->testAttribute(Qt::WA_PendingResizeEvent)) {
-        QResizeEvent resized(list_->size(), QSize());
-        QCoreApplication::sendEvent(list_, &resized);
-        list_->setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
 }
 
 int ListBox::textWidthPixels(const std::string& text) const

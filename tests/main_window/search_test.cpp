@@ -187,8 +187,10 @@ TEST_F(SearchTest, CompoundConditionCommand)
     EXPECT_EQ(SearchMode, 0);
     f->ListModeCommand(3);
     host.clearRecords();
+    host.onModal("frmAddCondition", [](ui::Form&) {});
     f->mnuAddSearchCondition->choose();
     EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.modals, (std::vector<std::string>{"frmAddCondition"}));
 }
 
 TEST_F(SearchTest, WithoutADictionaryTheModeSwitchesAndThenSaysSo)

@@ -8,6 +8,7 @@
 #include "engine/search/search_state.h"
 #include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_search.h"
 #include "main_window/help_viewer.h"
 #include "main_window/main_window_state.h"
 #include "platform/browser/page_find_form.h"
@@ -57,6 +58,8 @@ TEST_F(ToolbarTest, ModePicturesWithEveryMouseButton)
                 ui_t::pressKey(f->txtFind, Qt::Key_Return);  // a result, a cache, paging buttons
                 SearchScope = scope;
                 f->StatusBar1.setText("status");
+                if (c.picture == 8)  // the wildcard builder opens in wildcard mode; it is cancelled
+                    host.onModal("frmSearch", [](ui::Form& b) { static_cast<class frmSearch&>(b).Command2.press(); });
                 press(c.picture, button);
                 EXPECT_EQ(SearchMode, c.mode) << c.picture << " button " << button;
                 EXPECT_EQ(f->StatusBar1.text(), "") << c.picture;
@@ -99,7 +102,9 @@ TEST_F(ToolbarTest, WordBookKeepsTheDictionaryOrderButtons)
     f->mnuPreSrch->choose();
     f->mnuIncSrch->choose();
     ASSERT_TRUE(f->Picture(19).visible());
+    host.onModal("frmHistory", [](ui::Form&) {});
     press(9);
+    EXPECT_EQ(host.modals, (std::vector<std::string>{"frmHistory"}));
     EXPECT_TRUE(f->Picture(19).visible());
     host.answerMessageBox(ui::mb::OK);
     press(16);  // the compound builder hides them, also when it refuses
@@ -274,7 +279,9 @@ TEST_F(ToolbarTest, WordBookMenuClearsPagingAndStatus)
     f->mnuPreSrch->choose();
     f->txtFind.setText("apple");
     ui_t::pressKey(f->txtFind, Qt::Key_Return);
+    host.onModal("frmHistory", [](ui::Form&) {});
     f->mnuHistory->choose();
+    EXPECT_EQ(host.modals, (std::vector<std::string>{"frmHistory"}));
     for (int n : {14, 15, 17, 18})
         EXPECT_FALSE(f->Picture(n).visible());
     EXPECT_EQ(f->StatusBar1.text(), "");

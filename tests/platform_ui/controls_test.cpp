@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -262,4 +263,75 @@ TEST_F(ControlsTest, PicturePressOfAnyButtonAndReleaseToTheControlThatTookIt)
         t::mouseRelease(form.pic, b);
     }
     EXPECT_EQ(events, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "down 4", "up 4"}));
+}
+
+TEST(ListBoxBeforeShow, MeasuresItsClientAreaAsItWillBeShown)
+{
+    t::ensureApplication();
+    t::TestHost host;
+    // The sizes a load step reads before the window is first shown are those of the shown list.
+    TestForm hidden;
+    const int widthBefore = hidden.list.clientWidthPixels();
+    const int heightBefore = hidden.list.clientHeightPixels();
+    hidden.show();
+    t::processEvents();
+    EXPECT_EQ(widthBefore, hidden.list.clientWidthPixels());
+    EXPECT_EQ(heightBefore, hidden.list.clientHeightPixels());
+    EXPECT_GT(widthBefore, 120);  // 2000 twips less the list's frame
+    EXPECT_LE(widthBefore, 2000 / 15);
+}
+
+TEST(LabelAutoSize, TakesTheSizeOfItsCaption)
+{
+    t::ensureApplication();
+    t::TestHost host;
+    Form form("frmLabels");
+    form.setClientSize(6000, 2000);
+    Label left(&form, "Label1"), right(&form, "Label2");
+    // Heights too small for a line of the font, widths too small for the captions.
+    left.move(120, 150, 300, 60);
+    left.setCaption("見出し語が");
+    right.move(120, 600, 300, 60);
+    right.setAlignment(Label::Align::Right);
+    right.setCaption("選択中の辞書：");
+    const int lineTwips = toTwips(QFontMetrics(left.widget()->font()).height());
+    for (Label* l : {&left, &right}) {
+        l->setAutoSize(true);
+        EXPECT_GE(l->height(), lineTwips) << l->name();
+        EXPECT_GE(l->width(), l->textWidth(l->caption())) << l->name();
+        EXPECT_EQ(l->top(), l->name() == "Label1" ? 150 : 600);
+    }
+    EXPECT_EQ(left.left(), 120);
+    EXPECT_EQ(right.left() + right.width(), 420);  // the right edge stays
+    // A new caption resizes it again.
+    const int before = left.width();
+    left.setCaption("見出し語が長くなりました");
+    EXPECT_GT(left.width(), before);
+    EXPECT_EQ(left.left(), 120);
+}
+
+TEST_F(ControlsTest, APressDeliveredAgainRunsItsHandlerOnce)
+{
+    // X11 hands a press over a second time, with its first time stamp, when the press's
+    // handler ran a modal window; the handler must not run twice.
+    std::vector<std::string> presses;
+    form.pic.MouseDown = [&](int, int, float, float) { presses.push_back("pic"); };
+    form.other.MouseDown = [&](int, int, float, float) { presses.push_back("other"); };
+    auto press = [](Control& c, quint64 timestamp) {
+        QWidget* w = c.widget();
+        const QPointF local(3, 3);
+        QMouseEvent e(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        e.setTimestamp(timestamp);
+        QApplication::sendEvent(w, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, local, w->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        r.setTimestamp(timestamp + 1);
+        QApplication::sendEvent(w, &r);
+    };
+    press(form.pic, 5000);
+    press(form.other, 5100);   // the modal window's own presses come in between
+    press(form.pic, 5000);     // delivered again
+    press(form.pic, 5200);     // a new press
+    EXPECT_EQ(presses, (std::vector<std::string>{"pic", "other", "pic"}));
 }
