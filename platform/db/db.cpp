@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "kept_connections.h"
 #include "like_pattern.h"
 #include "schema_check.h"
 #include "platform/text/case_fold.h"
@@ -310,32 +311,56 @@ void registerFunctions(sqlite3* db)
                                jetLike, nullptr, nullptr, nullptr);
 }
 
-Connection::Connection(const std::string& path) : path_(path)
+namespace {
+
+// Opens the file at `path` as a dictionary database on a connection of its own.
+std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail::FileIdentity& identity)
 {
+    auto h = std::make_unique<detail::Handle>();
+    h->path = path;
+    h->identity = identity;
     auto cannotOpen = [&](const std::string& why) {
-        if (db_) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-        }
+        h.reset();
         throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。" + why);
     };
-    if (!text::fileExists(path))
-        cannotOpen("ファイルが見つかりません。");
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &h->db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_close_v2(h->db);
+        h->db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &h->db, SQLITE_OPEN_READONLY, nullptr);
     }
     if (rc != SQLITE_OK)
         cannotOpen(kEngineLead + sqlite3_errstr(rc));
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 3000);
-    registerFunctions(db_);
+    sqlite3_extended_result_codes(h->db, 1);
+    sqlite3_busy_timeout(h->db, 3000);
+    registerFunctions(h->db);
     // A SQLite file of another program is no dictionary either.
-    if (const std::string fault = dictionarySchemaFault(db_); !fault.empty())
+    if (const std::string fault = dictionarySchemaFault(h->db); !fault.empty())
         cannotOpen(fault);
-    sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    sqlite3_exec(h->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // The file may have been swapped for another between the look at the path and the open:
+    // such a connection serves this use only.
+    const std::optional<detail::FileIdentity> after = detail::identityOf(path);
+    h->keepable = after && after->sameFile(identity);
+    return h;
+}
+
+}  // namespace
+
+Connection::Connection(const std::string& path, Reuse reuse) : path_(path)
+{
+    const std::optional<detail::FileIdentity> now = detail::identityOf(path);
+    if (!now)
+        throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。ファイルが見つかりません。");
+    if (reuse == Reuse::Kept)
+        handle_ = detail::takeKept(path, *now);
+    if (!handle_) {
+        handle_ = openHandle(path, *now);
+        if (reuse == Reuse::Fresh)
+            handle_->keepable = false;
+    }
+    db_ = handle_->db;
+    handle_->changesAtTake = sqlite3_total_changes64(db_);
 }
 
 void Connection::setCommitGuard(std::function<bool()> guard)
@@ -361,11 +386,17 @@ bool Connection::readOnly() const
 
 Connection::~Connection()
 {
-    if (db_) {
-        if (inTransaction())
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
-    }
+    if (!db_)
+        return;
+    if (inTransaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // No statement may stay in the middle of a read: a live read holds a shared lock on the
+    // file, which would keep every writer waiting while the connection is kept.
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        sqlite3_reset(st);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    detail::giveBack(std::move(handle_));
 }
 
 void Connection::raise(int rc, const std::string& /*what*/) const
@@ -442,15 +473,33 @@ bool Connection::inTransaction() const
 
 TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
 {
-    moveFirst();
+    detail::Handle& h = conn_.keptHandle();
+    if (!h.tableStatementsLent) {
+        h.tableStatementsLent = true;
+        statements_ = &h.tableStatements;
+        borrowedStatements_ = true;
+    }
+    try {
+        moveFirst();
+    } catch (...) {
+        if (borrowedStatements_)
+            h.tableStatementsLent = false;
+        throw;
+    }
 }
 
 TableRecordset::~TableRecordset()
 {
     rowInWalk_ = false;
     resetWalks();
-    for (sqlite3_stmt* st : statements_)
+    for (sqlite3_stmt* st : ownStatements_)
         sqlite3_finalize(st);
+    if (borrowedStatements_) {
+        for (sqlite3_stmt* st : *statements_)
+            if (st)
+                sqlite3_reset(st);
+        conn_.keptHandle().tableStatementsLent = false;
+    }
 }
 
 void TableRecordset::resetWalks()
@@ -519,9 +568,9 @@ bool TableRecordset::stepWalk()
 
 sqlite3_stmt* TableRecordset::statement(int slot)
 {
-    if (statements_.empty())
-        statements_.assign(kSlotCount, nullptr);
-    sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
+    if (statements_->empty())
+        statements_->assign(kSlotCount, nullptr);
+    sqlite3_stmt*& st = (*statements_)[static_cast<std::size_t>(slot)];
     if (!st) {
         const std::string sql = tableSql(slot);
         const int rc = sqlite3_prepare_v3(conn_.handle(), sql.c_str(), static_cast<int>(sql.size()),
@@ -896,7 +945,7 @@ void CompactDatabase(const std::string& source, const std::string& target)
 {
     if (text::fileExists(target) || ::access(target.c_str(), F_OK) == 0)
         throw Error(kErrFileExists, "ファイル '" + target + "' は既に存在します。");
-    Connection conn(source);
+    Connection conn(source, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "VACUUM INTO ?1", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
@@ -915,7 +964,7 @@ void CompactDatabase(const std::string& source, const std::string& target)
 
 TableSummary SummarizeDictionary(const std::string& path)
 {
-    Connection conn(path);
+    Connection conn(path, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "SELECT count(*), coalesce(max(AutoID), 0) FROM Dictionary", -1, &st,
                                 nullptr);
@@ -935,9 +984,19 @@ TableSummary SummarizeDictionary(const std::string& path)
     return out;
 }
 
+void CloseKeptConnections(const std::string& path)
+{
+    detail::closeKept(path);
+}
+
+void CloseAllKeptConnections()
+{
+    detail::closeAllKept();
+}
+
 void CheckIntegrity(const std::string& path)
 {
-    Connection conn(path);
+    Connection conn(path, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "PRAGMA integrity_check", -1, &st, nullptr);
     std::string first;

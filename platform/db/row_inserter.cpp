@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "db.h"
+#include "kept_connections.h"
 #include "schema.h"
 
 namespace wm::db {
@@ -82,13 +83,16 @@ bool HasWordIndex(Connection& conn)
 
 void DropWordIndex(Connection& conn)
 {
+    conn.keptHandle().schemaTouched = true;
     exec(conn, "DROP INDEX IF EXISTS WordID", "drop index");
 }
 
 void BuildWordIndex(Connection& conn)
 {
-    if (!HasWordIndex(conn))
+    if (!HasWordIndex(conn)) {
+        conn.keptHandle().schemaTouched = true;
         exec(conn, kCreateWordIndex, "create index");
+    }
 }
 
 }  // namespace wm::db

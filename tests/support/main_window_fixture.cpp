@@ -11,6 +11,7 @@
 #include "main_window/message_boxes.h"
 #include "main_window/reading_aloud.h"
 #include "main_window/startup_form.h"
+#include "platform/db/db.h"
 #include "platform/sys/single_instance.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/app.h"
@@ -48,6 +49,7 @@ void resetProgramState()
     MstmntAutoID = 0;
     MstmntSearchText.clear();
     ResetMainWindowState();
+    db::CloseAllKeptConnections();
 }
 
 MainWindowTest::MainWindowTest()
