@@ -10,6 +10,7 @@
 
 #include "kept_connections.h"
 #include "like_pattern.h"
+#include "map_guard.h"
 #include "schema_check.h"
 #include "platform/text/case_fold.h"
 #include "schema.h"
@@ -199,6 +200,7 @@ public:
     bool step()
     {
         const int rc = sqlite3_step(st_);
+        conn_.checkMapping();
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -313,6 +315,9 @@ void registerFunctions(sqlite3* db)
 
 namespace {
 
+// Maps up to SQLite's own limit for a map (a larger file is mapped in part).
+constexpr const char* kMapSizePragma = "PRAGMA mmap_size = 2147418112";
+
 // Opens the file at `path` as a dictionary database on a connection of its own.
 std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail::FileIdentity& identity)
 {
@@ -339,9 +344,15 @@ std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail
         cannotOpen(fault);
     sqlite3_exec(h->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     // The file may have been swapped for another between the look at the path and the open:
-    // such a connection serves this use only.
+    // such a connection serves this use only, and is not mapped.
     const std::optional<detail::FileIdentity> after = detail::identityOf(path);
     h->keepable = after && after->sameFile(identity);
+    // Pages are read straight from the file's map instead of being copied into the page
+    // cache, when a truncation of the file by another program can be survived.
+    if (h->keepable && detail::registerMappedFile(identity.dev, identity.ino)) {
+        h->mapped = true;
+        sqlite3_exec(h->db, kMapSizePragma, nullptr, nullptr, nullptr);
+    }
     return h;
 }
 
@@ -361,6 +372,14 @@ Connection::Connection(const std::string& path, Reuse reuse) : path_(path)
     }
     db_ = handle_->db;
     handle_->changesAtTake = sqlite3_total_changes64(db_);
+    handle_->faultsAtTake = detail::mappingFaults();
+}
+
+void Connection::checkMapping() const
+{
+    if (detail::mappingFaults() != handle_->faultsAtTake)
+        throw Error(kErrEngine, kEngineLead + "データベース ファイル '" + path_ +
+                                    "' が読み取り中にほかのプログラムによって切り詰められました。");
 }
 
 void Connection::setCommitGuard(std::function<bool()> guard)
@@ -528,6 +547,8 @@ bool TableRecordset::stepWalk()
     const bool stoodOnRow = rowInWalk_;
     rowInWalk_ = false;
     const int rc = sqlite3_step(forward_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        conn_.checkMapping();
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(forward_, 0) == SQLITE_TEXT) {
             const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(forward_, 0));
@@ -612,6 +633,7 @@ void TableRecordset::loadFrom(sqlite3_stmt* st)
 bool TableRecordset::stepInto(sqlite3_stmt* st)
 {
     const int rc = sqlite3_step(st);
+    conn_.checkMapping();
     if (rc == SQLITE_ROW) {
         loadFrom(st);
         return true;
@@ -869,6 +891,7 @@ void SqlRecordset::step()
 {
     // The statement stands on the current row until the next step; fields are read from it.
     const int rc = sqlite3_step(stmt_);
+    conn_.checkMapping();
     if (rc == SQLITE_ROW) {
         eof_ = false;
         return;

@@ -225,6 +225,9 @@ public:
 
     // The open connection underneath (the layer's own parts).
     detail::Handle& keptHandle() const { return *handle_; }
+    // Raises an engine error when the file lost pages under its map while this connection
+    // was in use (another program truncated it): what was read may be wrong.
+    void checkMapping() const;
 
 private:
     std::string path_;

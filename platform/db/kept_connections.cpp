@@ -1,5 +1,6 @@
 #include "kept_connections.h"
 
+#include "map_guard.h"
 #include "schema_check.h"
 
 #include <sqlite3.h>
@@ -57,6 +58,8 @@ Handle::~Handle()
         sqlite3_finalize(st);
     if (db)
         sqlite3_close_v2(db);
+    if (mapped)
+        unregisterMappedFile(identity.dev, identity.ino);
 }
 
 std::unique_ptr<Handle> takeKept(const std::string& path, const FileIdentity& now)
@@ -87,7 +90,8 @@ void giveBack(std::unique_ptr<Handle> handle)
         std::lock_guard lock(p.mutex);
         p.inUse.erase(handle.get());
     }
-    if (!handle->keepable)
+    // A connection whose map lost pages under it is never used again.
+    if (!handle->keepable || mappingFaults() != handle->faultsAtTake)
         return;
     const std::optional<FileIdentity> now = identityOf(handle->path);
     if (!now || !now->sameFile(handle->identity))

@@ -55,6 +55,8 @@ struct Handle {
     bool keepable = true;
     // Mapping faults counted process-wide when the current user took it.
     std::uint32_t faultsAtTake = 0;
+    // The file is read through a memory map, guarded against being truncated meanwhile.
+    bool mapped = false;
 };
 
 // The idle kept connection on `path`, when the file at the path is still `now`'s file in

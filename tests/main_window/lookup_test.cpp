@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -331,6 +333,14 @@ TEST_F(LookupTest, ADictionaryFileChangedAfterALookupIsReadAnewOrReportedMissing
         V rows;  // empty: the missing-dictionary message
     } cases[] = {
         {"deleted", [&] { std::filesystem::remove(dbPath); }, V{}},
+        {"truncated by another program",
+         [&] {
+             const pid_t pid = ::fork();
+             if (pid == 0)
+                 ::_exit(::truncate(dbPath.c_str(), 0) == 0 ? 0 : 1);
+             ::waitpid(pid, nullptr, 0);
+         },
+         V{}},
         {"replaced by another dictionary",
          [&] {
              wm::testing::makeDictionary(file("new.mdb"), {{"apricot", "", 1, "あんず", ""}});
