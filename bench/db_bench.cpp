@@ -22,12 +22,14 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/synthetic_dictionary.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/db/sql_translate.h"
 
 namespace {
@@ -165,8 +167,12 @@ double buildThroughLayer(const std::string& path, std::uint64_t n)
     removeDatabase(path);
     wm::db::CreateDictionaryDatabase(path);
     wm::db::Connection conn(path);
+    // The index is built once after the rows, as the program's builders do.
+    auto t0 = Clock::now();
+    auto index = std::make_unique<wm::db::WordIndexAfterLoad>(conn);
     auto rs = conn.openTable();
-    return timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
+    double ms = msSince(t0);
+    ms += timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
         conn.beginTrans();
         for (const SyntheticEntry& e : chunk) {
             rs->addNew();
@@ -179,6 +185,11 @@ double buildThroughLayer(const std::string& path, std::uint64_t n)
         }
         conn.commitTrans();
     });
+    rs.reset();
+    t0 = Clock::now();
+    index->finish();
+    ms += msSince(t0);
+    return ms;
 }
 
 double buildDirect(const std::string& path, std::uint64_t n)
@@ -186,9 +197,12 @@ double buildDirect(const std::string& path, std::uint64_t n)
     removeDatabase(path);
     wm::db::CreateDictionaryDatabase(path);
     RawDb db(path);
+    auto t0 = Clock::now();
+    db.exec("DROP INDEX WordID");
     sqlite3_stmt* ins =
         db.prepare("INSERT INTO Dictionary (Word, Pronunciation, WordPhrase, Description, Example) VALUES (?, ?, ?, ?, ?)");
-    const double ms = timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
+    double ms = msSince(t0);
+    ms += timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
         db.exec("BEGIN IMMEDIATE");
         for (const SyntheticEntry& e : chunk) {
             bindText(ins, 1, e.word);
@@ -202,6 +216,9 @@ double buildDirect(const std::string& path, std::uint64_t n)
         db.exec("COMMIT");
     });
     sqlite3_finalize(ins);
+    t0 = Clock::now();
+    db.exec(wm::db::kCreateWordIndex);
+    ms += msSince(t0);
     return ms;
 }
 

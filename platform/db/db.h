@@ -263,6 +263,22 @@ void DropWordIndex(Connection& conn);
 // Builds the index when it is missing (nothing happens when it is there).
 void BuildWordIndex(Connection& conn);
 
+// A load of many rows into a new dictionary: the index `WordID` is dropped when the load
+// begins and built once afterwards, by finish() (which raises a failure) or, on any other
+// way out, by the destructor; the file is never left without it.
+class WordIndexAfterLoad {
+public:
+    explicit WordIndexAfterLoad(Connection& conn);
+    ~WordIndexAfterLoad();
+    WordIndexAfterLoad(const WordIndexAfterLoad&) = delete;
+    WordIndexAfterLoad& operator=(const WordIndexAfterLoad&) = delete;
+    void finish();
+
+private:
+    Connection& conn_;
+    bool built_ = false;
+};
+
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
 // was, when anything exists at the path; on any other failure no file is left behind.

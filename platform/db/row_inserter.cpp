@@ -95,4 +95,28 @@ void BuildWordIndex(Connection& conn)
     }
 }
 
+WordIndexAfterLoad::WordIndexAfterLoad(Connection& conn) : conn_(conn)
+{
+    DropWordIndex(conn_);
+}
+
+WordIndexAfterLoad::~WordIndexAfterLoad()
+{
+    if (built_)
+        return;
+    try {
+        if (conn_.inTransaction())
+            conn_.rollbackTrans();
+        BuildWordIndex(conn_);
+    } catch (...) {
+        // Reported nowhere: the load is already on its way out with its own error.
+    }
+}
+
+void WordIndexAfterLoad::finish()
+{
+    built_ = true;
+    BuildWordIndex(conn_);
+}
+
 }  // namespace wm::db
