@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "index_registry.h"
+#include "indexed_query.h"
 #include "kept_connections.h"
 #include "like_pattern.h"
 #include "map_guard.h"
@@ -873,12 +875,16 @@ void TableRecordset::deleteCurrent()
 SqlRecordset::SqlRecordset(Connection& conn, std::string_view sql) : conn_(conn)
 {
     TranslatedQuery q = translateSelect(sql);
+    // A substring search reads its rows through the search index when there is a fresh one.
+    indexed_ = detail::IndexedRows::open(conn_, q.shape);
+    if (indexed_) {
+        eof_ = !indexed_->next();
+        return;
+    }
     Stmt st(conn_, q.sql);
     for (std::size_t i = 0; i < q.params.size(); ++i)
         st.bind(static_cast<int>(i + 1), q.params[i]);
     stmt_ = st.release();
-    for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
-        names_.emplace_back(sqlite3_column_name(stmt_, i));
     step();
 }
 
@@ -889,6 +895,10 @@ SqlRecordset::~SqlRecordset()
 
 void SqlRecordset::step()
 {
+    if (indexed_) {
+        eof_ = !indexed_->next();
+        return;
+    }
     // The statement stands on the current row until the next step; fields are read from it.
     const int rc = sqlite3_step(stmt_);
     conn_.checkMapping();
@@ -916,7 +926,7 @@ Value SqlRecordset::field(std::string_view name) const
         throw Error(kErrEngine, "項目 '" + std::string(name) + "' はこのコレクションにありません。");
     if (eof_)
         noCurrentRow();
-    return columnValue(stmt_, idx);
+    return columnValue(indexed_ ? indexed_->row() : stmt_, idx);
 }
 
 // ---------------------------------------------------------------- create and compact
@@ -1009,6 +1019,7 @@ TableSummary SummarizeDictionary(const std::string& path)
 
 void CloseKeptConnections(const std::string& path)
 {
+    detail::stopSearchIndexBuild(path);
     detail::closeKept(path);
 }
 

@@ -20,6 +20,7 @@ namespace wm::db {
 
 namespace detail {
 struct Handle;
+class IndexedRows;
 }
 
 // Error numbers the program's handlers tell apart.
@@ -170,12 +171,14 @@ public:
     bool bof() const override { return false; }
     void moveNext() override;
     Value field(std::string_view name) const override;
+    // True when the rows come through the dictionary's search index instead of a read of the table.
+    bool throughSearchIndex() const { return indexed_ != nullptr; }
 
 private:
     void step();
     Connection& conn_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::vector<std::string> names_;
+    std::unique_ptr<detail::IndexedRows> indexed_;
     bool eof_ = true;
 };
 
@@ -228,6 +231,9 @@ public:
     // Raises an engine error when the file lost pages under its map while this connection
     // was in use (another program truncated it): what was read may be wrong.
     void checkMapping() const;
+    // Asks the progress handler (as a long query does every few thousand steps); true when
+    // it says to stop.
+    bool progressSaysStop() const { return progress_ && progress_(); }
 
 private:
     std::string path_;
