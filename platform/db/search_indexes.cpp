@@ -204,6 +204,13 @@ std::optional<DatabaseState> currentDatabaseState(const std::string& path)
 void SetSearchIndexFolder(const std::string& folder)
 {
     auto& r = detail::registry();
+    {
+        std::lock_guard lock(r.mutex);
+        if (r.folder == folder)
+            return;
+    }
+    // The indexes of another folder are not these: builds end, open indexes are forgotten.
+    StopSearchIndexes();
     std::lock_guard lock(r.mutex);
     r.folder = folder;
 }

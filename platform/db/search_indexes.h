@@ -11,7 +11,8 @@
 
 namespace wm::db {
 
-// The folder that holds the index files; "" (the default) makes and uses none.
+// The folder that holds the index files; "" (the default) makes and uses none. Changing it
+// ends the builds and forgets the indexes of the folder before.
 void SetSearchIndexFolder(const std::string& folder);
 std::string SearchIndexFolder();
 // The user's cache folder for them: $XDG_CACHE_HOME/wordmoor, else ~/.cache/wordmoor.
