@@ -228,6 +228,9 @@ bool IndexedRows::next()
     }
     empty_ = true;
     sqlite3_reset(fetch_);
+    // The index is read through a map too: a page of it lost to a truncation ends the
+    // search with the error, not with rows missing.
+    conn_.checkMapping();
     return false;
 }
 

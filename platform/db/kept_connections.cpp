@@ -108,6 +108,9 @@ void giveBack(std::unique_ptr<Handle> handle)
     if (handle->schemaTouched && !dictionarySchemaFault(handle->db).empty())
         return;
     handle->schemaTouched = false;
+    // A kept connection keeps no page cache: pages are read from the file's map again,
+    // and the private memory of a connection that wrote or read much goes back at once.
+    sqlite3_db_release_memory(handle->db);
     std::lock_guard lock(p.mutex);
     // One idle connection per path: an older one on the same path goes.
     p.idle.remove_if([&](const std::unique_ptr<Handle>& h) { return h->path == handle->path; });
