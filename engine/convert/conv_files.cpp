@@ -4,6 +4,7 @@
 
 #include "engine/settings/app_files.h"
 #include "platform/db/db.h"
+#include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
 
@@ -30,19 +31,19 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
         prompt.ask(ConvSourceNotChosenMessage());
         return refused;
     }
-    const text::PathStatus src = text::pathStatus(source);
+    const sys::PathStatus src = sys::pathStatus(source);
     switch (src.kind) {
-    case text::PathKind::Missing:
-    case text::PathKind::Folder:
+    case sys::PathKind::Missing:
+    case sys::PathKind::Folder:
         prompt.ask(ConvSourceMissingMessage());
         return refused;
-    case text::PathKind::Other:
+    case sys::PathKind::Other:
         prompt.ask(ConvSourceNotRegularMessage(source));
         return refused;
-    case text::PathKind::Error:
+    case sys::PathKind::Error:
         prompt.ask(ConvPathTestFailedMessage(source, std::strerror(src.error)));
         return refused;
-    case text::PathKind::File:
+    case sys::PathKind::File:
         break;
     }
 
@@ -50,12 +51,12 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
         return refused;
 
     bool created = false;
-    const text::PathStatus dst = text::pathStatus(target);
-    if (dst.kind == text::PathKind::Error) {
+    const sys::PathStatus dst = sys::pathStatus(target);
+    if (dst.kind == sys::PathKind::Error) {
         prompt.ask(ConvPathTestFailedMessage(target, std::strerror(dst.error)));
         return refused;
     }
-    if (dst.kind == text::PathKind::Missing || dst.kind == text::PathKind::Folder) {
+    if (dst.kind == sys::PathKind::Missing || dst.kind == sys::PathKind::Folder) {
         // A folder is no file: creating the database there fails and says so.
         try {
             db::CreateDictionaryDatabase(target);
