@@ -85,6 +85,11 @@ void DropWordIndex(Connection& conn)
     exec(conn, "DROP INDEX IF EXISTS WordID", "drop index");
 }
 
+void SetCacheSize(Connection& conn, int mebibytes)
+{
+    exec(conn, "PRAGMA cache_size = " + std::to_string(-1024 * mebibytes), "cache size");
+}
+
 void BuildWordIndex(Connection& conn)
 {
     if (!HasWordIndex(conn))

@@ -161,3 +161,21 @@ TEST(Connection, ACommitTheGuardRefusesFailsAndRollsBack)
     EXPECT_EQ(wm::testing::keysInOrder(path), (std::vector<std::pair<std::string, std::int64_t>>{{"one", 1}, {"three", 2}}));
     EXPECT_FALSE(conn.readOnly());
 }
+
+TEST(Connection, TheCacheSizeCanBeRaised)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("d.mdb");
+    CreateDictionaryDatabase(path);
+    Connection conn(path);
+    auto cacheSize = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(conn.handle(), "PRAGMA cache_size", -1, &st, nullptr);
+        const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+        return v;
+    };
+    EXPECT_EQ(cacheSize(), -32768);
+    SetCacheSize(conn, 256);
+    EXPECT_EQ(cacheSize(), -262144);
+}
