@@ -2,6 +2,8 @@
 // dialogs, the hint line and its closing. The run it hosts is in data_conv_run.cpp.
 #include "conversion/frm_data_conv.h"
 
+#include <algorithm>
+
 #include "engine/convert/conv_messages.h"
 #include "engine/convert/conv_run.h"
 #include "main_window/frm_find.h"
@@ -21,6 +23,8 @@ ui::FormInstance<class frmDataConv>& instance()
 }
 
 constexpr const char* kFileButtonTip = "ファイル選択のダイアログ ボックスを表示します";
+// The width a drop-down list takes beside its text: its frame, margins and arrow button.
+constexpr int kComboChrome = 480;
 
 }  // namespace
 
@@ -37,9 +41,17 @@ frmDataConv::frmDataConv() : ui::Form("frmDataConv")
     Label3.setCaption("データ形式：");
     Label3.setAlignment(ui::Label::Align::Right);
     Label3.move(240, 390, 975, 255);
-    ConvDicLst.move(1320, 360, 2175, 300);
+    // The list is wide enough for its longest name and the description takes the rest of
+    // the frame's width on up to two lines: in the fonts here neither the longest name nor
+    // the longest description fits the 2175 and 4695 twips they were drawn for.
+    int widestName = 0;
+    for (const char* name : kConvFormatNames)
+        widestName = std::max(widestName, ConvDicLst.textWidth(name));
+    ConvDicLst.move(1320, 360, std::max(2175, widestName + kComboChrome), 300);
     ConvDicLst.setLocked(true);
-    DicDesc.move(3600, 390, 4695, 255);
+    const int descLeft = ConvDicLst.left() + ConvDicLst.width() + 105;
+    DicDesc.setWordWrap(true);
+    DicDesc.move(descLeft, 330, 8415 - descLeft - 120, 510);
     Label2.setCaption("ファイル名：");
     Label2.setAlignment(ui::Label::Align::Right);
     Label2.move(240, 870, 975, 255);

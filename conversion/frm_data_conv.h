@@ -93,7 +93,7 @@ public:
 
     // The progress bar takes at most this many steps: a longer source moves it once per
     // share of lines (the bar holds 32-bit values and each step repaints it).
-    static constexpr std::int64_t kMaxProgressSteps = 10000;
+    static constexpr std::int64_t kMaxProgressSteps = 200;
 
 private:
     void runConversion(ConvFormat format);

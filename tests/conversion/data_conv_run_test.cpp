@@ -161,6 +161,8 @@ TEST_F(DataConvRunTest, TheWindowThroughTheStatesOfARun)
         EXPECT_TRUE(s.hourglass);
     }
     ASSERT_EQ(loop.size(), 250u);
+    // The bar moves in at most kMaxProgressSteps steps, each a share of the lines.
+    const int perStep = static_cast<int>((250 + frmDataConv::kMaxProgressSteps - 1) / frmDataConv::kMaxProgressSteps);
     for (std::size_t i = 0; i < loop.size(); ++i) {
         const auto& s = loop[i];
         const int line = static_cast<int>(i) + 1;
@@ -171,8 +173,8 @@ TEST_F(DataConvRunTest, TheWindowThroughTheStatesOfARun)
         EXPECT_EQ(s.startCaption, "キャンセル");
         EXPECT_FALSE(s.quitEnabled);
         EXPECT_TRUE(s.hourglass);
-        EXPECT_EQ(s.progressMax, 250);
-        EXPECT_EQ(s.progressValue, line);
+        EXPECT_EQ(s.progressMax, 250 / perStep);
+        EXPECT_EQ(s.progressValue, line / perStep);
         // The percentage changes every second line (250 / 100 lines).
         const int shown = line - line % 2;
         EXPECT_EQ(s.percent, std::to_string(static_cast<long long>(static_cast<double>(shown) / 250.0 * 100.0)) + "%");

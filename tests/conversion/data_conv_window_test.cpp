@@ -54,7 +54,16 @@ TEST_F(DataConvWindowTest, OpensIdleFromTheFileMenuWithTheMainWindowDisabled)
 
     // Positions in twips as read back (whole pixels); those inside a frame are the frame's.
     EXPECT_EQ(place(w.Frame2), (Place{120, 480, 8415, 1335}));
-    EXPECT_EQ(place(w.ConvDicLst), (Place{1320, 360, 2175, 300}));
+    // The list is at least as wide as drawn and wide enough for its longest name; the
+    // description stands beside it, inside the frame.
+    EXPECT_EQ(w.ConvDicLst.left(), 1320);
+    EXPECT_EQ(w.ConvDicLst.top(), 360);
+    EXPECT_EQ(w.ConvDicLst.height(), 300);
+    EXPECT_GE(w.ConvDicLst.width(), 2175);
+    EXPECT_GE(w.ConvDicLst.width(), w.ConvDicLst.textWidth("ＣＳＶ（カンマ区切り）") + 300);
+    EXPECT_GT(w.DicDesc.left(), w.ConvDicLst.left() + w.ConvDicLst.width());
+    EXPECT_LE(w.DicDesc.left() + w.DicDesc.width(), w.Frame2.width());
+    EXPECT_LT(w.DicDesc.top() + w.DicDesc.height(), 870);  // above the source file's row
     EXPECT_EQ(place(w.SourceFile), (Place{1440, 1320, 6615, 270}));
     EXPECT_EQ(place(w.sourceButton), (Place{8160, 1320, 255, 255}));
     EXPECT_EQ(place(w.Frame3), (Place{120, 1920, 8415, 855}));
@@ -193,4 +202,24 @@ TEST_F(DataConvWindowTest, TheHintShowsOverTheStartButtonAndGoesOverTheWindow)
     EXPECT_EQ(w.MsgText.text(), "処理を開始する前にすべてのアプリケーションを閉じて下さい。");
     ui::testing::mouseMoveOnForm(w, 20, 20);
     EXPECT_EQ(w.MsgText.text(), "");
+}
+
+TEST_F(DataConvWindowTest, TheProgressBarTakesCountsBeyond32Bits)
+{
+    class frmDataConv& w = open();
+    // A small source moves the bar line by line; a huge one in shares of lines.
+    w.setProgressMax(150);
+    EXPECT_EQ(w.ProgressBar1.min(), 0);
+    EXPECT_EQ(w.ProgressBar1.max(), 150);
+    w.setProgress(37);
+    EXPECT_EQ(w.ProgressBar1.value(), 37);
+    const std::int64_t huge = 6'000'000'000;
+    w.setProgressMax(huge);
+    EXPECT_EQ(w.ProgressBar1.max(), frmDataConv::kMaxProgressSteps);
+    w.setProgress(huge / 2);
+    EXPECT_EQ(w.ProgressBar1.value(), frmDataConv::kMaxProgressSteps / 2);
+    w.setProgress(huge);
+    EXPECT_EQ(w.ProgressBar1.value(), frmDataConv::kMaxProgressSteps);
+    w.setProgress(0);
+    EXPECT_EQ(w.ProgressBar1.value(), 0);
 }
