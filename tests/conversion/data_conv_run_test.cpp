@@ -198,6 +198,14 @@ TEST_F(DataConvRunTest, CancelInTheRecordCountDialogEndsTheRunWithTheWindowOpen)
         host.onDoEvents = [&] {
             if (++yields != 3)
                 return;
+            class frmRecCount& d = frmRecCount();
+            EXPECT_EQ(d.scaleWidth(), 5430);
+            EXPECT_EQ(d.scaleHeight(), 1860);
+            EXPECT_EQ(d.Command1.caption(), "キャンセル");
+            EXPECT_EQ((std::vector<int>{d.Command1.left(), d.Command1.top(), d.Command1.width(), d.Command1.height()}),
+                      (std::vector<int>{2040, 1320, 1335, 375}));
+            EXPECT_EQ((std::vector<int>{d.Label1.left(), d.Label1.top(), d.Label2.left(), d.Label2.top()}),
+                      (std::vector<int>{240, 240, 240, 840}));
             if (byCloseBox)
                 frmRecCount().window()->close();
             else
