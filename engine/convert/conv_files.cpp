@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
 #include "platform/db/db.h"
 #include "platform/sys/file_system.h"
@@ -50,14 +51,16 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
     if (!targetRules(target, prompt))
         return refused;
 
+    // Rule 8 of the database path rules: a file there is appended to, nothing there is
+    // created; a file system that cannot tell refuses the path with the rules' own box.
     bool created = false;
-    const sys::PathStatus dst = sys::pathStatus(target);
-    if (dst.kind == sys::PathKind::Error) {
-        prompt.ask(ConvPathTestFailedMessage(target, std::strerror(dst.error)));
+    const sys::FileProbe dst = sys::probeFile(target);
+    if (dst.state == sys::FileState::Error) {
+        prompt.ask(paths::ExistenceUnknownNotice(paths::PathCaller::Target, target));
         return refused;
     }
-    if (dst.kind == sys::PathKind::Missing || dst.kind == sys::PathKind::Folder) {
-        // A folder is no file: creating the database there fails and says so.
+    if (dst.state == sys::FileState::NoFile) {
+        // A folder or a device is no file: creating the database there fails and says so.
         try {
             db::CreateDictionaryDatabase(target);
         } catch (const db::Error& e) {
