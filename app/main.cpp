@@ -2,6 +2,7 @@
 // the start-up window, the only entry.
 #include <QApplication>
 
+#include "conversion/conversion_commands.h"
 #include "dictionary_admin/dictionary_commands.h"
 #include "main_window/message_boxes.h"
 #include "main_window/startup_form.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     wm::ui::initialise();
     wm::InstallEscapedErrorReporter();
     wm::RegisterWindowCommands(wm::WireDictionaryCommands);
+    wm::RegisterWindowCommands(wm::WireConversionCommands);
     // Substring searches find their rows through indexes kept in the user's cache folder.
     wm::db::SetSearchIndexFolder(wm::db::DefaultSearchIndexFolder());
     wm::StartupForm().show();

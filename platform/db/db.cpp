@@ -341,8 +341,13 @@ std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail
     sqlite3_extended_result_codes(h->db, 1);
     sqlite3_busy_timeout(h->db, 3000);
     registerFunctions(h->db);
-    // A SQLite file of another program is no dictionary either.
-    if (const std::string fault = dictionarySchemaFault(h->db); !fault.empty())
+    // A SQLite file of another program is no dictionary either. A dictionary whose load was
+    // killed while the index was dropped is the program's own: its index is built again.
+    std::string fault = dictionarySchemaFault(h->db);
+    if (!fault.empty() && interruptedLoad(h->db) && sqlite3_db_readonly(h->db, "main") == 0 &&
+        rebuildWordIndex(h->db) == SQLITE_OK)
+        fault = dictionarySchemaFault(h->db);
+    if (!fault.empty())
         cannotOpen(fault);
     sqlite3_exec(h->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     // The file may have been swapped for another between the look at the path and the open:

@@ -285,6 +285,10 @@ private:
     bool built_ = false;
 };
 
+// Sets the page cache of a connection (a connection starts with 32 MiB); pages are taken
+// only as they are used.
+void SetCacheSize(Connection& conn, int mebibytes);
+
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
 // was, when anything exists at the path; on any other failure no file is left behind.

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "kept_connections.h"
 #include "schema.h"
+#include "schema_check.h"
 
 namespace wm::db {
 
@@ -84,15 +85,20 @@ bool HasWordIndex(Connection& conn)
 void DropWordIndex(Connection& conn)
 {
     conn.keptHandle().schemaTouched = true;
-    exec(conn, "DROP INDEX IF EXISTS WordID", "drop index");
+    if (const int rc = dropWordIndexForLoad(conn.handle()); rc != SQLITE_OK)
+        conn.raise(rc, "drop index");
+}
+
+void SetCacheSize(Connection& conn, int mebibytes)
+{
+    exec(conn, "PRAGMA cache_size = " + std::to_string(-1024 * mebibytes), "cache size");
 }
 
 void BuildWordIndex(Connection& conn)
 {
-    if (!HasWordIndex(conn)) {
-        conn.keptHandle().schemaTouched = true;
-        exec(conn, kCreateWordIndex, "create index");
-    }
+    conn.keptHandle().schemaTouched = true;
+    if (const int rc = rebuildWordIndex(conn.handle()); rc != SQLITE_OK)
+        conn.raise(rc, "create index");
 }
 
 WordIndexAfterLoad::WordIndexAfterLoad(Connection& conn) : conn_(conn)
