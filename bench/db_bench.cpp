@@ -719,7 +719,7 @@ int main(int argc, char** argv)
             std::printf("\nsearches: %d seeded texts per kind, half common (500 hits), half rare (few or none);"
                         " ms, median / p90\n",
                         o.queries);
-            std::printf("%-13s %20s %22s %10s %9s  %s\n", "search", "index", "plain LIKE (before)", "speed-up",
+            std::printf("%-20s %20s %22s %10s %9s  %s\n", "search", "index", "plain LIKE (before)", "speed-up",
                         "hits/q", "target met");
             for (const auto& f : figures) {
                 char idx[48], plain[48] = "-", up[16] = "-";
@@ -728,7 +728,7 @@ int main(int argc, char** argv)
                     std::snprintf(plain, sizeof plain, "%.1f / %.1f", f.plain.median, f.plain.p90);
                     std::snprintf(up, sizeof up, "%.0fx", f.plain.median / std::max(f.index.median, 0.001));
                 }
-                std::printf("%-13s %20s %22s %10s %9.0f  < %.0f ms: %s\n", f.name.c_str(), idx, plain, up, f.hits,
+                std::printf("%-20s %20s %22s %10s %9.0f  < %.0f ms: %s\n", f.name.c_str(), idx, plain, up, f.hits,
                             f.target, f.index.median < f.target ? "yes" : "NO");
             }
         }

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     std::printf("list-mode searches, %d seeded texts per kind (half common, half rare), from the start of the search"
                 " to the first page and the list; ms, median / p90\n",
                 queries);
-    std::printf("%-13s %18s %22s %9s  %s\n", "search", "index", "plain LIKE (before)", "hits/q", "target met");
+    std::printf("%-20s %18s %22s %9s  %s\n", "search", "index", "plain LIKE (before)", "hits/q", "target met");
     AnonPeak searching;
     {
         std::vector<double> prefix;
@@ -150,38 +150,44 @@ int main(int argc, char** argv)
             prefix.push_back(timedSearch(f, 1, "a"));
         prefix.erase(prefix.begin());  // warm-up
         const Spread p = spread(prefix);
-        std::printf("%-13s %8.2f / %7.2f %22s %9d  < 60 ms: %s  (read through the index WordID)\n", "prefix", p.median,
+        std::printf("%-20s %8.2f / %7.2f %22s %9d  < 60 ms: %s  (read through the index WordID)\n", "prefix", p.median,
                     p.p90, "", wm::ListDataRecordCount(), p.median < 60 ? "yes" : "NO");
     }
     for (const wm::bench::QueryKind kind : wm::bench::kQueryKinds) {
         const auto texts = wm::bench::seededQueryTexts(kind, entries, queries, 2026);
         for (const auto& t : texts)  // warm-up
             timedSearch(f, t.mode, t.text);
-        std::vector<double> indexed, plain;
-        double hits = 0;
+        // Common texts (they reach the row limit) and rare ones (few rows or none) apart: a
+        // rare text is what made a search read the whole table.
+        std::vector<double> indexed[2], plain[2];
+        double hits[2] = {0, 0};
         const long answersBefore = wm::db::SearchIndexAnswers();
         for (const auto& t : texts) {
-            indexed.push_back(timedSearch(f, t.mode, t.text));
-            hits += wm::ListDataRecordCount();
+            indexed[t.common].push_back(timedSearch(f, t.mode, t.text));
+            hits[t.common] += wm::ListDataRecordCount();
         }
         if (wm::db::SearchIndexAnswers() - answersBefore != static_cast<long>(texts.size()))
             std::fprintf(stderr, "warning: not every search went through the index\n");
         if (plainEvery > 0) {
             wm::db::SetSearchIndexFolder("");
-            for (std::size_t i = 0; i < texts.size(); i += static_cast<std::size_t>(plainEvery))
-                plain.push_back(timedSearch(f, texts[i].mode, texts[i].text));
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if ((i / 2) % static_cast<std::size_t>(plainEvery) == 0)
+                    plain[texts[i].common].push_back(timedSearch(f, texts[i].mode, texts[i].text));
             wm::db::SetSearchIndexFolder(indexFolder);
             wm::db::StartSearchIndex(dbPath);
             wm::db::WaitForSearchIndex(dbPath);
         }
-        const Spread a = spread(indexed), b = spread(plain);
         const double target = kind == wm::bench::QueryKind::Middle || kind == wm::bench::QueryKind::Suffix ||
                                       kind == wm::bench::QueryKind::Wildcard
                                   ? 30
                                   : 100;
-        std::printf("%-13s %8.2f / %7.2f %10.1f / %9.1f %9.0f  < %.0f ms: %s\n", wm::bench::queryKindName(kind),
-                    a.median, a.p90, b.median, b.p90, hits / static_cast<double>(texts.size()), target,
-                    a.median < target ? "yes" : "NO");
+        for (const int common : {1, 0}) {
+            const Spread a = spread(indexed[common]), b = spread(plain[common]);
+            const std::string name = std::string(wm::bench::queryKindName(kind)) + (common ? " common" : " rare");
+            std::printf("%-20s %8.2f / %7.2f %10.1f / %9.1f %9.0f  < %.0f ms: %s\n", name.c_str(), a.median, a.p90,
+                        b.median, b.p90, hits[common] / static_cast<double>(std::max<std::size_t>(1, indexed[common].size())),
+                        target, a.median < target ? "yes" : "NO");
+        }
     }
     const double searchPeak = searching.stopMegabytes();
 

@@ -184,39 +184,47 @@ std::vector<SearchFigure> measureSearchSets(const std::string& database, const s
             db::Connection conn(database);
             readRows(*conn.execute(q));
         }
-        std::vector<double> indexed, plain;
-        std::size_t hits = 0;
-        for (std::size_t i = 0; i < queries.size(); ++i) {
-            const auto t0 = Clock::now();
-            std::size_t rows;
-            {
-                db::Connection conn(database);
-                auto rs = conn.execute(queries[i]);
-                if (!rs->throughSearchIndex())
-                    fail("not through the index: " + queries[i]);
-                rows = readRows(*rs);
+        // Common texts (they reach the row limit) and rare ones (few rows or none) are two
+        // figures: a rare text is what made a search read the whole table.
+        for (const bool common : {true, false}) {
+            std::vector<double> indexed, plain;
+            std::size_t hits = 0;
+            int count = 0;
+            for (std::size_t i = 0; i < queries.size(); ++i) {
+                if (texts[i].common != common)
+                    continue;
+                const auto t0 = Clock::now();
+                std::size_t rows;
+                {
+                    db::Connection conn(database);
+                    auto rs = conn.execute(queries[i]);
+                    if (!rs->throughSearchIndex())
+                        fail("not through the index: " + queries[i]);
+                    rows = readRows(*rs);
+                }
+                indexed.push_back(msSince(t0));
+                hits += rows;
+                if (plainEvery > 0 && count % plainEvery == 0) {
+                    const auto t1 = Clock::now();
+                    const std::size_t plainHits = plainRows(raw, queries[i]);
+                    plain.push_back(msSince(t1));
+                    if (plainHits != rows)
+                        fail("the index and the plain evaluation found different rows: " + queries[i]);
+                }
+                ++count;
             }
-            indexed.push_back(msSince(t0));
-            hits += rows;
-            if (plainEvery > 0 && i % static_cast<std::size_t>(plainEvery) == 0) {
-                const auto t1 = Clock::now();
-                const std::size_t plainHits = plainRows(raw, queries[i]);
-                plain.push_back(msSince(t1));
-                if (plainHits != rows)
-                    fail("the index and the plain evaluation found different rows: " + queries[i]);
-            }
+            SearchFigure f;
+            f.name = std::string(queryKindName(kind)) + (common ? " common" : " rare");
+            f.index = spread(indexed);
+            f.plain = spread(plain);
+            f.plainMeasured = !plain.empty();
+            f.target = targetOf(kind);
+            f.queries = count;
+            f.hits = count == 0 ? 0 : static_cast<double>(hits) / count;
+            out.push_back(f);
+            std::fprintf(stderr, "%-20s index median %.2f ms p90 %.2f ms; plain median %.1f ms p90 %.1f ms\n",
+                         f.name.c_str(), f.index.median, f.index.p90, f.plain.median, f.plain.p90);
         }
-        SearchFigure f;
-        f.name = queryKindName(kind);
-        f.index = spread(indexed);
-        f.plain = spread(plain);
-        f.plainMeasured = !plain.empty();
-        f.target = targetOf(kind);
-        f.queries = static_cast<int>(queries.size());
-        f.hits = queries.empty() ? 0 : static_cast<double>(hits) / static_cast<double>(queries.size());
-        out.push_back(f);
-        std::fprintf(stderr, "%-12s index median %.2f ms p90 %.2f ms; plain median %.1f ms p90 %.1f ms\n", f.name.c_str(),
-                     f.index.median, f.index.p90, f.plain.median, f.plain.p90);
     }
     sqlite3_close(raw);
     return out;
