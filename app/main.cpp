@@ -7,6 +7,8 @@
 #include "main_window/message_boxes.h"
 #include "main_window/startup_form.h"
 #include "main_window/window_commands.h"
+#include "platform/db/db.h"
+#include "platform/db/search_indexes.h"
 #include "platform/ui/app.h"
 
 int main(int argc, char** argv)
@@ -17,6 +19,11 @@ int main(int argc, char** argv)
     wm::InstallEscapedErrorReporter();
     wm::RegisterWindowCommands(wm::WireDictionaryCommands);
     wm::RegisterWindowCommands(wm::WireConversionCommands);
+    // Substring searches find their rows through indexes kept in the user's cache folder.
+    wm::db::SetSearchIndexFolder(wm::db::DefaultSearchIndexFolder());
     wm::StartupForm().show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    wm::db::StopSearchIndexes();
+    wm::db::CloseAllKeptConnections();
+    return status;
 }

@@ -9,7 +9,9 @@
 //
 // --only FIGURE measures one figure (build, seek_walk_50, prefix_top500, middle_top500,
 // suffix_top500, translation_top500, walk_peak_memory), which is handy under a profiler.
-// --only walk is the child process whose peak memory walk_peak_memory reports.
+// --only walk is the child process whose peak private memory walk_peak_memory reports.
+// --only index_build builds the search index afresh; --only searches measures the seeded
+// query sets of every search mode through the index and the plain way.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,12 +24,17 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
+#include "bench/search_figures.h"
 #include "bench/synthetic_dictionary.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/db/search_indexes.h"
 #include "platform/db/sql_translate.h"
 
 namespace {
@@ -51,6 +58,10 @@ struct Options {
     int buildRuns = 3;
     bool rebuild = false;
     std::string only;
+    std::string indexFolder = "/tmp/wordmoor-bench-index";
+    int queries = 20;     // texts of each search kind
+    int plainEvery = 1;   // every n-th of them also the plain way (0: none)
+    bool rebuildIndex = false;
 };
 
 // Everything read is summed here, so no read can be optimised away.
@@ -165,8 +176,12 @@ double buildThroughLayer(const std::string& path, std::uint64_t n)
     removeDatabase(path);
     wm::db::CreateDictionaryDatabase(path);
     wm::db::Connection conn(path);
+    // The index is built once after the rows, as the program's builders do.
+    auto t0 = Clock::now();
+    auto index = std::make_unique<wm::db::WordIndexAfterLoad>(conn);
     auto rs = conn.openTable();
-    return timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
+    double ms = msSince(t0);
+    ms += timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
         conn.beginTrans();
         for (const SyntheticEntry& e : chunk) {
             rs->addNew();
@@ -179,6 +194,11 @@ double buildThroughLayer(const std::string& path, std::uint64_t n)
         }
         conn.commitTrans();
     });
+    rs.reset();
+    t0 = Clock::now();
+    index->finish();
+    ms += msSince(t0);
+    return ms;
 }
 
 double buildDirect(const std::string& path, std::uint64_t n)
@@ -186,9 +206,12 @@ double buildDirect(const std::string& path, std::uint64_t n)
     removeDatabase(path);
     wm::db::CreateDictionaryDatabase(path);
     RawDb db(path);
+    auto t0 = Clock::now();
+    db.exec("DROP INDEX WordID");
     sqlite3_stmt* ins =
         db.prepare("INSERT INTO Dictionary (Word, Pronunciation, WordPhrase, Description, Example) VALUES (?, ?, ?, ?, ?)");
-    const double ms = timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
+    double ms = msSince(t0);
+    ms += timedBuild(n, [&](const std::vector<SyntheticEntry>& chunk) {
         db.exec("BEGIN IMMEDIATE");
         for (const SyntheticEntry& e : chunk) {
             bindText(ins, 1, e.word);
@@ -202,6 +225,9 @@ double buildDirect(const std::string& path, std::uint64_t n)
         db.exec("COMMIT");
     });
     sqlite3_finalize(ins);
+    t0 = Clock::now();
+    db.exec(wm::db::kCreateWordIndex);
+    ms += msSince(t0);
     return ms;
 }
 
@@ -369,21 +395,25 @@ long vmHwmKb()
     return -1;
 }
 
-// `--only walk`: a process that opens the dictionary and does nothing but seek walks.
+// `--only walk`: a process that opens the dictionary and does nothing but seek walks. Its
+// private memory (RssAnon) is sampled after every walk; VmHWM also counts the pages of the
+// mapped dictionary, which are the file's, not the process's.
 int onlyWalks(const Options& o)
 {
     wm::db::Connection conn(o.db);
     auto rs = conn.openTable();
     std::vector<double> ms;
+    long anonPeak = 0;
     for (int run = 0; run < o.runs; ++run) {
         for (int k = 0; k < kWalksPerRun; ++k) {
             const std::string p = walkPrefix(run, k);
             const auto t0 = Clock::now();
             walkLayer(*rs, p);
             ms.push_back(msSince(t0));
+            anonPeak = std::max(anonPeak, wm::bench::rssAnonKb());
         }
     }
-    std::printf("vmhwm_kb %ld walk_median_ms %.4f\n", vmHwmKb(), median(ms));
+    std::printf("rssanon_kb %ld vmhwm_kb %ld walk_median_ms %.4f\n", anonPeak, vmHwmKb(), median(ms));
     return 0;
 }
 
@@ -396,19 +426,19 @@ std::string selfPath()
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
-// Runs `--only walk` in a child process and returns its peak resident set in kB.
-long childWalkPeakKb(const Options& o)
+// Runs `--only walk` in a child process; its peak RssAnon and its VmHWM in kB.
+std::pair<long, long> childWalkPeakKb(const Options& o)
 {
     const std::string cmd = "'" + selfPath() + "' --only walk --db '" + o.db + "' --runs " + std::to_string(o.runs);
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p)
         die("cannot start " + cmd);
-    long kb = -1;
+    long anon = -1, hwm = -1;
     double walkMs = 0;
-    if (std::fscanf(p, "vmhwm_kb %ld walk_median_ms %lf", &kb, &walkMs) != 2)
-        kb = -1;
+    if (std::fscanf(p, "rssanon_kb %ld vmhwm_kb %ld walk_median_ms %lf", &anon, &hwm, &walkMs) != 3)
+        anon = hwm = -1;
     ::pclose(p);
-    return kb;
+    return {anon, hwm};
 }
 
 // ---------------------------------------------------------------- report
@@ -493,9 +523,18 @@ Options parse(int argc, char** argv)
             o.rebuild = true;
         else if (a == "--only")
             o.only = value();
+        else if (a == "--index-folder")
+            o.indexFolder = value();
+        else if (a == "--queries")
+            o.queries = std::max(2, std::stoi(value()));
+        else if (a == "--plain-every")
+            o.plainEvery = std::max(0, std::stoi(value()));
+        else if (a == "--rebuild-index")
+            o.rebuildIndex = true;
         else
             die("unknown option " + a +
-                "\nusage: db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only FIGURE]");
+                "\nusage: db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only FIGURE]"
+                " [--index-folder PATH] [--rebuild-index] [--queries K] [--plain-every E]");
     }
     if (o.db.empty())
         o.db = "/tmp/wordmoor-bench-" + std::to_string(o.entries) + ".mdb";
@@ -622,7 +661,7 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* figure) { return o.only.empty() || o.only == figure; };
     {
         bool known = o.only.empty() || o.only == "build" || o.only == "seek_walk_50" || o.only == "prefix_top500" ||
-                     o.only == "walk_peak_memory";
+                     o.only == "walk_peak_memory" || o.only == "index_build" || o.only == "searches";
         for (const Scan& scan : kScans)
             known = known || o.only == scan.name;
         if (!known)
@@ -652,11 +691,49 @@ int main(int argc, char** argv)
                 rows.push_back(measureScan(o, scan, conn, raw));
     }
     if (wanted("walk_peak_memory")) {
-        const long kb = childWalkPeakKb(o);
-        rows.push_back({"walk_peak_memory", static_cast<double>(kb) / 1024.0, 0, "MB", 100.0, false,
-                        "VmHWM of a process that only walks"});
+        const auto [anon, hwm] = childWalkPeakKb(o);
+        char note[96];
+        std::snprintf(note, sizeof note, "RssAnon of a process that only walks (VmHWM %.0f MB with the mapped file)",
+                      static_cast<double>(hwm) / 1024.0);
+        rows.push_back({"walk_peak_memory", static_cast<double>(anon) / 1024.0, 0, "MB", 100.0, false, note});
     }
     printReport(o, rows);
+
+    // The substring searches through the search index, beside the plain LIKE evaluation.
+    if (wanted("index_build") || wanted("searches")) {
+        const bool haveIndex = [&] {
+            wm::db::SetSearchIndexFolder(o.indexFolder);
+            const bool ready = !o.rebuildIndex && wm::db::WaitForSearchIndex(o.db);
+            wm::db::StopSearchIndexes();
+            return ready;
+        }();
+        if (!haveIndex || o.only == "index_build") {
+            const wm::bench::IndexBuildFigure b = wm::bench::measureIndexBuild(o.db, o.indexFolder);
+            std::printf("\nsearch index  built in %.1f s (in the background; searches read the table meanwhile),"
+                        " %.0f MB, peak RssAnon while building %.1f MB\n",
+                        b.seconds, b.megabytes, b.peakAnonMegabytes);
+        }
+        if (wanted("searches")) {
+            const auto figures =
+                wm::bench::measureSearchSets(o.db, o.indexFolder, o.entries, o.queries, o.plainEvery);
+            std::printf("\nsearches: %d seeded texts per kind, half common (500 hits), half rare (few or none);"
+                        " ms, median / p90\n",
+                        o.queries);
+            std::printf("%-20s %20s %22s %10s %9s  %s\n", "search", "index", "plain LIKE (before)", "speed-up",
+                        "hits/q", "target met");
+            for (const auto& f : figures) {
+                char idx[48], plain[48] = "-", up[16] = "-";
+                std::snprintf(idx, sizeof idx, "%.2f / %.2f", f.index.median, f.index.p90);
+                if (f.plainMeasured) {
+                    std::snprintf(plain, sizeof plain, "%.1f / %.1f", f.plain.median, f.plain.p90);
+                    std::snprintf(up, sizeof up, "%.0fx", f.plain.median / std::max(f.index.median, 0.001));
+                }
+                std::printf("%-20s %20s %22s %10s %9.0f  < %.0f ms: %s\n", f.name.c_str(), idx, plain, up, f.hits,
+                            f.target, f.index.median < f.target ? "yes" : "NO");
+            }
+        }
+        wm::db::StopSearchIndexes();
+    }
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(g_sink));
     return 0;
 }

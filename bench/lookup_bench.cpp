@@ -39,24 +39,20 @@ void buildDictionary(const std::string& path, std::uint64_t n)
     std::fprintf(stderr, "building %s with %llu entries...\n", path.c_str(), static_cast<unsigned long long>(n));
     wm::db::CreateDictionaryDatabase(path);
     wm::db::Connection conn(path);
-    auto rs = conn.openTable();
+    wm::db::WordIndexAfterLoad index(conn);
+    wm::db::RowInserter insert(conn);
     wm::bench::SyntheticEntry e;
     conn.beginTrans();
     for (std::uint64_t i = 0; i < n; ++i) {
         wm::bench::fillSyntheticEntry(i, n, e);
-        rs->addNew();
-        rs->set("Word", e.word);
-        rs->set("Pronunciation", e.pronunciation);
-        rs->set("WordPhrase", e.wordPhrase);
-        rs->set("Description", e.description);
-        rs->set("Example", e.example);
-        rs->update();
+        insert.insert(e.word, e.pronunciation, e.wordPhrase, e.description, e.example);
         if ((i + 1) % 50000 == 0) {
             conn.commitTrans();
             conn.beginTrans();
         }
     }
     conn.commitTrans();
+    index.finish();
 }
 
 struct Stats {

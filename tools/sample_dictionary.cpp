@@ -126,19 +126,13 @@ void buildSampleDatabase(const std::vector<SampleEntry>& entries, const std::str
     db::CreateDictionaryDatabase(path);
     try {
         db::Connection conn(path);
+        db::WordIndexAfterLoad index(conn);
+        db::RowInserter insert(conn);
         conn.beginTrans();
-        auto table = conn.openTable();
-        for (const SampleEntry& e : entries) {
-            table->addNew();
-            table->set("Word", db::Value(e.word));
-            table->set("Pronunciation", db::Value(e.pronunciation));
-            table->set("WordPhrase", db::Value(e.wordPhrase));
-            table->set("Description", db::Value(e.description));
-            table->set("Example", db::Value(e.example));
-            table->update();
-        }
-        table.reset();
+        for (const SampleEntry& e : entries)
+            insert.insert(e.word, e.pronunciation, e.wordPhrase, e.description, e.example);
         conn.commitTrans();
+        index.finish();
     } catch (...) {
         // The file was made here, so a failed build takes it away again.
         ::unlink(path.c_str());

@@ -38,7 +38,9 @@ ConvTarget::~ConvTarget()
 
 void ConvTarget::prepareForLoad()
 {
-    if (!created_)
+    // A target that holds no row yet, made by this run or before, is loaded without the
+    // index: building it once afterwards is much faster than keeping it in step row by row.
+    if (!created_ && !conn_->openTable()->eof())
         return;
     db::DropWordIndex(*conn_);
     indexDropped_ = true;

@@ -15,10 +15,10 @@
 namespace wm {
 
 // The target table during a run. Rows go in through one prepared insert, in transactions
-// committed every `batchRows` rows. For a target the run created, the index WordID is
-// dropped before the first row (prepareForLoad) and built again by finish(), which every
-// way out of the run calls; the destructor does what finish() left undone, should an
-// exception pass the run.
+// committed every `batchRows` rows. For a target the run created, or one that held no row
+// when the load began, the index WordID is dropped before the first row (prepareForLoad) and
+// built again by finish(), which every way out of the run calls; the destructor does what
+// finish() left undone, should an exception pass the run.
 class ConvTarget {
 public:
     // Opens the database and the insert. Raises the database's error when the file is no

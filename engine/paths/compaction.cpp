@@ -63,6 +63,9 @@ void verifyStep(const std::string& database, const std::string& copy)
 
 void backupStep(const std::string& database, const std::string& backup)
 {
+    // The byte copy opens and closes the database with plain file calls, which would drop
+    // the locks of any connection the program keeps open on it.
+    db::CloseKeptConnections(database);
     std::string error;
     if (!sys::copyFileExclusive(database, backup, &error))
         fileFailure(error);
@@ -139,6 +142,7 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
         sys::copyOwner(*real, copy);
         if (beforeReplace())
             beforeReplace()(*real);
+        db::CloseKeptConnections(*real);
         steps.replace(copy, *real);
     } catch (const std::exception& e) {
         if (backupWanted && !backupWasThere && sys::entryExists(backupPath))

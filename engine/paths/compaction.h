@@ -35,7 +35,8 @@ CompactionSteps DefaultCompactionSteps();
 
 // Called with the database file's path right before the compacted copy replaces it:
 // whatever keeps a connection open on that database closes it there. Empty by default (the
-// program opens and closes its connections within each operation).
+// database layer's own kept connections are closed by the compaction itself, before the
+// byte copy of the backup and before the replace).
 void SetBeforeDatabaseReplace(std::function<void(const std::string& databasePath)> hook);
 
 struct CompactionOutcome {

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <optional>
 
+#include "index_registry.h"
+#include "indexed_query.h"
+#include "kept_connections.h"
 #include "like_pattern.h"
+#include "map_guard.h"
 #include "schema_check.h"
 #include "platform/text/case_fold.h"
 #include "schema.h"
@@ -198,6 +202,7 @@ public:
     bool step()
     {
         const int rc = sqlite3_step(st_);
+        conn_.checkMapping();
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -310,37 +315,78 @@ void registerFunctions(sqlite3* db)
                                jetLike, nullptr, nullptr, nullptr);
 }
 
-Connection::Connection(const std::string& path) : path_(path)
+namespace {
+
+// Maps up to SQLite's own limit for a map (a larger file is mapped in part).
+constexpr const char* kMapSizePragma = "PRAGMA mmap_size = 2147418112";
+
+// Opens the file at `path` as a dictionary database on a connection of its own.
+std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail::FileIdentity& identity)
 {
+    auto h = std::make_unique<detail::Handle>();
+    h->path = path;
+    h->identity = identity;
     auto cannotOpen = [&](const std::string& why) {
-        if (db_) {
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-        }
+        h.reset();
         throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。" + why);
     };
-    if (!text::fileExists(path))
-        cannotOpen("ファイルが見つかりません。");
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &h->db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_close_v2(h->db);
+        h->db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &h->db, SQLITE_OPEN_READONLY, nullptr);
     }
     if (rc != SQLITE_OK)
         cannotOpen(kEngineLead + sqlite3_errstr(rc));
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 3000);
-    registerFunctions(db_);
+    sqlite3_extended_result_codes(h->db, 1);
+    sqlite3_busy_timeout(h->db, 3000);
+    registerFunctions(h->db);
     // A SQLite file of another program is no dictionary either. A dictionary whose load was
     // killed while the index was dropped is the program's own: its index is built again.
-    std::string fault = dictionarySchemaFault(db_);
-    if (!fault.empty() && interruptedLoad(db_) && sqlite3_db_readonly(db_, "main") == 0 &&
-        rebuildWordIndex(db_) == SQLITE_OK)
-        fault = dictionarySchemaFault(db_);
+    std::string fault = dictionarySchemaFault(h->db);
+    if (!fault.empty() && interruptedLoad(h->db) && sqlite3_db_readonly(h->db, "main") == 0 &&
+        rebuildWordIndex(h->db) == SQLITE_OK)
+        fault = dictionarySchemaFault(h->db);
     if (!fault.empty())
         cannotOpen(fault);
-    sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    sqlite3_exec(h->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // The file may have been swapped for another between the look at the path and the open:
+    // such a connection serves this use only, and is not mapped.
+    const std::optional<detail::FileIdentity> after = detail::identityOf(path);
+    h->keepable = after && after->sameFile(identity);
+    // Pages are read straight from the file's map instead of being copied into the page
+    // cache, when a truncation of the file by another program can be survived.
+    if (h->keepable && detail::registerMappedFile(identity.dev, identity.ino)) {
+        h->mapped = true;
+        sqlite3_exec(h->db, kMapSizePragma, nullptr, nullptr, nullptr);
+    }
+    return h;
+}
+
+}  // namespace
+
+Connection::Connection(const std::string& path, Reuse reuse) : path_(path)
+{
+    const std::optional<detail::FileIdentity> now = detail::identityOf(path);
+    if (!now)
+        throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。ファイルが見つかりません。");
+    if (reuse == Reuse::Kept)
+        handle_ = detail::takeKept(path, *now);
+    if (!handle_) {
+        handle_ = openHandle(path, *now);
+        if (reuse == Reuse::Fresh)
+            handle_->keepable = false;
+    }
+    db_ = handle_->db;
+    handle_->changesAtTake = sqlite3_total_changes64(db_);
+    handle_->faultsAtTake = detail::mappingFaults();
+}
+
+void Connection::checkMapping() const
+{
+    if (detail::mappingFaults() != handle_->faultsAtTake)
+        throw Error(kErrEngine, kEngineLead + "データベース ファイル '" + path_ +
+                                    "' が読み取り中にほかのプログラムによって切り詰められました。");
 }
 
 void Connection::setCommitGuard(std::function<bool()> guard)
@@ -366,11 +412,17 @@ bool Connection::readOnly() const
 
 Connection::~Connection()
 {
-    if (db_) {
-        if (inTransaction())
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
-    }
+    if (!db_)
+        return;
+    if (inTransaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // No statement may stay in the middle of a read: a live read holds a shared lock on the
+    // file, which would keep every writer waiting while the connection is kept.
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        sqlite3_reset(st);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    detail::giveBack(std::move(handle_));
 }
 
 void Connection::raise(int rc, const std::string& /*what*/) const
@@ -447,15 +499,33 @@ bool Connection::inTransaction() const
 
 TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
 {
-    moveFirst();
+    detail::Handle& h = conn_.keptHandle();
+    if (!h.tableStatementsLent) {
+        h.tableStatementsLent = true;
+        statements_ = &h.tableStatements;
+        borrowedStatements_ = true;
+    }
+    try {
+        moveFirst();
+    } catch (...) {
+        if (borrowedStatements_)
+            h.tableStatementsLent = false;
+        throw;
+    }
 }
 
 TableRecordset::~TableRecordset()
 {
     rowInWalk_ = false;
     resetWalks();
-    for (sqlite3_stmt* st : statements_)
+    for (sqlite3_stmt* st : ownStatements_)
         sqlite3_finalize(st);
+    if (borrowedStatements_) {
+        for (sqlite3_stmt* st : *statements_)
+            if (st)
+                sqlite3_reset(st);
+        conn_.keptHandle().tableStatementsLent = false;
+    }
 }
 
 void TableRecordset::resetWalks()
@@ -484,6 +554,8 @@ bool TableRecordset::stepWalk()
     const bool stoodOnRow = rowInWalk_;
     rowInWalk_ = false;
     const int rc = sqlite3_step(forward_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        conn_.checkMapping();
     if (rc == SQLITE_ROW) {
         if (sqlite3_column_type(forward_, 0) == SQLITE_TEXT) {
             const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(forward_, 0));
@@ -524,9 +596,9 @@ bool TableRecordset::stepWalk()
 
 sqlite3_stmt* TableRecordset::statement(int slot)
 {
-    if (statements_.empty())
-        statements_.assign(kSlotCount, nullptr);
-    sqlite3_stmt*& st = statements_[static_cast<std::size_t>(slot)];
+    if (statements_->empty())
+        statements_->assign(kSlotCount, nullptr);
+    sqlite3_stmt*& st = (*statements_)[static_cast<std::size_t>(slot)];
     if (!st) {
         const std::string sql = tableSql(slot);
         const int rc = sqlite3_prepare_v3(conn_.handle(), sql.c_str(), static_cast<int>(sql.size()),
@@ -568,6 +640,7 @@ void TableRecordset::loadFrom(sqlite3_stmt* st)
 bool TableRecordset::stepInto(sqlite3_stmt* st)
 {
     const int rc = sqlite3_step(st);
+    conn_.checkMapping();
     if (rc == SQLITE_ROW) {
         loadFrom(st);
         return true;
@@ -807,12 +880,16 @@ void TableRecordset::deleteCurrent()
 SqlRecordset::SqlRecordset(Connection& conn, std::string_view sql) : conn_(conn)
 {
     TranslatedQuery q = translateSelect(sql);
+    // A substring search reads its rows through the search index when there is a fresh one.
+    indexed_ = detail::IndexedRows::open(conn_, q.shape);
+    if (indexed_) {
+        eof_ = !indexed_->next();
+        return;
+    }
     Stmt st(conn_, q.sql);
     for (std::size_t i = 0; i < q.params.size(); ++i)
         st.bind(static_cast<int>(i + 1), q.params[i]);
     stmt_ = st.release();
-    for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
-        names_.emplace_back(sqlite3_column_name(stmt_, i));
     step();
 }
 
@@ -823,8 +900,13 @@ SqlRecordset::~SqlRecordset()
 
 void SqlRecordset::step()
 {
+    if (indexed_) {
+        eof_ = !indexed_->next();
+        return;
+    }
     // The statement stands on the current row until the next step; fields are read from it.
     const int rc = sqlite3_step(stmt_);
+    conn_.checkMapping();
     if (rc == SQLITE_ROW) {
         eof_ = false;
         return;
@@ -849,7 +931,7 @@ Value SqlRecordset::field(std::string_view name) const
         throw Error(kErrEngine, "項目 '" + std::string(name) + "' はこのコレクションにありません。");
     if (eof_)
         noCurrentRow();
-    return columnValue(stmt_, idx);
+    return columnValue(indexed_ ? indexed_->row() : stmt_, idx);
 }
 
 // ---------------------------------------------------------------- create and compact
@@ -901,7 +983,7 @@ void CompactDatabase(const std::string& source, const std::string& target)
 {
     if (text::fileExists(target) || ::access(target.c_str(), F_OK) == 0)
         throw Error(kErrFileExists, "ファイル '" + target + "' は既に存在します。");
-    Connection conn(source);
+    Connection conn(source, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "VACUUM INTO ?1", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
@@ -920,7 +1002,7 @@ void CompactDatabase(const std::string& source, const std::string& target)
 
 TableSummary SummarizeDictionary(const std::string& path)
 {
-    Connection conn(path);
+    Connection conn(path, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "SELECT count(*), coalesce(max(AutoID), 0) FROM Dictionary", -1, &st,
                                 nullptr);
@@ -940,9 +1022,20 @@ TableSummary SummarizeDictionary(const std::string& path)
     return out;
 }
 
+void CloseKeptConnections(const std::string& path)
+{
+    detail::stopSearchIndexBuild(path);
+    detail::closeKept(path);
+}
+
+void CloseAllKeptConnections()
+{
+    detail::closeAllKept();
+}
+
 void CheckIntegrity(const std::string& path)
 {
-    Connection conn(path);
+    Connection conn(path, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "PRAGMA integrity_check", -1, &st, nullptr);
     std::string first;

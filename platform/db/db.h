@@ -18,6 +18,11 @@ struct sqlite3_stmt;
 
 namespace wm::db {
 
+namespace detail {
+struct Handle;
+class IndexedRows;
+}
+
 // Error numbers the program's handlers tell apart.
 inline constexpr std::int32_t kErrCannotOpen = static_cast<std::int32_t>(0x80004005);  // missing or foreign file
 inline constexpr std::int32_t kErrNoCurrentRow = 3021;       // BOF or EOF, or the row was deleted
@@ -150,7 +155,10 @@ private:
     // The current row's fields are still in the walk statement and are read from there;
     // they are copied out only when the statement is reset while it stands on the row.
     bool rowInWalk_ = false;
-    std::vector<sqlite3_stmt*> statements_;
+    // The connection's own statements when they are free, else statements of this recordset.
+    std::vector<sqlite3_stmt*> ownStatements_;
+    std::vector<sqlite3_stmt*>* statements_ = &ownStatements_;
+    bool borrowedStatements_ = false;
     int storesAsGiven_ = -1;  // not known yet
 };
 
@@ -163,21 +171,30 @@ public:
     bool bof() const override { return false; }
     void moveNext() override;
     Value field(std::string_view name) const override;
+    // True when the rows come through the dictionary's search index instead of a read of the table.
+    bool throughSearchIndex() const { return indexed_ != nullptr; }
 
 private:
     void step();
     Connection& conn_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::vector<std::string> names_;
+    std::unique_ptr<detail::IndexedRows> indexed_;
     bool eof_ = true;
 };
 
 class Connection {
 public:
+    // Kept: the connection is taken from the ones kept open on the same file when there is
+    // one, and kept open for the next user afterwards. Fresh: a connection of its own,
+    // closed when done (one-off work on files the program does not read again).
+    enum class Reuse { Kept, Fresh };
+
     // Opens a dictionary database. Never creates a file: a missing file, a file that is
     // not a database, or a database whose table `Dictionary` (with its six columns) or
-    // index `WordID` is missing or made otherwise is kErrCannotOpen.
-    explicit Connection(const std::string& path);
+    // index `WordID` is missing or made otherwise is kErrCannotOpen. A kept connection is
+    // used only while the file at the path is the one it was opened on, unchanged by
+    // anybody else; otherwise the file is opened anew, with the same errors.
+    explicit Connection(const std::string& path, Reuse reuse = Reuse::Kept);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -209,8 +226,18 @@ public:
     // for a reader of the code; the description is SQLite's text after a Japanese lead).
     [[noreturn]] void raise(int rc, const std::string& what) const;
 
+    // The open connection underneath (the layer's own parts).
+    detail::Handle& keptHandle() const { return *handle_; }
+    // Raises an engine error when the file lost pages under its map while this connection
+    // was in use (another program truncated it): what was read may be wrong.
+    void checkMapping() const;
+    // Asks the progress handler (as a long query does every few thousand steps); true when
+    // it says to stop.
+    bool progressSaysStop() const { return progress_ && progress_(); }
+
 private:
     std::string path_;
+    std::unique_ptr<detail::Handle> handle_;
     sqlite3* db_ = nullptr;
     std::function<bool()> progress_;
     std::function<bool()> commitGuard_;
@@ -242,6 +269,22 @@ void DropWordIndex(Connection& conn);
 // Builds the index when it is missing (nothing happens when it is there).
 void BuildWordIndex(Connection& conn);
 
+// A load of many rows into a new dictionary: the index `WordID` is dropped when the load
+// begins and built once afterwards, by finish() (which raises a failure) or, on any other
+// way out, by the destructor; the file is never left without it.
+class WordIndexAfterLoad {
+public:
+    explicit WordIndexAfterLoad(Connection& conn);
+    ~WordIndexAfterLoad();
+    WordIndexAfterLoad(const WordIndexAfterLoad&) = delete;
+    WordIndexAfterLoad& operator=(const WordIndexAfterLoad&) = delete;
+    void finish();
+
+private:
+    Connection& conn_;
+    bool built_ = false;
+};
+
 // Sets the page cache of a connection (a connection starts with 32 MiB); pages are taken
 // only as they are used.
 void SetCacheSize(Connection& conn, int mebibytes);
@@ -267,6 +310,14 @@ TableSummary SummarizeDictionary(const std::string& path);
 // Runs the database engine's full check of the file; fails with kErrEngine, naming the first
 // fault found, when the file is damaged.
 void CheckIntegrity(const std::string& path);
+
+// Closes the connections kept open on the file at `path` (also when they reached it by
+// another path), and those in use as soon as their user is done; stops building a search
+// index from it. Called before the file is read or written with plain file calls (a byte
+// copy) or replaced: closing any descriptor of a file drops the locks SQLite holds on it.
+void CloseKeptConnections(const std::string& path);
+// Closes every kept connection (at the end of the program, and between tests).
+void CloseAllKeptConnections();
 
 // Registers the dictionary's collation and LIKE function on a raw SQLite handle
 // (the benchmarks compare the layer with SQLite used directly).

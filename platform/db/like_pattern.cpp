@@ -240,6 +240,23 @@ std::optional<LikePattern> LikePattern::compile(std::string_view pattern, std::s
     return p;
 }
 
+std::vector<std::u32string> LikePattern::literalRuns() const
+{
+    std::vector<std::u32string> runs;
+    bool inRun = false;
+    for (const Token& t : tokens_) {
+        if (t.kind != Token::Literal) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runs.emplace_back();
+        runs.back().push_back(t.ch);
+        inRun = true;
+    }
+    return runs;
+}
+
 // Splits the tokens into gaps and literal runs when the pattern has that form: no sets,
 // every gap between two literals holds a "%", and the pattern does not end in "_".
 void LikePattern::preparePlain()

@@ -23,6 +23,10 @@ public:
     // The folded literal text every match starts with ("" when the pattern starts with a wildcard).
     const std::string& literalPrefix() const { return prefix_; }
 
+    // The runs of literal characters (folded) between the wildcards and sets: every match
+    // holds each of them.
+    std::vector<std::u32string> literalRuns() const;
+
 private:
     struct Token {
         enum Kind { Literal, AnyOne, AnyRun, Set } kind;

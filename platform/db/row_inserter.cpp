@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "db.h"
+#include "kept_connections.h"
 #include "schema.h"
 #include "schema_check.h"
 
@@ -83,6 +84,7 @@ bool HasWordIndex(Connection& conn)
 
 void DropWordIndex(Connection& conn)
 {
+    conn.keptHandle().schemaTouched = true;
     if (const int rc = dropWordIndexForLoad(conn.handle()); rc != SQLITE_OK)
         conn.raise(rc, "drop index");
 }
@@ -94,8 +96,33 @@ void SetCacheSize(Connection& conn, int mebibytes)
 
 void BuildWordIndex(Connection& conn)
 {
+    conn.keptHandle().schemaTouched = true;
     if (const int rc = rebuildWordIndex(conn.handle()); rc != SQLITE_OK)
         conn.raise(rc, "create index");
+}
+
+WordIndexAfterLoad::WordIndexAfterLoad(Connection& conn) : conn_(conn)
+{
+    DropWordIndex(conn_);
+}
+
+WordIndexAfterLoad::~WordIndexAfterLoad()
+{
+    if (built_)
+        return;
+    try {
+        if (conn_.inTransaction())
+            conn_.rollbackTrans();
+        BuildWordIndex(conn_);
+    } catch (...) {
+        // Reported nowhere: the load is already on its way out with its own error.
+    }
+}
+
+void WordIndexAfterLoad::finish()
+{
+    built_ = true;
+    BuildWordIndex(conn_);
 }
 
 }  // namespace wm::db

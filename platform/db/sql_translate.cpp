@@ -116,11 +116,14 @@ public:
         if (table.kind != Tok::Ident || text::asciiLower(table.text) != "dictionary")
             syntax("テーブル '" + table.text + "' はありません");
         q.sql = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
+        q.shape.top = top;
+        shape_ = &q.shape;
         if (keyword(peek(), "WHERE")) {
             ++p_;
             q.sql += " WHERE ";
             q.sql += orExpr(q.params);
         }
+        q.shape.conjunction = conjunction_;
         if (keyword(peek(), "ORDER")) {
             ++p_;
             expectKw("BY");
@@ -129,6 +132,7 @@ public:
             bool byWordOnly = true;
             std::string lastDir = " ASC";
             int items = 0;
+            std::string orderText;
             while (true) {
                 const std::string col = column(take());
                 std::string dir = " ASC";
@@ -138,6 +142,7 @@ public:
                     ++p_;
                     dir = " DESC";
                 }
+                orderText += (first ? "" : ", ") + col + dir;
                 q.sql += (first ? "" : ", ") + col + dir;
                 first = false;
                 ++items;
@@ -152,6 +157,8 @@ public:
             // Rows that share a headword come in the order they were added, as in the index.
             if (byWordOnly && items == 1)
                 q.sql += ", AutoID" + lastDir;
+            q.shape.order = orderText == "Word ASC" || orderText == "Word ASC, AutoID ASC" ? QueryShape::Order::ByKey
+                                                                                            : QueryShape::Order::Other;
         }
         if (peek().kind == Tok::Symbol && peek().text == ";")
             ++p_;
@@ -191,6 +198,7 @@ private:
         std::string s = andExpr(params);
         while (keyword(peek(), "OR")) {
             ++p_;
+            conjunction_ = false;
             s = "(" + s + " OR " + andExpr(params) + ")";
         }
         return s;
@@ -208,6 +216,7 @@ private:
     {
         if (keyword(peek(), "NOT")) {
             ++p_;
+            conjunction_ = false;
             return "NOT (" + notExpr(params) + ")";
         }
         return primary(params);
@@ -216,6 +225,7 @@ private:
     {
         if (peek().kind == Tok::Symbol && peek().text == "(") {
             ++p_;
+            conjunction_ = false;
             std::string s = orExpr(params);
             if (!(peek().kind == Tok::Symbol && peek().text == ")"))
                 syntax(") がありません");
@@ -229,6 +239,7 @@ private:
             negate = true;
             if (!keyword(peek(), "LIKE"))
                 syntax("NOT の後に LIKE がありません");
+            conjunction_ = false;
         }
         if (keyword(peek(), "LIKE")) {
             ++p_;
@@ -239,6 +250,10 @@ private:
             const auto pattern = LikePattern::compile(lit.text, &err);
             if (!pattern)
                 throw Error(kErrSyntax, "パターン文字列が正しくありません（" + err + "）");
+            if (!negate && (col == "Word" || col == "Description" || col == "Example"))
+                shape_->likes.push_back({columnIndex(col), lit.text});
+            else
+                conjunction_ = false;
             std::string s;
             const std::string& prefix = pattern->literalPrefix();
             if (col == "Word" && !prefix.empty()) {
@@ -269,11 +284,19 @@ private:
             params.emplace_back(static_cast<std::int64_t>(std::stoll(lit.text)));
         else
             syntax("比較する値がありません");
+        if (col == "WordPhrase" && op.text == "=" && lit.kind == Tok::Number && !shape_->hasWordPhrase) {
+            shape_->hasWordPhrase = true;
+            shape_->wordPhrase = params.back().toInt();
+        } else {
+            conjunction_ = false;
+        }
         return col + " " + op.text + " ?";
     }
 
     std::vector<Tok> t_;
     std::size_t p_ = 0;
+    QueryShape* shape_ = nullptr;
+    bool conjunction_ = true;
 };
 
 }  // namespace

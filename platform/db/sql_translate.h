@@ -12,9 +12,26 @@
 
 namespace wm::db {
 
+// What a query asks for, when its condition is a plain conjunction the search index can
+// answer: LIKE patterns on `Word`, `Description` and `Example` and an equality on
+// `WordPhrase`, joined by AND.
+struct QueryShape {
+    bool conjunction = false;  // the condition has only the terms below, joined by AND
+    long long top = -1;        // TOP n; -1 without
+    enum class Order { None, ByKey, Other } order = Order::None;  // ByKey: Word, AutoID ascending
+    bool hasWordPhrase = false;
+    std::int64_t wordPhrase = 0;
+    struct Like {
+        int column;  // index in kColumns
+        std::string pattern;
+    };
+    std::vector<Like> likes;
+};
+
 struct TranslatedQuery {
     std::string sql;
     std::vector<Value> params;
+    QueryShape shape;
 };
 
 // Throws Error(kErrSyntax) for text outside the supported dialect or a malformed pattern.

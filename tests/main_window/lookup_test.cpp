@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/search/search_state.h"
@@ -313,6 +318,75 @@ TEST_F(LookupTest, AMissingDictionaryIsReportedWithItsNameAndPath)
     EXPECT_EQ(host.boxes[0].icon(), ui::mb::Critical);
     EXPECT_EQ(host.beeps, (std::vector<int>{ui::beep::Hand}));
     EXPECT_TRUE(f->List1.visible());
+}
+
+TEST_F(LookupTest, ADictionaryFileChangedAfterALookupIsReadAnewOrReportedMissing)
+{
+    // The connection of a lookup stays open for the next one; a file deleted, replaced or
+    // changed meanwhile behaves as at a first lookup.
+    const std::string missing = dbPath + "\r\n\r\n上記の辞書データベースが存在しないかレコードが一件も登録されていません。\r\n"
+                                         "また、パスが変更されている可能性もあります。\r\n"
+                                         "メニューバーの [ツール]から [辞書設定] を選んで確認して下さい。";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        V rows;  // empty: the missing-dictionary message
+    } cases[] = {
+        {"deleted", [&] { std::filesystem::remove(dbPath); }, V{}},
+        {"truncated by another program",
+         [&] {
+             const pid_t pid = ::fork();
+             if (pid == 0)
+                 ::_exit(::truncate(dbPath.c_str(), 0) == 0 ? 0 : 1);
+             ::waitpid(pid, nullptr, 0);
+         },
+         V{}},
+        {"replaced by another dictionary",
+         [&] {
+             wm::testing::makeDictionary(file("new.mdb"), {{"apricot", "", 1, "あんず", ""}});
+             std::filesystem::rename(file("new.mdb"), dbPath);
+         },
+         V{"apricot"}},
+        {"replaced by a file that is no database",
+         [&] {
+             writeBytes(file("new.mdb"), std::string(8192, 'x'));
+             std::filesystem::rename(file("new.mdb"), dbPath);
+         },
+         V{}},
+        {"a row added by another program",
+         [&] {
+             wm::db::Connection other(dbPath, wm::db::Connection::Reuse::Fresh);
+             auto rs = other.openTable();
+             rs->addNew();
+             rs->set("Word", "aardvark");
+             rs->update();
+         },
+         V{"aardvark", "apple", "Apple", "apple pie"}},
+    };
+    f = &start();
+    IncListCount = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dbPath);
+        wm::testing::makeDictionary(dbPath, kEntries);
+        type("");
+        type("a");
+        ASSERT_EQ(listRows(), (V{"apple", "Apple", "apple pie", "banana"}));
+        c.change();
+        host.clearRecords();
+        host.answerMessageBox(ui::mb::OK);
+        type("");
+        type("a");
+        if (c.rows.empty()) {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].title, "設定辞書「テスト辞書」の辞書データベースなし");
+            EXPECT_EQ(host.boxes[0].text, missing);
+        } else {
+            EXPECT_TRUE(host.boxes.empty());
+            EXPECT_EQ(listRows(), c.rows);
+        }
+        host.clearRecords();
+    }
 }
 
 TEST_F(LookupTest, ASqliteFileOfAnotherMakeIsAMissingDictionary)

@@ -12,8 +12,10 @@
 #include "main_window/main_window_state.h"
 #include "main_window/message_boxes.h"
 #include "platform/db/db.h"
+#include "platform/db/search_indexes.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/app.h"
+#include "tests/support/build_gate.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -500,6 +502,77 @@ TEST_F(SearchTest, StopButtonDuringASearch)
     EXPECT_EQ(f->StatusBar1.text().rfind("該当するすべての見出し語を抽出する前に処理の中断を選択しました。表示可能な見出し語は", 0), 0u);
     EXPECT_LE(HitCount, 3);  // stopped after at most the hits copied before the third yield
     EXPECT_EQ(StopFlag, 0);  // the first page cleared it
+    EXPECT_EQ(static_cast<int>(listRows().size()), HitCount);
+}
+
+TEST_F(SearchTest, SearchesThroughTheIndexFindWhatTheTableFinds)
+{
+    startWindow();
+    db::SetSearchIndexFolder(file("index"));
+    const struct {
+        int mode;
+        std::string text;
+    } cases[] = {{2, "ppl"}, {3, "apple"}, {2, "_"}, {6, "_at"}, {6, "%e"}, {4, "black"}, {4, "ん"}, {5, "cat"},
+                 {5, "zzz"}, {1, "apple /T:パイ"}, {2, "a /E:apple"}};
+    std::vector<V> fromTable;
+    for (const auto& c : cases) {
+        search(c.mode, c.text);
+        fromTable.push_back(listRows());
+    }
+    ASSERT_TRUE(db::WaitForSearchIndex(dbPath));
+    const long before = db::SearchIndexAnswers();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        search(cases[i].mode, cases[i].text);
+        EXPECT_EQ(listRows(), fromTable[i]) << cases[i].text;
+    }
+    EXPECT_EQ(db::SearchIndexAnswers() - before, static_cast<long>(std::size(cases)));
+}
+
+TEST_F(SearchTest, NothingWaitsForTheIndexBeingBuilt)
+{
+    startWindow();
+    db::SetSearchIndexFolder(file("index"));
+    wm::testing::BuildGate gate;
+    gate.close();
+    // The first search reads the table and starts the build, which the gate then holds.
+    search(4, "りんご");
+    EXPECT_EQ(listRows(), (V{"apple", "apples"}));
+    ASSERT_TRUE(gate.waitForBuild());
+    // While it is held, searches go on reading the table.
+    const long before = db::SearchIndexAnswers();
+    search(2, "ppl");
+    EXPECT_EQ(listRows(), (V{"apple", "apple pie", "apples", "pineapple"}));
+    search(4, "りんご");
+    EXPECT_EQ(listRows(), (V{"apple", "apples"}));
+    EXPECT_EQ(db::SearchIndexAnswers(), before);
+    gate.open();
+    ASSERT_TRUE(db::WaitForSearchIndex(dbPath));
+    search(4, "りんご");
+    EXPECT_EQ(listRows(), (V{"apple", "apples"}));
+    EXPECT_EQ(db::SearchIndexAnswers(), before + 1);
+    EXPECT_FALSE(gate.heldTooLong());
+}
+
+TEST_F(SearchTest, TheStopButtonEndsASearchThroughTheIndex)
+{
+    startWindow();
+    db::SetSearchIndexFolder(file("index"));
+    db::StartSearchIndex(dbPath);
+    ASSERT_TRUE(db::WaitForSearchIndex(dbPath));
+    CondListCount = 50;
+    f->ListModeCommand(2);
+    f->txtFind.setText("a");
+    int yields = 0;
+    host.onDoEvents = [&] {
+        if (++yields == 3 && f->Picture00.visible())
+            ui_t::mouseClick(f->Picture00);
+    };
+    const long before = db::SearchIndexAnswers();
+    ui_t::pressKey(f->txtFind, Qt::Key_Return);
+    host.onDoEvents = nullptr;
+    EXPECT_EQ(db::SearchIndexAnswers(), before + 1);
+    EXPECT_EQ(f->StatusBar1.text().rfind("該当するすべての見出し語を抽出する前に処理の中断を選択しました。表示可能な見出し語は", 0), 0u);
+    EXPECT_LE(HitCount, 3);
     EXPECT_EQ(static_cast<int>(listRows().size()), HitCount);
 }
 

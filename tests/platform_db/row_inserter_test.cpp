@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -138,6 +139,48 @@ TEST(WordIndex, DroppedAndBuiltAgainGivesTheSameOrder)
     const char* indexSql = "SELECT sql FROM sqlite_schema WHERE name = 'WordID'";
     EXPECT_NE(scalar(path, indexSql), "");
     EXPECT_EQ(scalar(path, indexSql), scalar(other.file("fresh.mdb"), indexSql));
+}
+
+TEST(WordIndex, ALoadBuildsItAfterTheRowsOnEveryWayOut)
+{
+    struct Case {
+        const char* what;
+        bool finish;      // the load ends through finish()
+        bool midBatch;    // the way out comes with a batch uncommitted
+        std::size_t rows;
+    } cases[] = {
+        {"finished", true, false, 3},
+        {"left by an error after its commit", false, false, 3},
+        {"left by an error in a batch", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::TempDir dir;
+        const std::string path = dir.file("d.mdb");
+        CreateDictionaryDatabase(path);
+        {
+            Connection conn(path);
+            try {
+                WordIndexAfterLoad index(conn);
+                EXPECT_FALSE(HasWordIndex(conn));
+                RowInserter ins(conn);
+                conn.beginTrans();
+                for (const char* w : {"b", "A", "a"})
+                    ins.insert(w, "", 1, "", "");
+                if (!c.midBatch)
+                    conn.commitTrans();
+                if (c.finish)
+                    index.finish();
+                else
+                    throw std::runtime_error("failed");
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_TRUE(HasWordIndex(conn));
+            EXPECT_FALSE(conn.inTransaction());
+        }
+        EXPECT_EQ(wm::testing::keysInOrder(path).size(), c.rows);
+        EXPECT_NO_THROW(CheckIntegrity(path));
+    }
 }
 
 TEST(Connection, ACommitTheGuardRefusesFailsAndRollsBack)

@@ -124,3 +124,51 @@ TEST(SqlTranslate, RefusalsSayWhatIsWrongInJapanese)
         }
     }
 }
+
+TEST(SqlTranslate, TheShapeOfAQueryTellsWhatTheSearchIndexCanAnswer)
+{
+    using Order = QueryShape::Order;
+    struct Case {
+        const char* sql;
+        bool conjunction;
+        long long top;
+        Order order;
+        bool scoped;
+        std::int64_t wordPhrase;
+        std::vector<std::pair<int, std::string>> likes;
+    } cases[] = {
+        {"SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%ab%_%' ORDER BY Word ASC", true, 500, Order::ByKey,
+         false, 0, {{0, "%_%ab%_%"}}},
+        {"SELECT TOP 7 * FROM Dictionary WHERE WordPhrase = 2 AND Description Like '%it''s%'", true, 7, Order::None,
+         true, 2, {{3, "%it's%"}}},
+        {"SELECT TOP 9 * FROM Dictionary WHERE WordPhrase = 1 AND Word Like 'a%' AND Description Like '%x%'"
+         " AND Example Like '%y%' ORDER BY Word ASC",
+         true, 9, Order::ByKey, true, 1, {{0, "a%"}, {3, "%x%"}, {4, "%y%"}}},
+        {"SELECT TOP 50 * FROM Dictionary WHERE Word like 'a%' ORDER BY Word, AutoID ASC", true, 50, Order::ByKey,
+         false, 0, {{0, "a%"}}},
+        {"SELECT * FROM Dictionary WHERE Example Like '%y%'", true, -1, Order::None, false, 0, {{4, "%y%"}}},
+        {"SELECT * FROM Dictionary WHERE Word Like '%y%' ORDER BY Word DESC", true, -1, Order::Other, false, 0,
+         {{0, "%y%"}}},
+        {"SELECT * FROM Dictionary WHERE Word Like '%y%' ORDER BY AutoID", true, -1, Order::Other, false, 0,
+         {{0, "%y%"}}},
+        {"SELECT * FROM Dictionary WHERE Word Like '%y%' OR Word Like '%z%'", false, -1, Order::None, false, 0,
+         {{0, "%y%"}, {0, "%z%"}}},
+        {"SELECT * FROM Dictionary WHERE Word NOT Like '%y%'", false, -1, Order::None, false, 0, {}},
+        {"SELECT * FROM Dictionary WHERE (Word Like '%y%')", false, -1, Order::None, false, 0, {{0, "%y%"}}},
+        {"SELECT * FROM Dictionary WHERE Pronunciation Like '%y%'", false, -1, Order::None, false, 0, {}},
+        {"SELECT TOP 1 * FROM Dictionary WHERE AutoID = 5", false, 1, Order::None, false, 0, {}},
+        {"SELECT * FROM Dictionary WHERE WordPhrase = 1 AND WordPhrase = 2", false, -1, Order::None, true, 1, {}},
+    };
+    for (const Case& c : cases) {
+        const QueryShape s = translateSelect(c.sql).shape;
+        EXPECT_EQ(s.conjunction, c.conjunction) << c.sql;
+        EXPECT_EQ(s.top, c.top) << c.sql;
+        EXPECT_EQ(s.order, c.order) << c.sql;
+        EXPECT_EQ(s.hasWordPhrase, c.scoped) << c.sql;
+        EXPECT_EQ(s.wordPhrase, c.wordPhrase) << c.sql;
+        std::vector<std::pair<int, std::string>> likes;
+        for (const auto& l : s.likes)
+            likes.emplace_back(l.column, l.pattern);
+        EXPECT_EQ(likes, c.likes) << c.sql;
+    }
+}

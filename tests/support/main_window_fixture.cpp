@@ -12,6 +12,8 @@
 #include "main_window/message_boxes.h"
 #include "main_window/reading_aloud.h"
 #include "main_window/startup_form.h"
+#include "platform/db/db.h"
+#include "platform/db/search_indexes.h"
 #include "platform/sys/single_instance.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/app.h"
@@ -50,6 +52,10 @@ void resetProgramState()
     MstmntAutoID = 0;
     MstmntSearchText.clear();
     ResetMainWindowState();
+    db::StopSearchIndexes();
+    db::SetSearchIndexFolder("");
+    db::SetSearchIndexBuildPause(nullptr);
+    db::CloseAllKeptConnections();
 }
 
 MainWindowTest::MainWindowTest()

@@ -264,6 +264,42 @@ TEST(ConvRun, AppendingKeepsTheIndexAndAddsEveryEntryAgain)
               (std::vector<std::pair<std::string, std::int64_t>>{{"apple", 2}, {"apple", 3}, {"apple", 4}, {"apple", 5}, {"old", 1}}));
 }
 
+TEST(ConvRun, AnEmptyTargetIsLoadedWithoutItsIndexAndGetsItBackOnEveryWayOut)
+{
+    struct Case {
+        const char* what;
+        bool created;   // made by this run, else made before it
+        bool rows;      // holds a row when the run begins
+        bool cancel;    // the run is cancelled in its third line
+        bool dropped;   // the index is gone while the lines are stored
+    } cases[] = {
+        {"created by the run", true, false, false, true},
+        {"empty, made before", false, false, false, true},
+        {"empty, made before, cancelled", false, false, true, true},
+        {"holding a row", false, true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RunCase c(lines({"+a=1", "+b=2", "+c=3", "+d=4"}), k.rows);
+        c.host.files.targetCreated = k.created;
+        c.options.batchRows = 2;
+        bool indexDuringLoop = true;
+        c.host.onYield = [&](int n) {
+            if (n == 4 + 3) {  // four yields while counting, then the third line
+                indexDuringLoop = wm::testing::hasWordIndex(c.target);
+                if (k.cancel)
+                    ConvStopFlag = 1;
+            }
+        };
+        const ConvSummary s = c.run();
+        EXPECT_EQ(s.outcome, k.cancel ? ConvOutcome::Stopped : ConvOutcome::Finished);
+        EXPECT_EQ(indexDuringLoop, !k.dropped);
+        EXPECT_TRUE(wm::testing::hasWordIndex(c.target));
+        EXPECT_EQ(rowsOf(c.target).size(), (k.rows ? 1u : 0u) + (k.cancel ? 3u : 4u));
+        EXPECT_NO_THROW(db::CheckIntegrity(c.target));
+    }
+}
+
 TEST(ConvRun, AReadErrorMidFileIsAnErrorNeverTheEnd)
 {
     const std::string bytes = "+a=1\r\n+b=2\r\n+c=3\r\n+d=4\r\n";

@@ -1,0 +1,80 @@
+// The connections the database layer keeps open between uses: at most one idle connection
+// per dictionary file, handed to the next Connection on the same path when the file is
+// still the one it was opened on (same device, inode, size, modification and change time).
+// A file that was deleted, replaced, moved or changed by someone else meanwhile gets a new
+// connection, which gives the same messages as a first open. Internal to platform/db.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace wm::db::detail {
+
+// What the file system says about a path, as far as a kept connection cares.
+struct FileIdentity {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;
+    bool sameFile(const FileIdentity& o) const { return dev == o.dev && ino == o.ino; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at `path` (links followed); nullopt when there is none.
+std::optional<FileIdentity> identityOf(const std::string& path);
+
+// One open SQLite connection on a dictionary file.
+struct Handle {
+    Handle() = default;
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sqlite3* db = nullptr;
+    std::string path;
+    // The file as it was when the connection was last known to be in step with it.
+    FileIdentity identity;
+    // The statements of a table recordset, prepared once per connection and lent to one
+    // recordset at a time.
+    std::vector<sqlite3_stmt*> tableStatements;
+    bool tableStatementsLent = false;
+    // Rows changed through this connection when its current user took it.
+    std::int64_t changesAtTake = 0;
+    // The schema was changed through this connection (the index dropped or built).
+    bool schemaTouched = false;
+    // False when the connection must be closed after its current use.
+    bool keepable = true;
+    // Mapping faults counted process-wide when the current user took it.
+    std::uint32_t faultsAtTake = 0;
+    // The file is read through a memory map, guarded against being truncated meanwhile.
+    bool mapped = false;
+};
+
+// The idle kept connection on `path`, when the file at the path is still `now`'s file in
+// the state the connection last saw; nullptr otherwise (a kept connection on a file that
+// changed under it is closed).
+std::unique_ptr<Handle> takeKept(const std::string& path, const FileIdentity& now);
+
+// Hands a connection back after use. It is kept for the next user when it may be and the
+// file is still the one it was opened on (changed, if at all, only through it); otherwise
+// it is closed.
+void giveBack(std::unique_ptr<Handle> handle);
+
+// Closes the idle connections on the file at `path` (by path, or by the file's identity)
+// and marks those in use to be closed after their use.
+void closeKept(const std::string& path);
+void closeAllKept();
+
+// Idle kept connections now (tests).
+std::size_t keptCount();
+
+}  // namespace wm::db::detail

@@ -1,0 +1,394 @@
+// Building a search index file from a dictionary, on a connection of its own.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "db.h"
+#include "kept_connections.h"
+#include "map_guard.h"
+#include "schema_check.h"
+#include "search_index.h"
+#include "search_index_format.h"
+
+namespace wm::db::detail {
+
+namespace {
+
+// Rows read per transaction: a writer waits for at most one such read.
+constexpr int kChunkRows = 4096;
+// Memory for the grams of each field before they go to a temporary run.
+constexpr std::size_t kWordBudget = 16u << 20;
+constexpr std::size_t kDescriptionBudget = 16u << 20;
+constexpr std::size_t kExampleBudget = 8u << 20;
+
+struct Outcome {
+    BuildOutcome outcome;
+    std::string why;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+            throw Outcome{BuildOutcome::Failed, sqlite3_errmsg(db)};
+    }
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+class Build {
+public:
+    Build(const std::string& database, const std::string& file, const std::function<bool()>& stop)
+        : database_(database), file_(file), stop_(stop)
+    {
+    }
+    ~Build()
+    {
+        if (map_)
+            ::munmap(map_, fixedBytes_);
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(temp_.c_str());
+        }
+        if (db_)
+            sqlite3_close_v2(db_);
+        if (mapped_)
+            unregisterMappedFile(start_.dev, start_.ino);
+    }
+
+    void run()
+    {
+        open();
+        layOut();
+        readInAutoIdOrder();
+        readInDictionaryOrder();
+        writeGrams();
+        finish();
+    }
+
+private:
+    void check()
+    {
+        if (stop_ && stop_())
+            throw Outcome{BuildOutcome::Stopped, "stopped"};
+    }
+    void sameVersion()
+    {
+        // Another connection (of this or another program) wrote meanwhile.
+        if (dataVersion() != dataVersion_)
+            throw Outcome{BuildOutcome::Changed, "the dictionary changed"};
+    }
+    std::int64_t dataVersion()
+    {
+        Statement st(db_, "PRAGMA data_version");
+        return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : -1;
+    }
+
+    // The counter and row count, read in one transaction.
+    HeaderFacts facts(std::uint64_t* rows)
+    {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        HeaderFacts f;
+        bool ok;
+        {
+            Statement st(db_, "SELECT count(*) FROM Dictionary");
+            ok = sqlite3_step(st.get()) == SQLITE_ROW;
+            if (rows)
+                *rows = static_cast<std::uint64_t>(sqlite3_column_int64(st.get(), 0));
+            ok = ok && readHeaderFacts(db_, f);
+        }
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (!ok)
+            throw Outcome{BuildOutcome::Failed, sqlite3_errmsg(db_)};
+        return f;
+    }
+
+    void open()
+    {
+        const std::optional<FileIdentity> id = identityOf(database_);
+        if (!id)
+            throw Outcome{BuildOutcome::Changed, "the dictionary is gone"};
+        if (sqlite3_open_v2(database_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw Outcome{BuildOutcome::Failed, db_ ? sqlite3_errmsg(db_) : "cannot open"};
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 3000);
+        registerFunctions(db_);
+        if (const std::string fault = dictionarySchemaFault(db_); !fault.empty())
+            throw Outcome{BuildOutcome::Unsuitable, fault};
+        sqlite3_exec(db_, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+        start_ = {id->dev, id->ino, id->size, id->mtimeNs, 0};
+        if (registerMappedFile(id->dev, id->ino)) {
+            mapped_ = true;
+            sqlite3_exec(db_, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+        }
+        faults_ = mappingFaults();
+        dataVersion_ = dataVersion();
+        const HeaderFacts f = facts(&rows_);
+        if (f.wal)
+            throw Outcome{BuildOutcome::Unsuitable, "write-ahead log"};
+        if (rows_ >= 0xFFFFFFFFull)
+            throw Outcome{BuildOutcome::Unsuitable, "too many rows"};
+        start_.changeCounter = f.changeCounter;
+    }
+
+    // The file, with room for the arrays whose size the row count gives.
+    void layOut()
+    {
+        const std::string folder = file_.substr(0, file_.rfind('/'));
+        temp_ = file_ + ".building-XXXXXX";
+        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            throw Outcome{BuildOutcome::Failed, std::string("cannot create ") + temp_ + ": " + std::strerror(errno)};
+        folder_ = folder;
+        const std::uint64_t n = rows_;
+        std::uint64_t at = kHeaderBytes;
+        auto place = [&](Section& s, std::uint64_t bytes) {
+            s.offset = at;
+            s.bytes = bytes;
+            at += (bytes + 7) / 8 * 8;
+        };
+        place(header_.ordAutoId, 4 * n);
+        place(header_.ordPhrase, 4 * n);
+        place(header_.ordRank, 4 * n);
+        place(header_.rankOrd, 4 * n);
+        place(header_.wordOffsets, 4 * (n + 1));
+        fixedBytes_ = at;
+        if (::ftruncate(fd_, static_cast<off_t>(fixedBytes_)) != 0)
+            throw Outcome{BuildOutcome::Failed, std::string("cannot size ") + temp_ + ": " + std::strerror(errno)};
+        void* map = ::mmap(nullptr, fixedBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (map == MAP_FAILED)
+            throw Outcome{BuildOutcome::Failed, std::string("cannot map ") + temp_ + ": " + std::strerror(errno)};
+        map_ = static_cast<std::uint8_t*>(map);
+    }
+
+    std::uint32_t* array(const Section& s) { return reinterpret_cast<std::uint32_t*>(map_ + s.offset); }
+
+    // Every row in AutoID order: its ordinal, WordPhrase and the grams of its texts.
+    void readInAutoIdOrder()
+    {
+        std::uint32_t* autoIds = array(header_.ordAutoId);
+        auto* phrases = reinterpret_cast<std::int32_t*>(array(header_.ordPhrase));
+        description_ = std::make_unique<GramCollector>(folder_, kDescriptionBudget);
+        example_ = std::make_unique<GramCollector>(folder_, kExampleBudget);
+        const std::string limit = " LIMIT " + std::to_string(kChunkRows);
+        Statement st(db_, ("SELECT AutoID, WordPhrase, Description, Example FROM Dictionary WHERE AutoID > ?1"
+                           " ORDER BY AutoID" + limit).c_str());
+        std::uint64_t ord = 0;
+        std::int64_t after = INT64_MIN;
+        std::u32string scratch;
+        std::vector<Gram> grams;
+        for (;;) {
+            check();
+            sqlite3_reset(st.get());
+            sqlite3_bind_int64(st.get(), 1, after);
+            int got = 0, rc;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+                const std::int64_t id = sqlite3_column_int64(st.get(), 0);
+                if (ord >= rows_ || id <= 0 || id > 0xFFFFFFFFll)
+                    throw Outcome{ord >= rows_ ? BuildOutcome::Changed : BuildOutcome::Unsuitable, "row numbers"};
+                autoIds[ord] = static_cast<std::uint32_t>(id);
+                phrases[ord] = wordPhraseOf(st.get(), 1);
+                for (int col = 2; col <= 3; ++col) {
+                    if (sqlite3_column_type(st.get(), col) == SQLITE_NULL)
+                        continue;
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), col));
+                    gramsOf(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st.get(), col))),
+                            true, scratch, grams);
+                    (col == 2 ? *description_ : *example_).add(static_cast<std::uint32_t>(ord), grams);
+                }
+                after = id;
+                ++ord;
+                ++got;
+            }
+            if (rc != SQLITE_DONE)
+                throw Outcome{BuildOutcome::Changed, sqlite3_errmsg(db_)};
+            sameVersion();
+            if (got < kChunkRows)
+                break;
+        }
+        if (ord != rows_)
+            throw Outcome{BuildOutcome::Changed, "row count"};
+        // Their grams wait on disk while the headwords are read.
+        description_->flushToDisk();
+        example_->flushToDisk();
+    }
+
+    static std::int32_t wordPhraseOf(sqlite3_stmt* st, int col)
+    {
+        switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER: {
+            const std::int64_t v = sqlite3_column_int64(st, col);
+            return v > INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : kNoWordPhrase;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, col);
+            const auto v = static_cast<std::int32_t>(d);
+            return d > INT32_MIN && d <= INT32_MAX && static_cast<double>(v) == d ? v : kNoWordPhrase;
+        }
+        default:
+            return kNoWordPhrase;
+        }
+    }
+
+    // Every row in dictionary order: its rank, its headword and the headword's grams.
+    void readInDictionaryOrder()
+    {
+        const std::uint32_t* autoIds = array(header_.ordAutoId);
+        std::uint32_t* ordRank = array(header_.ordRank);
+        std::uint32_t* rankOrd = array(header_.rankOrd);
+        std::uint32_t* wordOffsets = array(header_.wordOffsets);
+        word_ = std::make_unique<GramCollector>(folder_, kWordBudget);
+        writer_ = std::make_unique<FileWriter>(fd_, fixedBytes_);
+        header_.wordBytes.offset = fixedBytes_;
+        const std::string limit = " LIMIT " + std::to_string(kChunkRows);
+        Statement first(db_, ("SELECT AutoID, Word FROM Dictionary ORDER BY Word, AutoID" + limit).c_str());
+        Statement next(db_, ("SELECT AutoID, Word FROM Dictionary WHERE (Word, AutoID) > (?1, ?2)"
+                             " ORDER BY Word, AutoID" + limit).c_str());
+        std::uint64_t rank = 0, bytes = 0;
+        std::string lastWord;
+        std::int64_t lastId = 0;
+        std::u32string scratch;
+        std::vector<Gram> grams;
+        for (bool start = true;; start = false) {
+            check();
+            sqlite3_stmt* st = start ? first.get() : next.get();
+            sqlite3_reset(st);
+            if (!start) {
+                sqlite3_bind_text(st, 1, lastWord.data(), static_cast<int>(lastWord.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(st, 2, lastId);
+            }
+            int got = 0, rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                // Headwords that are no text sort apart from text and could not be found by
+                // their place: such a dictionary is read the plain way.
+                if (sqlite3_column_type(st, 1) != SQLITE_TEXT)
+                    throw Outcome{BuildOutcome::Unsuitable, "a headword that is no text"};
+                const std::int64_t id = sqlite3_column_int64(st, 0);
+                const auto* w = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                const std::string_view word(w ? w : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+                const std::uint32_t* at = std::lower_bound(autoIds, autoIds + rows_, static_cast<std::uint32_t>(id));
+                if (rank >= rows_ || at == autoIds + rows_ || *at != id)
+                    throw Outcome{BuildOutcome::Changed, "rows in dictionary order"};
+                const auto ord = static_cast<std::uint32_t>(at - autoIds);
+                rankOrd[rank] = ord;
+                ordRank[ord] = static_cast<std::uint32_t>(rank);
+                wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
+                writer_->append(word.data(), word.size());
+                bytes += word.size();
+                if (bytes >= 0xFFFFFFFFull)
+                    throw Outcome{BuildOutcome::Unsuitable, "headwords too long"};
+                gramsOf(word, false, scratch, grams);
+                word_->add(static_cast<std::uint32_t>(rank), grams);
+                lastWord.assign(word);
+                lastId = id;
+                ++rank;
+                ++got;
+            }
+            if (rc != SQLITE_DONE)
+                throw Outcome{BuildOutcome::Changed, sqlite3_errmsg(db_)};
+            sameVersion();
+            if (got < kChunkRows)
+                break;
+        }
+        if (rank != rows_)
+            throw Outcome{BuildOutcome::Changed, "row count"};
+        wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
+        header_.wordBytes.bytes = bytes;
+    }
+
+    void writeGrams()
+    {
+        const auto n = static_cast<std::uint32_t>(rows_);
+        auto stop = [this] { return stop_ && stop_(); };
+        header_.grams[0] = word_->write(*writer_, n, stop);
+        word_.reset();
+        header_.grams[1] = description_->write(*writer_, n, stop);
+        description_.reset();
+        header_.grams[2] = example_->write(*writer_, n, stop);
+        example_.reset();
+        writer_->flush();
+    }
+
+    // Only a dictionary that stayed as it was from the first read to the last gives an index.
+    void finish()
+    {
+        check();
+        sameVersion();
+        const HeaderFacts f = facts(nullptr);
+        const std::optional<FileIdentity> id = identityOf(database_);
+        if (!id || f.changeCounter != start_.changeCounter || id->dev != start_.dev || id->ino != start_.ino ||
+            id->size != start_.size || id->mtimeNs != start_.mtimeNs || mappingFaults() != faults_)
+            throw Outcome{BuildOutcome::Changed, "the dictionary changed"};
+        std::memcpy(header_.magic, kIndexMagic, sizeof kIndexMagic);
+        header_.version = kIndexVersion;
+        header_.byteOrder = kByteOrderMark;
+        header_.dbDev = start_.dev;
+        header_.dbIno = start_.ino;
+        header_.dbSize = start_.size;
+        header_.dbMtimeNs = start_.mtimeNs;
+        header_.changeCounter = start_.changeCounter;
+        header_.rows = static_cast<std::uint32_t>(rows_);
+        header_.fileBytes = writer_->position();
+        header_.checksum = headerChecksum(header_);
+        std::memcpy(map_, &header_, sizeof header_);
+        if (::msync(map_, fixedBytes_, MS_SYNC) != 0 || ::fsync(fd_) != 0)
+            throw Outcome{BuildOutcome::Failed, std::string("cannot write ") + temp_ + ": " + std::strerror(errno)};
+        if (::rename(temp_.c_str(), file_.c_str()) != 0)
+            throw Outcome{BuildOutcome::Failed, std::string("cannot rename ") + temp_ + ": " + std::strerror(errno)};
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::string database_, file_, temp_, folder_;
+    const std::function<bool()>& stop_;
+    sqlite3* db_ = nullptr;
+    bool mapped_ = false;
+    std::uint32_t faults_ = 0;
+    std::int64_t dataVersion_ = 0;
+    DatabaseState start_;
+    std::uint64_t rows_ = 0;
+    int fd_ = -1;
+    std::uint8_t* map_ = nullptr;
+    std::uint64_t fixedBytes_ = 0;
+    IndexHeader header_{};
+    std::unique_ptr<GramCollector> word_, description_, example_;
+    std::unique_ptr<FileWriter> writer_;
+};
+
+}  // namespace
+
+BuildOutcome BuildSearchIndex(const std::string& database, const std::string& file, const std::function<bool()>& stop,
+                              std::string* why)
+{
+    try {
+        Build build(database, file, stop);
+        build.run();
+        return BuildOutcome::Built;
+    } catch (const Outcome& o) {
+        if (why)
+            *why = o.why;
+        return o.outcome;
+    } catch (const BuildStopped& s) {
+        if (why)
+            *why = s.why;
+        return s.why == "stopped" ? BuildOutcome::Stopped : BuildOutcome::Failed;
+    } catch (const std::bad_alloc&) {
+        if (why)
+            *why = "out of memory";
+        return BuildOutcome::Failed;
+    }
+}
+
+}  // namespace wm::db::detail

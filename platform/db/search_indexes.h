@@ -1,0 +1,40 @@
+// The search indexes of the dictionaries: where they are kept, and when they are built.
+// A query that the index can answer (a substring of headwords, translations or examples)
+// asks for the index of its dictionary. When the index is there and belongs to the
+// dictionary as it is now, the query reads its rows through it; otherwise the query reads
+// the table as always, and the index is built on a thread of its own meanwhile. Nothing
+// waits for a build but WaitForSearchIndex.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace wm::db {
+
+// The folder that holds the index files; "" (the default) makes and uses none. Changing it
+// ends the builds and forgets the indexes of the folder before.
+void SetSearchIndexFolder(const std::string& folder);
+std::string SearchIndexFolder();
+// The user's cache folder for them: $XDG_CACHE_HOME/wordmoor, else ~/.cache/wordmoor.
+std::string DefaultSearchIndexFolder();
+
+// Starts building the index of the dictionary at `path` unless a fresh one is there or a
+// build is running; returns at once.
+void StartSearchIndex(const std::string& path);
+
+// Waits until no index of the dictionary at `path` is being built; true when a fresh one is
+// ready then (tests and benchmarks).
+bool WaitForSearchIndex(const std::string& path);
+
+// Calls off every build and waits for them to end; forgets every open index (the end of
+// the program, and between tests).
+void StopSearchIndexes();
+
+// How many queries the search indexes have answered since the program started.
+long SearchIndexAnswers();
+
+// Called by a build between its steps (tests hold a build there to show that nothing waits
+// for it). Empty: none.
+void SetSearchIndexBuildPause(std::function<void()> pause);
+
+}  // namespace wm::db
