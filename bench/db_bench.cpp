@@ -387,12 +387,7 @@ void timeQuery(wm::db::Connection& conn, RawDb& raw, const std::string& sql, boo
 
 long vmHwmKb()
 {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
+    return wm::bench::statusKb("VmHWM");
 }
 
 // `--only walk`: a process that opens the dictionary and does nothing but seek walks. Its

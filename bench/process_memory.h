@@ -8,15 +8,22 @@
 
 namespace wm::bench {
 
-// RssAnon in kB now; -1 when it cannot be read.
-inline long rssAnonKb()
+// A field of /proc/self/status in kB now ("RssAnon", "VmHWM"); -1 when it cannot be read.
+inline long statusKb(const std::string& field)
 {
     std::ifstream in("/proc/self/status");
     std::string line;
+    const std::string lead = field + ":";
     while (std::getline(in, line))
-        if (line.rfind("RssAnon:", 0) == 0)
-            return std::strtol(line.c_str() + 8, nullptr, 10);
+        if (line.rfind(lead, 0) == 0)
+            return std::strtol(line.c_str() + lead.size(), nullptr, 10);
     return -1;
+}
+
+// RssAnon in kB now; -1 when it cannot be read.
+inline long rssAnonKb()
+{
+    return statusKb("RssAnon");
 }
 
 }  // namespace wm::bench
