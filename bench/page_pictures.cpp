@@ -16,6 +16,8 @@
 // text, characters outside Shift-JIS, words too long for a line, a message page and the page
 // that refuses a network address.
 //
+// Each size's folder also gets scroll-ranges.txt: the scroll bars' ranges once settled.
+//
 // `compare` prints one line per picture that differs (with the box around the differing
 // pixels) and a summary; it exits with 1 when a picture differs or is missing.
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThread>
 #include <QTextBrowser>
 #include <QWindow>
 
@@ -200,10 +203,18 @@ public:
     wm::browser::PageView view{this, "WebBrowser1"};
 };
 
-void settle()
+// Runs the events until the view has settled: the browser lays a long page out in steps on
+// a timer, so the layout is finished here (as time would finish it) before the scroll bars
+// are read or the picture taken.
+void settle(PictureForm& form)
 {
     for (int i = 0; i < 8; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    form.view.browser()->document()->size();
+    for (int i = 0; i < 8; ++i) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 QImage grab(PictureForm& form)
@@ -233,9 +244,12 @@ int render(const std::string& outDir)
         form.setClientSize(size.width * 15, size.height * 15);
         form.view.move(0, 0, size.width * 15, size.height * 15);
         form.show();
-        settle();
+        settle(form);
         const std::string dir = outDir + "/" + size.name;
         std::filesystem::create_directories(dir);
+        // The scroll ranges once settled: name, vertical maximum and page step, horizontal ones
+        // (-1 when the horizontal bar is not shown).
+        FILE* ranges = std::fopen((dir + "/scroll-ranges.txt").c_str(), "w");
         for (const Page& page : all) {
             if (page.address.empty()) {
                 wm::PageFile::replace(page.lines);
@@ -245,17 +259,21 @@ int render(const std::string& outDir)
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             grab(form).save(QString::fromStdString(dir + "/" + page.name + "-first.png"));
-            settle();
+            settle(form);
             grab(form).save(QString::fromStdString(dir + "/" + page.name + "-top.png"));
             QScrollBar* vbar = static_cast<QTextBrowser*>(form.view.widget())->verticalScrollBar();
+            QScrollBar* hbar = static_cast<QTextBrowser*>(form.view.widget())->horizontalScrollBar();
+            std::fprintf(ranges, "%s %d %d %d %d\n", page.name.c_str(), vbar->maximum(), vbar->pageStep(),
+                         hbar->isVisible() ? hbar->maximum() : -1, hbar->pageStep());
             vbar->setValue(vbar->maximum() / 2);
-            settle();
+            settle(form);
             grab(form).save(QString::fromStdString(dir + "/" + page.name + "-mid.png"));
             vbar->setValue(vbar->maximum());
-            settle();
+            settle(form);
             grab(form).save(QString::fromStdString(dir + "/" + page.name + "-end.png"));
             shots += 4;
         }
+        std::fclose(ranges);
     }
     std::filesystem::remove_all(folder);
     std::printf("%d pictures of %zu pages at %zu sizes in %s\n", shots, all.size(), std::size(sizes), outDir.c_str());
@@ -312,6 +330,7 @@ int compare(const std::string& a, const std::string& b)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     if (args.size() == 3 && args[0] == "compare") {
         QGuiApplication app(argc, argv);
         return compare(args[1], args[2]);
@@ -320,7 +339,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: page_pictures render OUTDIR | page_pictures compare DIR1 DIR2\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     wm::ui::initialise();

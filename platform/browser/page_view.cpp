@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFont>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -16,6 +18,7 @@
 #include <QUrl>
 
 #include "platform/browser/page_find_form.h"
+#include "platform/browser/page_layout.h"
 #include "platform/sys/paths.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
@@ -123,7 +126,9 @@ std::string refusedAddressPage(const std::string& address)
 }  // namespace
 
 // The Qt widget of the page view: a read-only rich text browser that follows no links,
-// loads nothing but local files and has no context menu.
+// loads nothing but local files and has no context menu. It tells the view when it has
+// painted, and has the page laid out whole before the user touches it or its scroll bars
+// and before it lays the page out again by itself.
 class PageBrowser : public QTextBrowser {
 public:
     PageBrowser(PageView* view, QWidget* parent) : QTextBrowser(parent), view_(view)
@@ -134,6 +139,8 @@ public:
         viewport()->setContextMenuPolicy(Qt::NoContextMenu);
         setFocusPolicy(Qt::StrongFocus);
         setUndoRedoEnabled(false);
+        verticalScrollBar()->installEventFilter(this);
+        horizontalScrollBar()->installEventFilter(this);
     }
 
     QVariant loadResource(int type, const QUrl& name) override
@@ -158,10 +165,89 @@ public:
         return bytes;
     }
 
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (isInput(e))
+            view_->finishLayout();
+        return QTextBrowser::eventFilter(watched, e);
+    }
+
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
 
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTextBrowser::paintEvent(e);
+        view_->layoutPainted();
+    }
+
+    bool viewportEvent(QEvent* e) override
+    {
+        if (isInput(e))
+            view_->finishLayout();
+        return QTextBrowser::viewportEvent(e);
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (isInput(e))
+            view_->finishLayout();
+        return QTextBrowser::event(e);
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (view_->layout_) {
+            if (e->oldSize().width() != e->size().width())
+                view_->layout_->beforeWidthChange();
+            else
+                view_->layout_->finish();
+        }
+        QTextBrowser::resizeEvent(e);
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            if (view_->layout_)
+                view_->layout_->beforeRelayout();
+            break;
+        default:
+            break;
+        }
+        QTextBrowser::changeEvent(e);
+    }
+
 private:
+    static bool isInput(const QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+        case QEvent::ToolTip:
+        case QEvent::HoverMove:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     PageView* view_;
 };
 
@@ -187,7 +273,7 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
     : Control(form, std::move(name), new PageBrowser(this, parentFor(form, container)))
 {
     installJapaneseFontSubstitutes();
-    QTextBrowser* b = browser();
+    QTextBrowser* b = qtBrowser();
     // A vertical scroll bar that is always there keeps the page's width still: a bar that came
     // and went with the page's length would lay every page out twice.
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -195,16 +281,48 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
                      [this](const QUrl& link) {
                          wm::ui::runGuarded([&] { raiseStatusTextChange(link.toString().toStdString()); });
                      });
+    layout_ = std::make_unique<PageLayout>(b);
 }
 
 PageView::~PageView()
 {
     findForm_.reset();
+    layout_.reset();
 }
 
 QTextBrowser* PageView::browser() const
 {
+    finishLayout();
+    return qtBrowser();
+}
+
+QTextBrowser* PageView::qtBrowser() const
+{
     return static_cast<QTextBrowser*>(widget());
+}
+
+void PageView::finishLayout() const
+{
+    if (layout_)
+        layout_->finish();
+}
+
+void PageView::layoutPainted()
+{
+    if (!layout_ || !layout_->unfinished() || finishPostedFor_ == layout_->generation())
+        return;
+    const unsigned generation = finishPostedFor_ = layout_->generation();
+    // Posted to the browser widget, as the notifications are; an earlier page's finish does
+    // nothing for a later one.
+    QMetaObject::invokeMethod(
+        qtBrowser(),
+        [this, generation] {
+            wm::ui::runGuarded([&] {
+                if (layout_ && layout_->generation() == generation)
+                    layout_->finish();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool PageView::isLocalAddress(const std::string& address)
@@ -276,7 +394,7 @@ void PageView::load(const std::string& address, bool complete)
     currentPath_ = address;
     refused_.clear();
 
-    QTextBrowser* b = browser();
+    QTextBrowser* b = qtBrowser();
     if (isLocalAddress(address)) {
         const std::string path = localPath(address);
         const std::optional<std::string> bytes = wm::text::readFile(path);
@@ -290,9 +408,9 @@ void PageView::load(const std::string& address, bool complete)
         b->document()->setBaseUrl(QUrl());
     }
     if (documentHtml_.empty())
-        b->clear();
+        layout_->clear();
     else
-        b->setHtml(forDisplay(documentHtml_));
+        layout_->show(forDisplay(documentHtml_));
     b->moveCursor(QTextCursor::Start);
     scrollToTop();
 
@@ -317,7 +435,7 @@ void PageView::post(std::function<void()> notify)
     // Posted to the browser widget: when it is destroyed (with this control) first, Qt drops
     // the pending call.
     QMetaObject::invokeMethod(
-        browser(), [notify = std::move(notify)] { wm::ui::runGuarded(notify); }, Qt::QueuedConnection);
+        qtBrowser(), [notify = std::move(notify)] { wm::ui::runGuarded(notify); }, Qt::QueuedConnection);
 }
 
 void PageView::raiseStatusTextChange(const std::string& text)
@@ -333,12 +451,12 @@ std::string PageView::documentText() const
 
 std::string PageView::documentTitle() const
 {
-    return browser()->document()->metaInformation(QTextDocument::DocumentTitle).toStdString();
+    return qtBrowser()->document()->metaInformation(QTextDocument::DocumentTitle).toStdString();
 }
 
 void PageView::scrollToTop()
 {
-    QTextBrowser* b = browser();
+    QTextBrowser* b = qtBrowser();
     b->verticalScrollBar()->setValue(b->verticalScrollBar()->minimum());
     b->horizontalScrollBar()->setValue(b->horizontalScrollBar()->minimum());
 }

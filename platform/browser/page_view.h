@@ -20,6 +20,10 @@
 // refresh() reads the current address again; stop() has nothing to stop. An address that is
 // not a local file is never fetched: the view shows a local page that says so, and
 // locationURL() reads back the address as it was asked for.
+//
+// A page is laid out in two parts (page_layout.h): what fills the view first, the rest once
+// that has been painted. Everything that reads the page or lets the user touch it finishes
+// the layout first, so nobody sees the difference but in time.
 #pragma once
 
 #include <functional>
@@ -35,6 +39,7 @@ class QTextBrowser;
 namespace wm::browser {
 
 class PageFindForm;
+class PageLayout;
 
 // Going back at the first page or forward at the last.
 class NavigationError : public std::runtime_error {
@@ -106,7 +111,7 @@ public:
     std::function<void(const std::string& title)> TitleChange;
     std::function<void(const std::string& path)> NavigateComplete;
 
-    // The Qt widget that shows the page.
+    // The Qt widget that shows the page, with the page laid out whole.
     QTextBrowser* browser() const;
     // Addresses of resources the page asked for and was refused (not local files), each once
     // in the order first asked for;
@@ -115,6 +120,11 @@ public:
 
 private:
     friend class PageBrowser;
+    QTextBrowser* qtBrowser() const;
+    // Lays out the part of the page not laid out yet (nothing when there is none).
+    void finishLayout() const;
+    // The browser painted its view: the rest of the page is laid out after that, once.
+    void layoutPainted();
     void post(std::function<void()> notify);
     void raiseStatusTextChange(const std::string& text);
     // Shows the address (read now) and raises the notifications.
@@ -128,6 +138,8 @@ private:
     int navigateCount_ = 0;
     std::vector<std::string> refused_;
     std::unique_ptr<PageFindForm> findForm_;
+    std::unique_ptr<PageLayout> layout_;
+    unsigned finishPostedFor_ = 0;  // the layout generation whose finish has been posted
 };
 
 // Lets the Windows Japanese font names pages ask for ("ＭＳ Ｐゴシック", "MS UI Gothic",
