@@ -2,6 +2,7 @@
 // the start-up window, the only entry.
 #include <QApplication>
 
+#include "conversion/conversion_commands.h"
 #include "dictionary_admin/dictionary_commands.h"
 #include "main_window/message_boxes.h"
 #include "main_window/startup_form.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     wm::ui::initialise();
     wm::InstallEscapedErrorReporter();
     wm::RegisterWindowCommands(wm::WireDictionaryCommands);
+    wm::RegisterWindowCommands(wm::WireConversionCommands);
     wm::StartupForm().show();
     return QApplication::exec();
 }

@@ -24,22 +24,6 @@ namespace wm {
 
 namespace {
 
-// A byte count as "#,###,###,###,###" formats it: groups of three digits separated by
-// commas, and nothing at all for 0.
-std::string groupedDigits(std::uint64_t n)
-{
-    if (n == 0)
-        return "";
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // A local time as the general date: "2024/01/05 13:04:09", the date alone at midnight.
 std::string generalDate(std::time_t t)
 {
@@ -102,7 +86,8 @@ void frmDicList::ShowFileInfo(const std::string& path)
         Label2.setCaption("");
         return;
     }
-    Label1.setCaption("ファイルサイズ： " + groupedDigits(static_cast<std::uint64_t>(st.st_size)) + " バイト");
+    Label1.setCaption("ファイルサイズ： " +
+                       (st.st_size == 0 ? std::string() : GroupedNumber(static_cast<std::uint64_t>(st.st_size))) + " バイト");
     Label2.setCaption("更新日時： " + generalDate(st.st_mtime));
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -66,6 +67,12 @@ std::string folder()
         std::string tmpl = base + "/wordmoor-fuzz-XXXXXX";
         if (!::mkdtemp(tmpl.data()))
             std::abort();
+        static std::string made;
+        made = tmpl;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
         return tmpl;
     }();
     return dir;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/settings/list_tooltip.h"
 #include "main_window/frm_find.h"
 #include "main_window/notice_box.h"
 #include "main_window/window_helpers.h"
@@ -158,23 +157,7 @@ void frmFavorite::GoToEntry(int index)
 
 void frmFavorite::List1_MouseMove(int button, int, float x, float y)
 {
-    const int px = static_cast<int>(std::lround(x / static_cast<float>(ui::twipsPerPixelX())));
-    const int py = static_cast<int>(std::lround(y / static_cast<float>(ui::twipsPerPixelY())));
-    ListTooltipInput in;
-    in.button = button;
-    in.hitIndex = List1.itemFromPoint(px, py);
-    in.outside = px < 0 || py < 0 || px >= List1.clientWidthPixels() || py >= List1.clientHeightPixels();
-    in.entryCount = List1.listCount();
-    in.itemHeightPixels = List1.itemHeightPixels();
-    in.twipsPerPixelY = ui::twipsPerPixelY();
-    in.listHeight = List1.height();
-    in.listWidth = List1.width();
-    if (in.hitIndex >= 0 && in.hitIndex < in.entryCount) {
-        in.entryText = List1.list(in.hitIndex);
-        in.entryTextWidth = static_cast<double>(List1.textWidthPixels(in.entryText)) * ui::twipsPerPixelX();
-    }
-    if (const auto tooltip = ListEntryTooltip(in))
-        List1.setToolTipText(*tooltip);
+    UpdateListEntryTooltip(List1, button, x, y);
 }
 
 void frmFavorite::Form_Unload(int&)

@@ -1,9 +1,7 @@
 #include "main_window/frm_history.h"
 
-#include <cmath>
 
 #include "engine/settings/list_settings.h"
-#include "engine/settings/list_tooltip.h"
 #include "main_window/frm_find.h"
 #include "main_window/notice_box.h"
 #include "main_window/window_helpers.h"
@@ -149,24 +147,7 @@ void frmHistory::List1_DblClick()
 
 void frmHistory::List1_MouseMove(int button, int, float x, float y)
 {
-    const int px = static_cast<int>(std::lround(x / ui::twipsPerPixelX()));
-    const int py = static_cast<int>(std::lround(y / ui::twipsPerPixelY()));
-    ListTooltipInput in;
-    in.button = button;
-    in.outside = px < 0 || py < 0 || px >= List1.clientWidthPixels() || py >= List1.clientHeightPixels();
-    in.hitIndex = in.outside ? -1 : List1.itemFromPoint(px, py);
-    in.entryCount = List1.listCount();
-    in.itemHeightPixels = List1.itemHeightPixels();
-    in.twipsPerPixelY = ui::twipsPerPixelY();
-    in.listHeight = List1.height();
-    in.listWidth = List1.width();
-    if (in.hitIndex >= 0 && in.hitIndex < in.entryCount) {
-        in.entryText = List1.list(in.hitIndex);
-        // The list shows its entries in the window's font.
-        in.entryTextWidth = List1.textWidth(in.entryText);
-    }
-    if (const auto tooltip = ListEntryTooltip(in))
-        List1.setToolTipText(*tooltip);
+    UpdateListEntryTooltip(List1, button, x, y);
 }
 
 void frmHistory::Form_Unload(int&)

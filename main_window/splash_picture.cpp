@@ -26,7 +26,7 @@ std::string SplashPictureSvg()
   </g>
   <text x="108" y="100" font-family="Noto Serif, Noto Sans CJK JP, serif" font-size="44" font-weight="bold" fill="#ffffff">Wordmoor</text>
   <text x="110" y="130" font-family="Noto Sans CJK JP, sans-serif" font-size="16" fill="#dfe9f5">英和・和英辞書ビューア</text>
-  <text x="430" y="208" font-family="Noto Sans CJK JP, sans-serif" font-size="11" fill="#c8d8c0" text-anchor="end">Version 1.0</text>
+  <text x="430" y="208" font-family="Noto Sans CJK JP, sans-serif" font-size="11" fill="#c8d8c0" text-anchor="end">Version 2.0.2</text>
 </svg>)SVG";
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/settings/display_styles.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/types.h"
 
@@ -16,5 +17,10 @@ void CenterForm(ui::Form& frm);
 // its value is not 0).
 ui::Font StyleRowFont(const StyleRow& r);
 ui::Colour StyleRowColour(const StyleRow& r);
+
+// The tooltip of a list of entries (the word book's and the favourites' lists) for the
+// pointer at (x, y), twips, with the mouse buttons held: an entry too wide for the list
+// shows its whole text.
+void UpdateListEntryTooltip(ui::ListBox& list, int button, float x, float y);
 
 }  // namespace wm

@@ -26,6 +26,7 @@
 #include "engine/convert/conv_run.h"
 #include "engine/search/search_state.h"
 #include "platform/db/db.h"
+#include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 
 namespace {
@@ -145,7 +146,7 @@ int main(int argc, char** argv)
     if (haveLog && logPath.empty())
         return usage("--log needs a file name");
 
-    if (wm::text::pathStatus(source).kind != wm::text::PathKind::File)
+    if (wm::sys::pathStatus(source).kind != wm::sys::PathKind::File)
         return usage("'" + source + "' is not a file that can be converted");
     bool created = false;
     if (append) {

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
 #include "platform/db/db.h"
+#include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
 
@@ -30,33 +32,35 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
         prompt.ask(ConvSourceNotChosenMessage());
         return refused;
     }
-    const text::PathStatus src = text::pathStatus(source);
+    const sys::PathStatus src = sys::pathStatus(source);
     switch (src.kind) {
-    case text::PathKind::Missing:
-    case text::PathKind::Folder:
+    case sys::PathKind::Missing:
+    case sys::PathKind::Folder:
         prompt.ask(ConvSourceMissingMessage());
         return refused;
-    case text::PathKind::Other:
+    case sys::PathKind::Other:
         prompt.ask(ConvSourceNotRegularMessage(source));
         return refused;
-    case text::PathKind::Error:
+    case sys::PathKind::Error:
         prompt.ask(ConvPathTestFailedMessage(source, std::strerror(src.error)));
         return refused;
-    case text::PathKind::File:
+    case sys::PathKind::File:
         break;
     }
 
     if (!targetRules(target, prompt))
         return refused;
 
+    // Rule 8 of the database path rules: a file there is appended to, nothing there is
+    // created; a file system that cannot tell refuses the path with the rules' own box.
     bool created = false;
-    const text::PathStatus dst = text::pathStatus(target);
-    if (dst.kind == text::PathKind::Error) {
-        prompt.ask(ConvPathTestFailedMessage(target, std::strerror(dst.error)));
+    const sys::FileProbe dst = sys::probeFile(target);
+    if (dst.state == sys::FileState::Error) {
+        prompt.ask(paths::ExistenceUnknownNotice(paths::PathCaller::Target, target));
         return refused;
     }
-    if (dst.kind == text::PathKind::Missing || dst.kind == text::PathKind::Folder) {
-        // A folder is no file: creating the database there fails and says so.
+    if (dst.state == sys::FileState::NoFile) {
+        // A folder or a device is no file: creating the database there fails and says so.
         try {
             db::CreateDictionaryDatabase(target);
         } catch (const db::Error& e) {

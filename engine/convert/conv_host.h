@@ -10,6 +10,7 @@
 //   closeCountDialog(front)
 //   no data:          ask(NoSourceDataMessage), setState(Idle)                    -> window stays open
 //   count cancelled:  setState(Idle), ask(CountCancelledMessage)                  -> window stays open
+//   PDIC text, odd count: ask(OddLineCountPrompt); not OK: setState(Idle)         -> window stays open
 //   showCountDialog(preparing texts), closeCountDialog(false)                     (not for CSV)
 //   setState(Preparing), setProgressMax(count)
 //   failure while opening the target, the source or the log:
@@ -19,6 +20,8 @@
 //             setPercent() every ProgressStep lines, yield()
 //   the end:  [setPercent("100%")], setState(Reporting), ask(end message), setPercent("0%"),
 //             setProgress(0), setState(Idle), closeWindow()
+// The window refuses to close while ConversionRunning() (conv_run.h) is true: from the start
+// of a run to its end, also while a stopped run unwinds; it is false again by closeWindow().
 #pragma once
 
 #include <cstdint>

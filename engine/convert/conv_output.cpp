@@ -6,6 +6,12 @@
 
 namespace wm {
 
+namespace {
+// The page cache of the run's connection: large enough for the index of a big dictionary,
+// so appending does not write index pages back and read them again between commits.
+constexpr int kRunCacheMiB = 256;
+}  // namespace
+
 ConvTarget::ConvTarget(const std::string& path, bool createdByRun, std::int64_t batchRows,
                        const std::function<void(db::Connection&)>& opened)
     : batchRows_(batchRows < 1 ? 1 : batchRows), created_(createdByRun)
@@ -13,6 +19,7 @@ ConvTarget::ConvTarget(const std::string& path, bool createdByRun, std::int64_t 
     conn_ = std::make_unique<db::Connection>(path);
     if (conn_->readOnly())
         throw db::Error(db::kErrReadOnly, "データベース '" + path + "' は読み取り専用のため更新できません。");
+    db::SetCacheSize(*conn_, kRunCacheMiB);
     if (opened)
         opened(*conn_);
     insert_ = std::make_unique<db::RowInserter>(*conn_);

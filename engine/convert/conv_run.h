@@ -38,8 +38,11 @@ inline constexpr std::int32_t kErrConvPastEnd = 62;     // the source ended wher
 struct ConversionOptions {
     // ConvErr.log (the window's run: GetAppFilePath("ConvErr.log")).
     std::string logPath;
-    // Rows per committed transaction.
-    std::int64_t batchRows = 20000;
+    // Rows per committed transaction. Appending to a big dictionary changes index pages all
+    // over it, and every commit writes them all: few commits keep that affordable, and
+    // 300,000 rows still fit the run's page cache (conv_output.cpp) with the index pages
+    // of a dictionary of a few million entries.
+    std::int64_t batchRows = 300000;
     // How the source is opened (empty: the file); tests give sources that fail.
     ConvSourceOpener openSource;
     // Called once the target database is open (tests set a commit guard there).

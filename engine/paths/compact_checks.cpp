@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/messages.h"
+#include "engine/settings/app_files.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
@@ -101,18 +102,6 @@ std::string DictionaryNameLine(const std::string& name)
 std::string ProcessingLine(const std::string& databasePath)
 {
     return "データベース「" + PathFileName(databasePath, PathReading::Posix) + ".mdb」の最適化処理中です。";
-}
-
-std::string GroupedNumber(std::uint64_t n)
-{
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 Notice NoBackupConfirmNotice()

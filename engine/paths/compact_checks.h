@@ -30,9 +30,6 @@ std::string DictionaryNameLine(const std::string& name);
 // The first line of the processing view, naming the database's file name.
 std::string ProcessingLine(const std::string& databasePath);
 
-// A count of bytes with its digits grouped by threes ("1,234,567"; "0" for none).
-std::string GroupedNumber(std::uint64_t n);
-
 Notice NoBackupConfirmNotice();
 Notice SameFileNotice();
 Notice CloseRefusedNotice();

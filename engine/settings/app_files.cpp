@@ -88,6 +88,18 @@ std::uint8_t HasDoubleByteChar(std::string_view v)
     return 0;
 }
 
+std::string GroupedNumber(std::uint64_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 std::int32_t MakeLong(std::int16_t lo, std::int16_t hi)
 {
     const auto high = static_cast<std::int32_t>(std::lround(static_cast<double>(hi) * 65536.0));

@@ -45,6 +45,9 @@ std::int32_t GetAnsiByteLength(std::string_view s);
 // Half-width katakana are single-byte and do not count.
 std::uint8_t HasDoubleByteChar(std::string_view v);
 
+// A count with its digits grouped by threes ("1,234,567"; "0" for none).
+std::string GroupedNumber(std::uint64_t n);
+
 // hi × 65,536 combined with lo by bitwise OR.
 std::int32_t MakeLong(std::int16_t lo, std::int16_t hi);
 

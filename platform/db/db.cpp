@@ -332,8 +332,13 @@ Connection::Connection(const std::string& path) : path_(path)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 3000);
     registerFunctions(db_);
-    // A SQLite file of another program is no dictionary either.
-    if (const std::string fault = dictionarySchemaFault(db_); !fault.empty())
+    // A SQLite file of another program is no dictionary either. A dictionary whose load was
+    // killed while the index was dropped is the program's own: its index is built again.
+    std::string fault = dictionarySchemaFault(db_);
+    if (!fault.empty() && interruptedLoad(db_) && sqlite3_db_readonly(db_, "main") == 0 &&
+        rebuildWordIndex(db_) == SQLITE_OK)
+        fault = dictionarySchemaFault(db_);
+    if (!fault.empty())
         cannotOpen(fault);
     sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
 }

@@ -242,6 +242,10 @@ void DropWordIndex(Connection& conn);
 // Builds the index when it is missing (nothing happens when it is there).
 void BuildWordIndex(Connection& conn);
 
+// Sets the page cache of a connection (a connection starts with 32 MiB); pages are taken
+// only as they are used.
+void SetCacheSize(Connection& conn, int mebibytes);
+
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
 // was, when anything exists at the path; on any other failure no file is left behind.

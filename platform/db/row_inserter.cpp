@@ -2,6 +2,7 @@
 
 #include "db.h"
 #include "schema.h"
+#include "schema_check.h"
 
 namespace wm::db {
 
@@ -82,13 +83,19 @@ bool HasWordIndex(Connection& conn)
 
 void DropWordIndex(Connection& conn)
 {
-    exec(conn, "DROP INDEX IF EXISTS WordID", "drop index");
+    if (const int rc = dropWordIndexForLoad(conn.handle()); rc != SQLITE_OK)
+        conn.raise(rc, "drop index");
+}
+
+void SetCacheSize(Connection& conn, int mebibytes)
+{
+    exec(conn, "PRAGMA cache_size = " + std::to_string(-1024 * mebibytes), "cache size");
 }
 
 void BuildWordIndex(Connection& conn)
 {
-    if (!HasWordIndex(conn))
-        exec(conn, kCreateWordIndex, "create index");
+    if (const int rc = rebuildWordIndex(conn.handle()); rc != SQLITE_OK)
+        conn.raise(rc, "create index");
 }
 
 }  // namespace wm::db

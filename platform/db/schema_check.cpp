@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "db.h"
+#include "schema.h"
 #include "platform/text/utf8.h"
 
 namespace wm::db {
@@ -82,6 +84,51 @@ std::string dictionarySchemaFault(sqlite3* db)
     if (!matches || n != std::size(kKey))
         return differs("インデックス 'WordID'");
     return "";
+}
+
+bool interruptedLoad(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const bool marked = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == kIndexDroppedForLoad;
+    sqlite3_finalize(st);
+    return marked;
+}
+
+namespace {
+// Runs the statements in one savepoint: all of them or none. SQLite's result code.
+int inOneTransaction(sqlite3* db, const std::string& statements)
+{
+    const int rc = sqlite3_exec(db, ("SAVEPOINT word_index; " + statements + "; RELEASE word_index").c_str(), nullptr,
+                                nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK TO word_index; RELEASE word_index", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+bool hasIndex(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'WordID'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+}  // namespace
+
+int dropWordIndexForLoad(sqlite3* db)
+{
+    return inOneTransaction(db, "DROP INDEX IF EXISTS WordID; PRAGMA user_version = " +
+                                    std::to_string(kIndexDroppedForLoad));
+}
+
+int rebuildWordIndex(sqlite3* db)
+{
+    return inOneTransaction(db, std::string(hasIndex(db) ? "" : std::string(kCreateWordIndex) + "; ") +
+                                    "PRAGMA user_version = 0");
 }
 
 }  // namespace wm::db

@@ -42,17 +42,30 @@ bool writeAll(int fd, const char* data, std::size_t size)
 
 }  // namespace
 
-FileProbe probeFile(const std::string& path)
+PathStatus pathStatus(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return {S_ISREG(st.st_mode) ? FileState::File : FileState::NoFile, 0};
-    const int e = errno;
-    if (e == ENOENT) {
-        // A link that leads nowhere is no file; ENOENT through a broken folder link is too.
-        return {FileState::NoFile, 0};
+    if (::stat(path.c_str(), &st) != 0) {
+        // A link that leads nowhere is nothing there, as is a missing entry.
+        if (errno == ENOENT)
+            return {PathKind::Missing, 0};
+        return {PathKind::Error, errno};
     }
-    return {FileState::Error, e};
+    if (S_ISREG(st.st_mode))
+        return {PathKind::File, 0};
+    if (S_ISDIR(st.st_mode))
+        return {PathKind::Folder, 0};
+    return {PathKind::Other, 0};
+}
+
+FileProbe probeFile(const std::string& path)
+{
+    const PathStatus s = pathStatus(path);
+    switch (s.kind) {
+    case PathKind::File: return {FileState::File, 0};
+    case PathKind::Error: return {FileState::Error, s.error};
+    default: return {FileState::NoFile, 0};
+    }
 }
 
 bool entryExists(const std::string& path)

@@ -11,6 +11,17 @@
 
 namespace wm::sys {
 
+// What stands at a path (links followed): nothing, a regular file, a folder, something else (a FIFO, a device, a socket), or the file
+// system could not tell (`error` is then its errno: no permission, an I/O error, a name too
+// long, a loop of links, a file where a folder of the path should be).
+enum class PathKind { Missing, File, Folder, Other, Error };
+struct PathStatus {
+    PathKind kind = PathKind::Missing;
+    int error = 0;
+};
+PathStatus pathStatus(const std::string& path);
+
+// The existence test of a database file: a regular file, no file, or a failed test.
 enum class FileState {
     NoFile,  // nothing there, a folder or another kind of entry, or a link that leads nowhere
     File,    // a regular file, or a link to one
@@ -23,7 +34,7 @@ struct FileProbe {
     int error = 0;  // errno of the failed test (Error only)
 };
 
-FileProbe probeFile(const std::string& path);
+FileProbe probeFile(const std::string& path);  // pathStatus, read as a database file's
 
 // True when anything at all stands at the path (also a folder or a link that leads nowhere).
 bool entryExists(const std::string& path);

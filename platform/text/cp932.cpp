@@ -122,30 +122,46 @@ void appendCode(std::string& out, int code)
 std::string fromCp932(std::string_view bytes)
 {
     const Tables& t = tables();
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
+    // A byte becomes at most three bytes of UTF-8 (a half-width katakana), a pair at most three.
+    std::string out(bytes.size() * 3, '\0');
+    char* o = out.data();
+    auto put = [&o](char16_t u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            u = 0xFFFD;  // never in the tables; as appendUtf8 writes it
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    };
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
+            *o++ = static_cast<char>(b);
             ++i;
             continue;
         }
         if (isLeadByte(b)) {
             if (i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
                 const char16_t u = t.dbl[b * 256 + static_cast<unsigned char>(bytes[i + 1])];
-                appendUtf8(out, u == kNone ? U'?' : char32_t(u));
+                put(u == kNone ? u'?' : u);
                 i += 2;
             } else {
-                out.push_back('?');
+                *o++ = '?';
                 ++i;
             }
             continue;
         }
         const char16_t u = t.single[b];
-        appendUtf8(out, u == kNone ? U'?' : char32_t(u));
+        put(u == kNone ? u'?' : u);
         ++i;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

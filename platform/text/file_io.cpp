@@ -18,21 +18,6 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-PathStatus pathStatus(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {PathKind::Missing, 0};
-        return {PathKind::Error, errno};
-    }
-    if (S_ISREG(st.st_mode))
-        return {PathKind::File, 0};
-    if (S_ISDIR(st.st_mode))
-        return {PathKind::Folder, 0};
-    return {PathKind::Other, 0};
-}
-
 AppendFile::~AppendFile()
 {
     close();

@@ -16,17 +16,6 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 // ("<path>: <reason>") in `error` when given.
 std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
 
-// What stands at a path (links followed): nothing (also when a folder on the way is a
-// file), a regular file, a folder, something else (a FIFO, a device, a socket), or the file
-// system could not tell (`error` is then its errno: no permission, an I/O error, a name too
-// long, a loop of links).
-enum class PathKind { Missing, File, Folder, Other, Error };
-struct PathStatus {
-    PathKind kind = PathKind::Missing;
-    int error = 0;
-};
-PathStatus pathStatus(const std::string& path);
-
 // A file written line by line that must be complete at every moment: create() empties it
 // (creating it when missing), append() writes and hands the bytes to the system at once.
 // Both return false on failure, with errno telling why.

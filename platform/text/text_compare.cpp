@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -246,6 +247,39 @@ inline char32_t formOf(const FoldTables& t, char32_t c)
     return c < 0x10000 ? t.form[c] : computeComparisonChar(c);
 }
 
+// The first place at or after `from` where `bytes` stand in `s`, or npos: the last byte is
+// looked for with memchr (in UTF-8 the last byte of a character is one of 64 continuation
+// bytes, rarer than its lead byte), then the bytes before it are compared.
+std::size_t findBytes(std::string_view s, std::size_t from, std::string_view bytes)
+{
+    const std::size_t n = bytes.size();
+    if (n == 0 || s.size() < n || from > s.size() - n)
+        return std::string_view::npos;
+    const char last = bytes[n - 1];
+    std::size_t at = from + n - 1;
+    while (at < s.size()) {
+        const void* hit = std::memchr(s.data() + at, last, s.size() - at);
+        if (!hit)
+            return std::string_view::npos;
+        at = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+        if (std::memcmp(s.data() + at - (n - 1), bytes.data(), n - 1) == 0)
+            return at - (n - 1);
+        ++at;
+    }
+    return std::string_view::npos;
+}
+
+// nextCodePoint with its ASCII step inline (the search decodes every character it passes).
+inline char32_t decodeAt(std::string_view s, std::size_t& i)
+{
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return nextCodePoint(s, i);
+}
+
 unsigned char firstUtf8Byte(char32_t c)
 {
     std::string b;
@@ -299,7 +333,7 @@ std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t 
     const char32_t* want = small;
     std::size_t wantLen = 0;
     for (std::size_t i = 0; i < needle.size();) {
-        const char32_t c = formOf(t, nextCodePoint(needle, i));
+        const char32_t c = formOf(t, decodeAt(needle, i));
         if (wantLen < 16) {
             small[wantLen] = c;
         } else {
@@ -325,6 +359,42 @@ std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t 
             starts[firstUtf8Byte(c)] = true;
     }
     std::size_t start = from;
+    if (scan) {
+        // A match holds, for every character of the needle, a character of the same form,
+        // byte for byte one of the few characters that have it. Those of the needle's
+        // character with the fewest (an ideograph rather than a sign) are looked for first:
+        // without one of them there is no match, and a match begins at most a few
+        // characters before the first of them.
+        std::size_t anchor = wantLen, fewest = 0;
+        for (std::size_t k = 0; k < wantLen; ++k) {
+            if (want[k] == 0xFFFD || want[k] >= 0x10000)
+                continue;
+            const std::size_t n = t.others[want[k]].size() + 1;
+            const bool better = anchor == wantLen || n < fewest ||
+                                (n == fewest && want[k] >= 0x3400 && want[anchor] < 0x3400) ||
+                                (n == fewest && want[anchor] == U' ' && want[k] != U' ');
+            if (better) {
+                anchor = k;
+                fewest = n;
+            }
+        }
+        if (anchor < wantLen) {
+            std::size_t first = std::string_view::npos;
+            std::string bytes;
+            auto look = [&](char32_t c) {
+                bytes.clear();
+                appendUtf8(bytes, c);
+                first = std::min(first, findBytes(hay, from, bytes));
+            };
+            if (formOf(t, want[anchor]) == want[anchor])
+                look(want[anchor]);
+            for (const char32_t c : t.others[want[anchor]])
+                look(c);
+            if (first == std::string_view::npos)
+                return std::string_view::npos;
+            start = std::max(from, first >= 4 * anchor ? first - 4 * anchor : 0);
+        }
+    }
     while (start < hay.size()) {
         if (scan) {
             while (start < hay.size() && !starts[static_cast<unsigned char>(hay[start])])
@@ -333,11 +403,11 @@ std::size_t textFind(std::string_view hay, std::string_view needle, std::size_t 
                 break;
         }
         std::size_t i = start;
-        const char32_t first = formOf(t, nextCodePoint(hay, i));
+        const char32_t first = formOf(t, decodeAt(hay, i));
         const std::size_t afterFirst = i;
         if (first == want[0]) {
             std::size_t k = 1;
-            while (k < wantLen && i < hay.size() && formOf(t, nextCodePoint(hay, i)) == want[k])
+            while (k < wantLen && i < hay.size() && formOf(t, decodeAt(hay, i)) == want[k])
                 ++k;
             if (k == wantLen) {
                 if (matchEnd)

@@ -81,6 +81,8 @@ std::size_t charCount(std::string_view s)
 
 std::size_t byteOffsetOfChar(std::string_view s, std::size_t n)
 {
+    if (s.size() <= n)
+        return s.size();  // no more characters than bytes
     std::size_t i = 0;
     while (n > 0 && i < s.size()) {
         nextCodePoint(s, i);

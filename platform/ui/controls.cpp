@@ -810,6 +810,15 @@ int ProgressBar::max() const { return bar_->maximum(); }
 int ProgressBar::value() const { return bar_->value(); }
 void ProgressBar::setMin(int v) { bar_->setMinimum(v); }
 void ProgressBar::setMax(int v) { bar_->setMaximum(v); }
-void ProgressBar::setValue(int v) { bar_->setValue(v); }
+void ProgressBar::setValue(int v)
+{
+    if (v == bar_->value())
+        return;
+    bar_->setValue(v);
+    // Qt paints a bar at once only when it judges the step visible, and while a long loop
+    // runs between yields that judgement lets the bar lag far behind its value: the new
+    // value is painted with the other pending paints at the next yield instead.
+    bar_->update();
+}
 
 }  // namespace wm::ui

@@ -129,8 +129,6 @@ public:
     void setHorizontalExtentPixels(int px);
     int clientWidthPixels() const;
     int clientHeightPixels() const;
-    // The width of a text in the list's font.
-    int textWidthPixels(const std::string& text) const;
     // The row under a point of the client area in pixels; -1 below the last row.
     int itemFromPoint(int xPixels, int yPixels) const;
     bool sizingBorder() const { return sizingBorder_; }

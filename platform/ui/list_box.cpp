@@ -331,11 +331,6 @@ int ListBox::clientHeightPixels() const
     return list_->viewport()->height();
 }
 
-int ListBox::textWidthPixels(const std::string& text) const
-{
-    return QFontMetrics(list_->font()).horizontalAdvance(QString::fromStdString(text));
-}
-
 int ListBox::itemFromPoint(int xPixels, int yPixels) const
 {
     const QModelIndex idx = list_->indexAt(QPoint(xPixels, yPixels));

@@ -182,8 +182,9 @@ TEST_F(CreateDBTest, AFailedCreationIsReportedAndTheDialogKeepsItsPath)
     });
     EXPECT_FALSE(exists(file("missing")));
     EXPECT_EQ(std::filesystem::directory_iterator(file("folder.mdb")) == std::filesystem::directory_iterator(), true);
-    if (!unwritable.empty())
+    if (!unwritable.empty()) {
         EXPECT_FALSE(exists(unwritable + "/new.mdb"));
+    }
     EXPECT_EQ(readBytes(file("plain")), "a file");
 }
 

@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/paths/compact_checks.h"
 #include "engine/paths/path_rules.h"
+#include "engine/settings/app_files.h"
 #include "engine/settings/lexicon_list.h"
 #include "platform/text/file_io.h"
 #include "platform/ui/app.h"

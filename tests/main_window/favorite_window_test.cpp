@@ -337,7 +337,7 @@ TEST_F(FavoriteWindowTest, ANameWiderThanTheListShowsItsTextAsTooltip)
     writeBytes(file("favorite.dat"), rec("short", "https://s/") + rec(longName, "https://l/"));
     open([&](class frmFavorite& w) {
         const int row = w.List1.itemHeightPixels();
-        ASSERT_GT(w.List1.textWidthPixels(longName) * 15, 4935);
+        ASSERT_GT(w.List1.textWidth(longName), 4935);
         ui_t::mouseMove(w.List1, 10, row + row / 2);
         EXPECT_EQ(w.List1.toolTipText(), longName);
         ui_t::mouseMove(w.List1, 10, row / 2);

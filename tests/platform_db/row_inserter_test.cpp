@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <tuple>
@@ -160,4 +162,67 @@ TEST(Connection, ACommitTheGuardRefusesFailsAndRollsBack)
     conn.setCommitGuard(nullptr);
     EXPECT_EQ(wm::testing::keysInOrder(path), (std::vector<std::pair<std::string, std::int64_t>>{{"one", 1}, {"three", 2}}));
     EXPECT_FALSE(conn.readOnly());
+}
+
+TEST(Connection, TheCacheSizeCanBeRaised)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("d.mdb");
+    CreateDictionaryDatabase(path);
+    Connection conn(path);
+    auto cacheSize = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(conn.handle(), "PRAGMA cache_size", -1, &st, nullptr);
+        const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_finalize(st);
+        return v;
+    };
+    EXPECT_EQ(cacheSize(), -32768);
+    SetCacheSize(conn, 256);
+    EXPECT_EQ(cacheSize(), -262144);
+}
+
+TEST(WordIndex, ALoadKilledWithTheIndexDroppedIsRepairedWhenOpened)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("d.mdb");
+    CreateDictionaryDatabase(path);
+    {
+        Connection conn(path);
+        DropWordIndex(conn);
+        RowInserter ins(conn);
+        conn.beginTrans();
+        for (const char* w : {"b", "a"})
+            ins.insert(w, "", 1, "", "");
+        conn.commitTrans();
+        // The load ends here without building the index again, as a killed one does.
+    }
+    // Read-only, the file cannot be repaired: it is refused like any file without the index.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (::access(path.c_str(), W_OK) != 0) {  // root writes anyway
+        EXPECT_THROW(Connection conn(path), Error);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    Connection conn(path);
+    EXPECT_TRUE(HasWordIndex(conn));
+    EXPECT_EQ(wm::testing::keysInOrder(path), (std::vector<std::pair<std::string, std::int64_t>>{{"a", 2}, {"b", 1}}));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn.handle(), "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+}
+
+TEST(WordIndex, AFileWithoutTheIndexAndWithoutTheLoadMarkIsNotTouched)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("d.mdb");
+    CreateDictionaryDatabase(path);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP INDEX WordID", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string before = wm::testing::readBytes(path);
+    EXPECT_THROW(Connection conn(path), Error);
+    EXPECT_EQ(wm::testing::readBytes(path), before);
 }

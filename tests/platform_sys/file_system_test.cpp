@@ -143,3 +143,32 @@ TEST(SyncAndRename, WorkOnFilesAndFolders)
     EXPECT_FALSE(sys::renameFile(dir.file("a"), dir.file("c")));
     EXPECT_EQ(sys::fileSystemOf(dir.file("not/yet/there.mdb")), sys::fileSystemOf(dir.path()));
 }
+
+TEST(PathStatus, TellsWhatStandsAtAPath)
+{
+    wm::testing::TempDir dir;
+    wm::testing::writeBytes(dir.file("f.txt"), "x");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.file("f.txt").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("loop").c_str(), dir.file("loop").c_str()), 0);
+    struct Case {
+        std::string path;
+        sys::PathKind kind;
+        int error;
+    } cases[] = {
+        {dir.file("f.txt"), sys::PathKind::File, 0},
+        {dir.file("link"), sys::PathKind::File, 0},
+        {dir.path(), sys::PathKind::Folder, 0},
+        {dir.file("pipe"), sys::PathKind::Other, 0},
+        {"/dev/null", sys::PathKind::Other, 0},
+        {dir.file("missing.txt"), sys::PathKind::Missing, 0},
+        {dir.file("f.txt/below"), sys::PathKind::Error, ENOTDIR},  // a file where a folder should be
+        {dir.file("loop"), sys::PathKind::Error, ELOOP},
+        {dir.file(std::string(5000, 'n')), sys::PathKind::Error, ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        const sys::PathStatus s = sys::pathStatus(c.path);
+        EXPECT_EQ(s.kind, c.kind) << c.path.substr(0, 80);
+        EXPECT_EQ(s.error, c.error) << c.path.substr(0, 80);
+    }
+}

@@ -122,35 +122,6 @@ TEST(FileIo, AFailedReadGivesThePathAndTheReason)
     EXPECT_EQ(err, dir.path() + ": Is a directory");
 }
 
-TEST(PathStatus, TellsWhatStandsAtAPath)
-{
-    wm::testing::TempDir dir;
-    wm::testing::writeBytes(dir.file("f.txt"), "x");
-    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
-    ASSERT_EQ(::symlink(dir.file("f.txt").c_str(), dir.file("link").c_str()), 0);
-    ASSERT_EQ(::symlink(dir.file("loop").c_str(), dir.file("loop").c_str()), 0);
-    struct Case {
-        std::string path;
-        PathKind kind;
-        int error;
-    } cases[] = {
-        {dir.file("f.txt"), PathKind::File, 0},
-        {dir.file("link"), PathKind::File, 0},
-        {dir.path(), PathKind::Folder, 0},
-        {dir.file("pipe"), PathKind::Other, 0},
-        {"/dev/null", PathKind::Other, 0},
-        {dir.file("missing.txt"), PathKind::Missing, 0},
-        {dir.file("f.txt/below"), PathKind::Missing, 0},  // a file on the way: nothing there
-        {dir.file("loop"), PathKind::Error, ELOOP},
-        {dir.file(std::string(5000, 'n')), PathKind::Error, ENAMETOOLONG},
-    };
-    for (const auto& c : cases) {
-        const PathStatus s = pathStatus(c.path);
-        EXPECT_EQ(s.kind, c.kind) << c.path.substr(0, 80);
-        EXPECT_EQ(s.error, c.error) << c.path.substr(0, 80);
-    }
-}
-
 TEST(AppendFile, EmptiesOnCreateAndWritesEachAppendAtOnce)
 {
     wm::testing::TempDir dir;

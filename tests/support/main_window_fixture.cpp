@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include "engine/convert/conv_run.h"
 #include "engine/edit/entry_handoff.h"
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/search/search_state.h"
@@ -36,6 +37,7 @@ void resetProgramState()
     PageFirstWord.clear();
     PageFirstAutoID = 0;
     StopFlag = 0;
+    ConvStopFlag = 1;
     UseSpeech = 0;
     CharacterPath.clear();
     CharacterID.clear();

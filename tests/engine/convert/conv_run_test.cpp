@@ -381,3 +381,46 @@ TEST(ConvRun, ThePercentageEveryHundredthOfTheSource)
     EXPECT_EQ(c.host.progressCalls, 250 + 1);
     EXPECT_NE(std::find(c.host.events.begin(), c.host.events.end(), "max:250"), c.host.events.end());
 }
+
+TEST(ConvRun, ASourceOf3276800LinesAndMoreHasAProgressStep)
+{
+    // A 16-bit step would overflow here. The lines come from a source made on the fly; the
+    // run is stopped once the step has shown its first percentage.
+    class ManyLines : public text::ByteSource {
+    public:
+        long read(char* buf, std::size_t n) override
+        {
+            std::size_t done = 0;
+            while (done < n && left_ > 0) {
+                const std::size_t take = std::min(n - done, sizeof kLine - 1 - at_);
+                std::memcpy(buf + done, kLine + at_, take);
+                done += take;
+                at_ += take;
+                if (at_ == sizeof kLine - 1) {
+                    at_ = 0;
+                    --left_;
+                }
+            }
+            return static_cast<long>(done);
+        }
+
+    private:
+        const char kLine[7] = "+w=d\r\n";
+        std::size_t at_ = 0;
+        std::int64_t left_ = 3276800 + 5;
+    };
+    RunCase c("unused");
+    c.options.openSource = [](const std::string&) { return std::make_unique<ManyLines>(); };
+    c.host.onYield = [&](int) {
+        if (!c.host.percents().empty())
+            ConvStopFlag = 1;
+    };
+    const ConvSummary s = c.run();
+    EXPECT_EQ(s.outcome, ConvOutcome::Stopped);
+    EXPECT_FALSE(s.failed);
+    EXPECT_EQ(s.linesRead, 32768);  // the step: 3,276,805 / 100
+    EXPECT_EQ(s.stored, 32768);
+    EXPECT_NE(std::find(c.host.events.begin(), c.host.events.end(), "max:3276805"), c.host.events.end());
+    EXPECT_EQ(c.host.percents(), (std::vector<std::string>{"0%", "0%"}));  // 32768 / 3276805 = 0.99 %; then the end
+    EXPECT_EQ(c.host.titles(), std::vector<std::string>{"変換処理未完了"});
+}

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/paths/compact_checks.h"
+#include "engine/settings/app_files.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 #include "tests/engine/paths/scripted_prompt.h"

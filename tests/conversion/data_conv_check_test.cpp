@@ -1,0 +1,179 @@
+// The file checks through the conversion window: every refusal with its box and the window
+// idle again, the target's path rules with their repairs written into the box, the
+// creation of a missing target, the question before appending, and targets that are no
+// dictionary database.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/paths/path_rules.h"
+#include "tests/conversion/conversion_fixture.h"
+#include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/fixture_db.h"
+
+using namespace wm;
+using wm::paths::PathCaller;
+using wm::paths::PathRuleNotice;
+using wm::testing::exists;
+using wm::testing::readBytes;
+using wm::testing::sjis;
+using wm::testing::writeBytes;
+
+namespace {
+
+class DataConvCheckTest : public wm::testing::ConversionTest {};
+
+Notice startPrompt(const std::string& formatName = "英辞郎／和英辞郎")
+{
+    return ConversionStartPrompt(formatName);
+}
+
+}  // namespace
+
+TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
+{
+    const std::string dir = app.path();
+    const std::string source = file("words.txt");
+    writeBytes(source, sjis("■apple : りんご\r\n"));
+    ASSERT_EQ(::mkfifo(file("pipe.txt").c_str(), 0600), 0);
+    wm::testing::makeDictionary(file("old.mdb"), {{"old", "", 1, "古い", ""}});
+    writeBytes(logPath(), "an earlier run's line\r\n");
+    const std::string longName = dir + "/" + std::string(300, 'n') + ".mdb";  // too long a name for the file system
+
+    struct Case {
+        const char* what;
+        std::string source, target;
+        std::vector<int> answers;  // after the confirmation
+        std::vector<Notice> boxes;  // after the confirmation
+        std::string targetAfter;
+    } cases[] = {
+        {"no source", "", file("t.mdb"), {notice::OK}, {ConvSourceNotChosenMessage()}, file("t.mdb")},
+        {"a source that is gone", file("gone.txt"), file("t.mdb"), {notice::OK}, {ConvSourceMissingMessage()}, file("t.mdb")},
+        {"a source that is a folder", dir, file("t.mdb"), {notice::OK}, {ConvSourceMissingMessage()}, file("t.mdb")},
+        {"a FIFO for a source", file("pipe.txt"), file("t.mdb"), {notice::OK}, {ConvSourceNotRegularMessage(file("pipe.txt"))},
+         file("t.mdb")},
+        {"no target", source, "", {notice::OK}, {PathRuleNotice(PathCaller::Target, 1)}, ""},
+        {"no period", source, dir + "/words", {notice::OK}, {PathRuleNotice(PathCaller::Target, 2)}, dir + "/words"},
+        {"no folder", source, "words.mdb", {notice::OK}, {PathRuleNotice(PathCaller::Target, 3)}, "words.mdb"},
+        {"a relative path", source, "dic/words.mdb", {notice::OK}, {PathRuleNotice(PathCaller::Target, 4)}, "dic/words.mdb"},
+        {"an extension alone", source, dir + "/ .mdb", {notice::OK}, {PathRuleNotice(PathCaller::Target, 5)}, dir + "/ .mdb"},
+        {"another extension, not replaced", source, file("w.txt"), {notice::Cancel},
+         {PathRuleNotice(PathCaller::Target, 7, "TXT")}, file("w.txt")},
+        {"a final period, mdb not added", source, file("w."), {notice::No, notice::Cancel},
+         {PathRuleNotice(PathCaller::Target, 6), PathRuleNotice(PathCaller::Target, 7, "")}, file("w.")},
+        {"a target the file system cannot test", source, longName, {notice::OK},
+         {paths::ExistenceUnknownNotice(PathCaller::Target, longName)}, longName},
+        {"an existing target, No to appending", source, file("old.mdb"), {notice::No},
+         {ConvAppendPrompt(file("old.mdb"))}, file("old.mdb")},
+    };
+    class frmDataConv& w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clearRecords();
+        w.SourceFile.setText(c.source);
+        w.TargetFile.setText(c.target);
+        startRun(w, c.answers);
+        std::vector<Notice> expected{startPrompt()};
+        expected.insert(expected.end(), c.boxes.begin(), c.boxes.end());
+        expectBoxes(expected);
+        EXPECT_EQ(w.SourceFile.text(), c.source);
+        EXPECT_EQ(w.TargetFile.text(), c.targetAfter);
+        EXPECT_FALSE(frmRecCountExists());
+        expectIdle(w);
+    }
+    // Nothing was created, converted or logged.
+    EXPECT_FALSE(exists(file("t.mdb")));
+    EXPECT_FALSE(exists(file("w.MDB")));
+    EXPECT_FALSE(exists(file("w.mdb")));
+    EXPECT_EQ(wm::testing::rowsOf(file("old.mdb")).size(), 1u);
+    EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvCheckTest, RepairsOfTheTargetReachTheBoxAndTheRunGoesOn)
+{
+    const std::string source = file("words.txt");
+    writeBytes(source, sjis("■apple : りんご\r\n"));
+    struct Case {
+        std::string typed;
+        int answer;
+        Notice asked;
+        std::string created;
+    } cases[] = {
+        {file("a."), notice::Yes, PathRuleNotice(PathCaller::Target, 6), file("a.mdb")},
+        {file("b.txt"), notice::OK, PathRuleNotice(PathCaller::Target, 7, "TXT"), file("b.MDB")},
+    };
+    main = &start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        host.clearRecords();
+        main->mnuCnv->choose();
+        class frmDataConv& w = frmDataConv();
+        w.SourceFile.setText(source);
+        w.TargetFile.setText(c.typed);
+        std::string shownWhileCounting;
+        host.onDoEvents = [&] { shownWhileCounting = w.TargetFile.text(); };
+        startRun(w, {c.answer, notice::OK});
+        EXPECT_EQ(shownWhileCounting, c.created);  // the repaired path is in the box
+        expectBoxes({startPrompt(), c.asked, ConversionFinishedMessage(1, 0, false, logPath())});
+        EXPECT_EQ(wm::testing::rowsOf(c.created), (std::vector<wm::testing::ConvRowTuple>{{"apple", "", 1, "りんご", ""}}));
+        EXPECT_FALSE(frmDataConvExists());
+        EXPECT_TRUE(main->enabled());
+    }
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvCheckTest, AnExistingFileThatIsNoDictionaryIsReportedAndLeftAsItWas)
+{
+    const std::string source = file("words.txt");
+    writeBytes(source, sjis("■apple : りんご\r\n"));
+    writeBytes(file("notes.mdb"), "my notes, not a dictionary");
+    writeBytes(logPath(), "an earlier run's line\r\n");
+    class frmDataConv& w = open();
+    w.SourceFile.setText(source);
+    w.TargetFile.setText(file("notes.mdb"));
+    startRun(w, {notice::Yes, notice::OK});
+    ASSERT_EQ(host.boxes.size(), 3u);
+    EXPECT_EQ(host.boxes[1].title, "データベースファイルあり");
+    EXPECT_EQ(host.boxes[2].title, "変換処理エラー");
+    EXPECT_EQ(host.boxes[2].style, notice::OKOnly + notice::Critical);
+    EXPECT_EQ(host.boxes[2].text.rfind("変換元のファイルを確認してください。\r\n\r\nエラー番号: ", 0), 0u) << host.boxes[2].text;
+    EXPECT_EQ(readBytes(file("notes.mdb")), "my notes, not a dictionary");
+    EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
+    // The window is usable again, with its paths.
+    expectIdle(w);
+    EXPECT_EQ(w.TargetFile.text(), file("notes.mdb"));
+    EXPECT_EQ(w.Label1.caption(), "0%");
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvCheckTest, ANoToTheExtensionQuestionsLeavesTheNewTargetForTheNextStart)
+{
+    writeBytes(file("words.DIC"), sjis("apple\r\nりんご\r\n"));
+    writeBytes(file("glossary.txt"), sjis("h1\r\nh2\r\n"));
+    class frmDataConv& w = open();
+
+    chooseFormat(w, ConvFormat::PDICText);
+    w.SourceFile.setText(file("words.DIC"));
+    w.TargetFile.setText(file("pdic.mdb"));
+    startRun(w, {notice::No});
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[1].text, ConvPDICExtensionPrompt("words").text);
+    EXPECT_TRUE(wm::testing::keysInOrder(file("pdic.mdb")).empty());  // created empty before the question
+    expectIdle(w);
+    // The next start finds it there and asks before appending.
+    host.clearRecords();
+    startRun(w, {notice::No});
+    expectBoxes({startPrompt("ＰＤＩＣテキスト"), ConvAppendPrompt(file("pdic.mdb"))});
+
+    host.clearRecords();
+    chooseFormat(w, ConvFormat::MSGlossary);
+    w.SourceFile.setText(file("glossary.txt"));
+    w.TargetFile.setText(file("ms.mdb"));
+    startRun(w, {notice::No});
+    expectBoxes({startPrompt("MS Glossary"), ConvMSGlossaryExtensionPrompt("glossary", "TXT")});
+    EXPECT_TRUE(exists(file("ms.mdb")));
+    expectIdle(w);
+    host.expectAllAnswersUsed();
+}

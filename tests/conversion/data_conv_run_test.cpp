@@ -1,0 +1,358 @@
+// Conversion runs through the window: each format end to end on a small CP932 file (rows,
+// ConvErr.log bytes, the end message), the window's controls through the states of a run,
+// the record-count dialog and its Cancel, runs that end before the loop, the question after
+// 100 rejected lines both ways, Cancel during the loop, and close attempts during a run.
+#include <gtest/gtest.h>
+
+#include "tests/conversion/conversion_fixture.h"
+#include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/fixture_db.h"
+
+using namespace wm;
+using wm::testing::ConvRowTuple;
+using wm::testing::readBytes;
+using wm::testing::rowsOf;
+using wm::testing::sjis;
+using wm::testing::writeBytes;
+
+namespace {
+
+class DataConvRunTest : public wm::testing::ConversionTest {
+public:
+    DataConvRunTest() { writeBytes(logPath(), "an earlier run's line\r\n"); }
+
+    // Opens the window on a format with a source of these bytes and a new target.
+    class frmDataConv& prepare(ConvFormat format, const std::string& bytes, const std::string& sourceName = "source.txt")
+    {
+        source = file(sourceName);
+        writeBytes(source, bytes);
+        class frmDataConv& w = open();
+        chooseFormat(w, format);
+        choosePaths(w, source, target);
+        return w;
+    }
+    // The converting moments: the yields after the count dialog has gone.
+    static bool converting(const wm::testing::RunSnapshot& s) { return !s.countDialogShown && s.startEnabled && s.windowEnabled; }
+
+    std::string source;
+    std::string target = file("target.mdb");
+};
+
+std::string goodLines(int n, int from = 1)
+{
+    std::string out;
+    for (int i = from; i < from + n; ++i)
+        out += "■word" + std::to_string(i) + " : 訳" + std::to_string(i) + "\r\n";
+    return sjis(out);
+}
+
+std::string msLabels(const std::string& category)
+{
+    return "【String Category】" + category + "\r\n【OS】N/A\r\n【Application】N/A";
+}
+
+}  // namespace
+
+TEST_F(DataConvRunTest, EachFormatConvertsACP932FileEndToEnd)
+{
+    struct Case {
+        ConvFormat format;
+        std::string sourceName;
+        std::string bytes;
+        std::vector<ConvRowTuple> rows;
+        std::string log;  // ConvErr.log afterwards
+        std::function<Notice(const std::string& log)> end;
+    } cases[] = {
+        {ConvFormat::Eijiro, "eijiro.txt",
+         sjis("■apple : りんご\r\ndog : いぬ\r\n■take off {句動} : 離陸する / 【用例】 The plane took off.\r\n"
+              "■cat : 【発音】キャット、ねこ\r"),
+         {{"apple", "", 1, "りんご", ""},
+          {"take off", "", 2, "{句動} : 離陸する", "The plane took off."},
+          {"cat", "キャット", 1, "ねこ", ""}},
+         sjis("dog : いぬ\r\n"),
+         [](const std::string& log) { return ConversionFinishedMessage(4, 1, true, log); }},
+        {ConvFormat::OneLineText, "oneline.txt", sjis("表 /// 表\\ ソ能\r\ncat///猫\r\n  tea   /// 茶"),
+         {{"表", "", 1, "表●ソ能", ""}, {"tea", "", 1, "茶", ""}},
+         sjis("cat///猫\r\n"),
+         [](const std::string& log) { return ConversionFinishedMessage(3, 1, true, log); }},
+        {ConvFormat::PDICText, "pdic.txt", sjis("apple\r\nりんご\r\n   \r\n リンゴの木 \r\nlook up\r\n調べる\r\n"),
+         {{"apple", "", 1, "りんご", ""}, {"apple", "", 1, "リンゴの木", ""}, {"look up", "", 2, "調べる", ""}},
+         "an earlier run's line\r\n",  // never opened
+         [](const std::string&) { return PDICFinishedMessage(); }},
+        {ConvFormat::CSV, "words.csv", sjis("  \"apple\",\"aepl\",\"りんご\",\"An apple a day.\"  \r\n   cat,猫   \r\n"),
+         {{"apple", "aepl", 1, "りんご", "An apple a day."}},
+         sjis("cat,猫\r\n"),  // logged trimmed
+         [](const std::string& log) { return ConversionFinishedMessage(2, 1, true, log); }},
+        {ConvFormat::MSGlossary, "glossary.csv",
+         sjis("head one\r\nhead two\r\n  Cancel,x,キャンセル,y, tol  \r\n  bad line  \r\nyes,x,はい，いいえ,y,TXT"),
+         {{"Cancel", "", 1, "キャンセル", msLabels("Tool Tip")}, {"yes", "", 1, "はい，いいえ", msLabels("Text")}},
+         "bad line\r\n",
+         [](const std::string& log) { return ConversionFinishedMessage(3, 1, true, log); }},
+    };
+    main = &start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ConvFormatName(c.format));
+        host.clearRecords();
+        writeBytes(logPath(), "an earlier run's line\r\n");
+        const std::string src = file(c.sourceName);
+        const std::string dst = file(c.sourceName + ".mdb");
+        writeBytes(src, c.bytes);
+        main->mnuCnv->choose();
+        class frmDataConv& w = frmDataConv();
+        chooseFormat(w, c.format);
+        choosePaths(w, src, dst);
+        startRun(w, {notice::OK});
+        expectBoxes({ConversionStartPrompt(ConvFormatName(c.format)), c.end(logPath())});
+        EXPECT_EQ(rowsOf(dst), c.rows);
+        EXPECT_EQ(readBytes(logPath()), c.log);
+        EXPECT_TRUE(wm::testing::hasWordIndex(dst));
+        // The end closes the window and enables the main window; nothing is registered.
+        EXPECT_FALSE(frmDataConvExists());
+        EXPECT_FALSE(frmRecCountExists());
+        EXPECT_TRUE(main->enabled());
+        EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
+        EXPECT_EQ(ConvStopFlag, 1);
+    }
+    EXPECT_EQ(readBytes(file("lexicons.dat")), "");
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, AnExistingDictionaryIsAppendedTo)
+{
+    wm::testing::makeDictionary(target, {{"old", "", 1, "古い", ""}});
+    source = file("more.txt");
+    writeBytes(source, sjis("■new : 新しい\r\n"));
+    class frmDataConv& w = open();
+    choosePaths(w, source, target);
+    startRun(w, {notice::Yes, notice::OK});
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConvAppendPrompt(target),
+                 ConversionFinishedMessage(1, 0, false, logPath())});
+    EXPECT_EQ(rowsOf(target), (std::vector<ConvRowTuple>{{"old", "", 1, "古い", ""}, {"new", "", 1, "新しい", ""}}));
+    EXPECT_EQ(readBytes(logPath()), "");  // emptied by the run
+}
+
+TEST_F(DataConvRunTest, TheWindowThroughTheStatesOfARun)
+{
+    class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(250));
+    std::vector<wm::testing::RunSnapshot> counting, loop;
+    std::vector<std::string> hintsWhileConverting;
+    host.onDoEvents = [&] {
+        const wm::testing::RunSnapshot s = snapshot(w);
+        if (s.countDialogShown) {
+            counting.push_back(s);
+        } else {
+            loop.push_back(s);
+            ui::testing::mouseMove(w.StartButton);  // no hint while a run converts
+            hintsWhileConverting.push_back(w.MsgText.text());
+        }
+    };
+    w.MsgText.setText("処理を開始する前にすべてのアプリケーションを閉じて下さい。");
+    startRun(w, {notice::OK});
+
+    ASSERT_EQ(counting.size(), 250u);  // one yield per line
+    for (const auto& s : counting) {
+        EXPECT_EQ(s.countCaption, "「英辞郎／和英辞郎」形式辞書ファイルの確認中．．．");
+        EXPECT_EQ(s.countLabel1, "変換元テキストファイルのレコード数を調べています。");
+        EXPECT_EQ(s.countLabel2, "数分かかることがあります。しばらくお待ち下さい．．．");
+        EXPECT_FALSE(s.windowEnabled);
+        EXPECT_FALSE(s.mainEnabled);
+        EXPECT_TRUE(s.inputsDisabled);
+        EXPECT_EQ(s.startCaption, "キャンセル");
+        EXPECT_TRUE(s.hourglass);
+    }
+    ASSERT_EQ(loop.size(), 250u);
+    // The bar moves in at most kMaxProgressSteps steps, each a share of the lines.
+    const int perStep = static_cast<int>((250 + frmDataConv::kMaxProgressSteps - 1) / frmDataConv::kMaxProgressSteps);
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const auto& s = loop[i];
+        const int line = static_cast<int>(i) + 1;
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(converting(s));
+        EXPECT_FALSE(s.mainEnabled);
+        EXPECT_TRUE(s.inputsDisabled);
+        EXPECT_EQ(s.startCaption, "キャンセル");
+        EXPECT_FALSE(s.quitEnabled);
+        EXPECT_TRUE(s.hourglass);
+        EXPECT_EQ(s.progressMax, 250 / perStep);
+        EXPECT_EQ(s.progressValue, line / perStep);
+        // The percentage changes every second line (250 / 100 lines).
+        const int shown = line - line % 2;
+        EXPECT_EQ(s.percent, std::to_string(static_cast<long long>(static_cast<double>(shown) / 250.0 * 100.0)) + "%");
+        EXPECT_EQ(hintsWhileConverting[i], "");
+    }
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConversionFinishedMessage(250, 0, false, logPath())});
+    EXPECT_EQ(rowsOf(target).size(), 250u);
+    EXPECT_FALSE(frmDataConvExists());
+    EXPECT_TRUE(main->enabled());
+}
+
+TEST_F(DataConvRunTest, CancelInTheRecordCountDialogEndsTheRunWithTheWindowOpen)
+{
+    for (const bool byCloseBox : {false, true}) {
+        SCOPED_TRACE(byCloseBox ? "the close box" : "Cancel");
+        resetFrmDataConv();
+        host.clearRecords();
+        class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(50));
+        int yields = 0;
+        bool inputsEnabledAtOnce = false;
+        host.onDoEvents = [&] {
+            if (++yields != 3)
+                return;
+            class frmRecCount& d = frmRecCount();
+            EXPECT_EQ(d.scaleWidth(), 5430);
+            EXPECT_EQ(d.scaleHeight(), 1860);
+            EXPECT_EQ(d.Command1.caption(), "キャンセル");
+            EXPECT_EQ((std::vector<int>{d.Command1.left(), d.Command1.top(), d.Command1.width(), d.Command1.height()}),
+                      (std::vector<int>{2040, 1320, 1335, 375}));
+            EXPECT_EQ((std::vector<int>{d.Label1.left(), d.Label1.top(), d.Label2.left(), d.Label2.top()}),
+                      (std::vector<int>{240, 240, 240, 840}));
+            if (byCloseBox)
+                frmRecCount().window()->close();
+            else
+                frmRecCount().Command1.press();
+            EXPECT_EQ(StopFlag, 1);
+            inputsEnabledAtOnce = snapshot(w).inputsEnabled;
+        };
+        startRun(w, {notice::OK});
+        host.onDoEvents = nullptr;
+        EXPECT_EQ(yields, 3);  // the count stopped at its next line
+        EXPECT_TRUE(inputsEnabledAtOnce);
+        expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), CountCancelledMessage()});
+        expectIdle(w);
+        EXPECT_FALSE(frmRecCountExists());
+        // The target made by the check stays, empty; the log is as it was.
+        EXPECT_TRUE(rowsOf(target).empty());
+        EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
+        w.QuitButton.press();
+        EXPECT_TRUE(main->enabled());
+        std::remove(target.c_str());
+    }
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, RunsThatEndBeforeTheLoopLeaveTheWindowOpen)
+{
+    struct Case {
+        const char* what;
+        ConvFormat format;
+        std::string bytes;
+        std::vector<int> answers;
+        std::function<std::vector<Notice>(const std::string& source)> boxes;
+    } cases[] = {
+        {"an empty source", ConvFormat::Eijiro, "", {notice::OK},
+         [](const std::string& s) {
+             return std::vector<Notice>{ConversionStartPrompt("英辞郎／和英辞郎"), NoSourceDataMessage(s)};
+         }},
+        {"an odd line count of PDIC text, declined", ConvFormat::PDICText, sjis("a\r\n1\r\nb\r\n"), {notice::Cancel},
+         [](const std::string&) {
+             return std::vector<Notice>{ConversionStartPrompt("ＰＤＩＣテキスト"), OddLineCountPrompt("ＰＤＩＣテキスト")};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetFrmDataConv();
+        host.clearRecords();
+        std::remove(target.c_str());
+        class frmDataConv& w = prepare(c.format, c.bytes);
+        startRun(w, c.answers);
+        expectBoxes(c.boxes(source));
+        expectIdle(w);
+        EXPECT_TRUE(rowsOf(target).empty());
+        EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
+        EXPECT_EQ(w.SourceFile.text(), source);
+        EXPECT_EQ(w.TargetFile.text(), target);
+    }
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, TheQuestionAfter100RejectedLinesBothWays)
+{
+    std::string bad;
+    for (int i = 1; i <= 110; ++i)
+        bad += "bad " + std::to_string(i) + "\r\n";
+    const std::string bytes = goodLines(2) + bad + goodLines(1, 3);
+    const auto logOf = [&](int n) {
+        std::string out;
+        for (int i = 1; i <= n; ++i)
+            out += "bad " + std::to_string(i) + "\r\n";
+        return out;
+    };
+
+    // OK: the run goes on to its end without asking again.
+    class frmDataConv& w = prepare(ConvFormat::Eijiro, bytes);
+    startRun(w, {notice::OK, notice::OK});
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), BadRecordsPrompt("英辞郎／和英辞郎"),
+                 ConversionFinishedMessage(113, 110, true, logPath())});
+    EXPECT_EQ(rowsOf(target).size(), 3u);
+    EXPECT_EQ(readBytes(logPath()), logOf(110));
+    EXPECT_NE(host.boxes[2].text.find("変換不可レコード数: 110件"), std::string::npos);
+
+    // Cancel: the run ends after the 101st rejected line, which is logged and counted.
+    std::remove(target.c_str());
+    host.clearRecords();
+    class frmDataConv& again = prepare(ConvFormat::Eijiro, bytes);
+    startRun(again, {notice::Cancel, notice::OK});
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), BadRecordsPrompt("英辞郎／和英辞郎"),
+                 ConversionCancelledMessage(true, 101, logPath())});
+    EXPECT_EQ(host.boxes[2].text, "変換処理は完了を待たずにキャンセルされました。\r\n\r\n"
+                                  "処理中に変換できないレコードが101件ありました。\r\n\r\n"
+                                  "変換不可レコードは、" + logPath() + " へ保存されました。");
+    EXPECT_EQ(rowsOf(target).size(), 2u);
+    EXPECT_EQ(readBytes(logPath()), logOf(101));
+    EXPECT_FALSE(frmDataConvExists());
+    EXPECT_TRUE(main->enabled());
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, CancelDuringTheLoopStopsAfterTheLineInHand)
+{
+    class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(50));
+    host.onDoEvents = [&] {
+        const auto s = snapshot(w);
+        if (converting(s) && s.progressValue == 10)
+            w.StartButton.press();  // captioned "キャンセル"
+    };
+    startRun(w, {notice::OK});
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConversionCancelledMessage(false, 0, logPath())});
+    EXPECT_EQ(host.boxes[1].text, "変換処理は完了を待たずにキャンセルされました。");
+    EXPECT_EQ(rowsOf(target).size(), 10u);  // what was stored is kept
+    EXPECT_TRUE(wm::testing::hasWordIndex(target));
+    EXPECT_EQ(readBytes(logPath()), "");
+    EXPECT_FALSE(frmDataConvExists());
+    EXPECT_TRUE(main->enabled());
+    EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
+}
+
+TEST_F(DataConvRunTest, TheWindowRefusesToCloseFromTheStartOfARunToItsEnd)
+{
+    class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(30));
+    std::vector<bool> closedByBox, stillShown;
+    host.onDoEvents = [&] {
+        const auto s = snapshot(w);
+        if (!converting(s))
+            return;
+        if (s.progressValue == 5) {
+            w.QuitButton.press();  // disabled while the loop runs
+            closedByBox.push_back(w.window()->close());
+            stillShown.push_back(w.visible() && frmDataConvExists());
+        } else if (s.progressValue == 8) {
+            // A stop was asked for; the run is still winding down.
+            w.StartButton.press();
+            closedByBox.push_back(w.window()->close());
+            stillShown.push_back(w.visible() && frmDataConvExists());
+            EXPECT_FALSE(w.unload(ui::kUnloadFromCode));
+        }
+    };
+    startRun(w, {notice::OK, notice::OK, notice::OK, notice::OK});
+    EXPECT_EQ(closedByBox, (std::vector<bool>{false, false}));
+    EXPECT_EQ(stillShown, (std::vector<bool>{true, true}));
+    const Notice refused = ConversionCloseRefusedMessage();
+    EXPECT_EQ(refused.text, "[×]ボタンをクリックして処理をキャンセルできません！\r\n\r\n"
+                            "[キャンセル]ボタンをクリックしてキャンセルしてください。");
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), refused, refused, refused,
+                 ConversionCancelledMessage(false, 0, logPath())});
+    EXPECT_EQ(rowsOf(target).size(), 8u);
+    EXPECT_FALSE(frmDataConvExists());
+    EXPECT_TRUE(main->enabled());
+    host.expectAllAnswersUsed();
+}
