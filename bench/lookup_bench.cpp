@@ -5,9 +5,12 @@
 //
 // The database is the one db_bench builds (default /tmp/wordmoor-bench-2000000.mdb); it is
 // built here when it is missing. Reported: the median, 90th percentile and maximum over K
-// typed prefixes, once up to the page view's navigate and once with the pending events
-// (painting included) handled as well.
+// typed prefixes, once up to the page view's navigate, once with the pending events
+// (painting included) handled as well, and once more with the whole page laid out (the text
+// layout leaves what lies below the view for later).
 #include <QApplication>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "bench/synthetic_dictionary.h"
 #include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
+#include "platform/browser/page_view.h"
 #include "platform/db/db.h"
 #include "platform/sys/paths.h"
 #include "platform/text/file_io.h"
@@ -93,7 +97,7 @@ int main(int argc, char** argv)
     wm::bench::BenchProgram program(argc, argv, dbPath);
     auto& f = program.window();
 
-    std::vector<double> toNavigate, toPainted;
+    std::vector<double> toNavigate, toPainted, toWhole;
     std::string previous;
     for (int k = 0; k < samples + 20; ++k) {
         std::string prefix = wm::bench::randomTypedPrefix(static_cast<std::uint64_t>(k) * 7919 + 17);
@@ -105,16 +109,21 @@ int main(int argc, char** argv)
         const auto t1 = Clock::now();
         QCoreApplication::processEvents();
         const auto t2 = Clock::now();
+        f.WebBrowser1.browser()->document()->size();
+        const auto t3 = Clock::now();
         if (k >= 20) {  // the first lookups warm the caches
             toNavigate.push_back(ms(t1 - t0));
             toPainted.push_back(ms(t2 - t0));
+            toWhole.push_back(ms(t3 - t0));
         }
     }
-    const Stats a = stats(toNavigate), b = stats(toPainted);
+    const Stats a = stats(toNavigate), b = stats(toPainted), c = stats(toWhole);
     std::printf("incremental lookup on %s, %d typed prefixes, %d rows listed, %d entries shown\n", dbPath.c_str(),
                 samples, f.List1.listCount() > 0 ? 50 : 0, 15);
     std::printf("  change -> page navigated : median %.2f ms, p90 %.2f ms, max %.2f ms (target < 15 ms)\n", a.median,
                 a.p90, a.max);
     std::printf("  change -> page painted   : median %.2f ms, p90 %.2f ms, max %.2f ms\n", b.median, b.p90, b.max);
+    std::printf("  change -> page laid out whole : median %.2f ms, p90 %.2f ms, max %.2f ms\n", c.median, c.p90,
+                c.max);
     return 0;
 }

@@ -8,8 +8,6 @@
 #include <QTextLayout>
 #include <QTextTable>
 
-#include <algorithm>
-
 namespace wm::browser {
 
 namespace {
@@ -47,11 +45,11 @@ bool tablesAllowWordWrap(const QTextDocument* doc)
     return true;
 }
 
-// True when wrapping at word boundaries only gave every laid-out paragraph the lines that
-// wrapping at word boundaries or anywhere gives: no line is wider than its width (there the
-// other mode breaks the word), and no unbreakable run of text comes within two pixels of
-// its line's width (in a table cell such a run widens its column when measured by words,
-// but not when measured by characters).
+// True when wrapping at word boundaries only gave every paragraph the lines that wrapping
+// at word boundaries or anywhere gives: no line is as wide as its width (a word too wide
+// for its line widens the line to the word, where the other mode breaks the word), and no
+// unbreakable run of text comes within two pixels of its line's width (in a table cell such
+// a run widens its column when measured by words, but not when measured by characters).
 bool wordWrapHolds(const QTextDocument* doc)
 {
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
@@ -60,7 +58,7 @@ bool wordWrapHolds(const QTextDocument* doc)
             continue;
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            if (line.naturalTextWidth() > line.width())
+            if (line.naturalTextWidth() >= line.width())
                 return false;
         }
         if (layout->minimumWidth() > layout->lineAt(0).width() - 2)
@@ -83,17 +81,8 @@ void PageLayout::setWrapMode(QTextOption::WrapMode mode)
     doc->setDefaultTextOption(option);  // lays the page out again (unless held back)
 }
 
-void PageLayout::useOwnWrapModeUnlessWordWrapHolds()
-{
-    const QTextDocument* doc = browser_->document();
-    if (doc->defaultTextOption().wrapMode() != ownWrapMode_ && !wordWrapHolds(doc))
-        setWrapMode(ownWrapMode_);
-}
-
 void PageLayout::show(const QString& html)
 {
-    ++generation_;
-    cut_ = -1;
     // Laying the page out may resize the view (a horizontal scroll bar comes or goes): that
     // is part of this layout, not another one.
     showing_ = true;
@@ -110,137 +99,39 @@ void PageLayout::show(const QString& html)
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
 
-    // Hide what lies beyond a guess of what fills the view; show more, a top-level paragraph
-    // or table at a time, while it does not.
-    const int viewHeight = browser_->viewport()->height();
-    if (browser_->isVisible() && pageSize.width() > 0 && viewHeight > 0)
-        cut_ = cutAt(static_cast<int>(viewHeight * charactersPerPixel_) + 1);
-    if (cut_ >= 0)
-        for (QTextBlock block = doc->findBlock(cut_); block.isValid(); block = block.next())
-            block.setVisible(false);
-    characters_ = doc->characterCount();
     // The layout's notices are held back while the page is laid out: the view is repainted
-    // once below, and a page laid out in part keeps the scroll bars of the page before until
-    // finish() can give them this page's size.
+    // and the scroll bars learn the page's size once, below.
     const bool blocked = layout->blockSignals(true);
-    doc->setPageSize(pageSize);  // lays out what is not hidden
-    for (;;) {
-        while (cut_ >= 0 && !shownPartFillsView()) {
-            const int next = cutAt(cut_ + 1);
-            reveal(cut_, next);
-            cut_ = next;
-        }
-        layout->documentSize();  // the rest of a long shown part, which the layout leaves for later
-        if (doc->defaultTextOption().wrapMode() == ownWrapMode_ || wordWrapHolds(doc))
-            break;
-        setWrapMode(ownWrapMode_);  // lays the shown part out again, maybe shorter
-    }
-
+    doc->setPageSize(pageSize);  // lays the page out, or the first part of a long one
+    // The text layout lays a long page out in steps, the part that fills the view first, and
+    // tells the scroll bars the size laid out so far each step; such a page is laid out in the
+    // browser's own wrap mode and read in again, left to the steps and their notices as the
+    // browser leaves it.
+    const QTextBlock last = doc->lastBlock();
+    const bool whole = !last.isValid() || !last.layout() || last.layout()->lineCount() > 0;
+    if (whole && doc->defaultTextOption().wrapMode() != ownWrapMode_ && !wordWrapHolds(doc))
+        setWrapMode(ownWrapMode_);
     layout->blockSignals(blocked);
-    browser_->viewport()->update();
-    if (cut_ < 0)
+    if (whole) {
+        browser_->viewport()->update();
         emit layout->documentSizeChanged(layout->documentSize());
+    } else {
+        setWrapMode(ownWrapMode_);
+        browser_->setHtml(html);
+    }
     showing_ = false;
 }
 
 void PageLayout::clear()
 {
-    ++generation_;
-    cut_ = -1;
     browser_->clear();
-    setWrapMode(ownWrapMode_);
-}
-
-void PageLayout::finish()
-{
-    if (cut_ < 0 || showing_)
-        return;
-    const int from = cut_;
-    cut_ = -1;
-    QTextDocument* doc = browser_->document();
-    const QTextBlock first = doc->findBlock(from);
-    // A page someone else has put into the browser meanwhile has nothing hidden.
-    if (doc->characterCount() != characters_ || !first.isValid() || first.isVisible())
-        return;
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    // What is on the screen does not change, so the layout's repaint requests are not passed
-    // on; the scroll bars learn the new size below.
-    const bool blocked = layout->blockSignals(true);
-    reveal(from, -1);
-    const QSizeF size = layout->documentSize();
-    layout->blockSignals(blocked);
-    if (size.height() > 0)
-        charactersPerPixel_ = doc->characterCount() / size.height();
-    useOwnWrapModeUnlessWordWrapHolds();
-    emit layout->documentSizeChanged(layout->documentSize());
-}
-
-void PageLayout::beforeWidthChange()
-{
-    if (showing_)
-        return;
-    if (cut_ >= 0) {
-        // The coming layout lays the whole page out.
-        QTextDocument* doc = browser_->document();
-        for (QTextBlock block = doc->findBlock(cut_); block.isValid(); block = block.next())
-            block.setVisible(true);
-        cut_ = -1;
-    }
     setWrapMode(ownWrapMode_);
 }
 
 void PageLayout::beforeRelayout()
 {
-    if (showing_)
-        return;
-    finish();
-    setWrapMode(ownWrapMode_);
-}
-
-int PageLayout::cutAt(int position) const
-{
-    // The first top-level paragraph at or after `position`; hiding the last one alone (the
-    // empty paragraph that ends the page) would save nothing.
-    const QTextDocument* doc = browser_->document();
-    const QTextBlock last = doc->lastBlock();
-    for (QTextFrame::iterator it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (it.currentFrame())
-            continue;
-        const QTextBlock block = it.currentBlock();
-        if (block.position() >= position && block != last)
-            return block.position();
-    }
-    return -1;
-}
-
-bool PageLayout::shownPartFillsView() const
-{
-    // Where the top-level paragraph or table before the hidden part ends (the view stands at
-    // the top of a new page).
-    const QTextDocument* doc = browser_->document();
-    const QTextBlock before = doc->findBlock(cut_).previous();
-    if (!before.isValid())
-        return false;
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    QTextFrame* frame = doc->frameAt(before.position());
-    qreal bottom;
-    if (frame == doc->rootFrame()) {
-        bottom = layout->blockBoundingRect(before).bottom();
-    } else {
-        while (frame->parentFrame() != doc->rootFrame())
-            frame = frame->parentFrame();
-        bottom = layout->frameBoundingRect(frame).bottom();
-    }
-    return bottom >= browser_->viewport()->height();
-}
-
-void PageLayout::reveal(int from, int to)
-{
-    QTextDocument* doc = browser_->document();
-    const int end = to < 0 ? doc->characterCount() : to;
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end; block = block.next())
-        block.setVisible(true);
-    doc->markContentsDirty(from, end - from);
+    if (!showing_)
+        setWrapMode(ownWrapMode_);
 }
 
 }  // namespace wm::browser

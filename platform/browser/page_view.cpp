@@ -7,9 +7,8 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFont>
-#include <QPaintEvent>
-#include <QResizeEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -126,9 +125,7 @@ std::string refusedAddressPage(const std::string& address)
 }  // namespace
 
 // The Qt widget of the page view: a read-only rich text browser that follows no links,
-// loads nothing but local files and has no context menu. It tells the view when it has
-// painted, and has the page laid out whole before the user touches it or its scroll bars
-// and before it lays the page out again by itself.
+// loads nothing but local files and has no context menu.
 class PageBrowser : public QTextBrowser {
 public:
     PageBrowser(PageView* view, QWidget* parent) : QTextBrowser(parent), view_(view)
@@ -139,8 +136,6 @@ public:
         viewport()->setContextMenuPolicy(Qt::NoContextMenu);
         setFocusPolicy(Qt::StrongFocus);
         setUndoRedoEnabled(false);
-        verticalScrollBar()->installEventFilter(this);
-        horizontalScrollBar()->installEventFilter(this);
     }
 
     QVariant loadResource(int type, const QUrl& name) override
@@ -165,44 +160,15 @@ public:
         return bytes;
     }
 
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (isInput(e))
-            view_->finishLayout();
-        return QTextBrowser::eventFilter(watched, e);
-    }
-
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
 
-    void paintEvent(QPaintEvent* e) override
-    {
-        QTextBrowser::paintEvent(e);
-        view_->layoutPainted();
-    }
-
-    bool viewportEvent(QEvent* e) override
-    {
-        if (isInput(e))
-            view_->finishLayout();
-        return QTextBrowser::viewportEvent(e);
-    }
-
-    bool event(QEvent* e) override
-    {
-        if (isInput(e))
-            view_->finishLayout();
-        return QTextBrowser::event(e);
-    }
-
+    // A page laid out in a wrap mode of its own goes back to the browser's wrap mode before
+    // the browser lays it out again by itself (page_layout.h).
     void resizeEvent(QResizeEvent* e) override
     {
-        if (view_->layout_) {
-            if (e->oldSize().width() != e->size().width())
-                view_->layout_->beforeWidthChange();
-            else
-                view_->layout_->finish();
-        }
+        if (view_->layout_ && e->oldSize().width() != e->size().width())
+            view_->layout_->beforeRelayout();
         QTextBrowser::resizeEvent(e);
     }
 
@@ -223,31 +189,6 @@ protected:
     }
 
 private:
-    static bool isInput(const QEvent* e)
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::InputMethod:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::ContextMenu:
-        case QEvent::ToolTip:
-        case QEvent::HoverMove:
-        case QEvent::TouchBegin:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     PageView* view_;
 };
 
@@ -273,7 +214,7 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
     : Control(form, std::move(name), new PageBrowser(this, parentFor(form, container)))
 {
     installJapaneseFontSubstitutes();
-    QTextBrowser* b = qtBrowser();
+    QTextBrowser* b = browser();
     // A vertical scroll bar that is always there keeps the page's width still: a bar that came
     // and went with the page's length would lay every page out twice.
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -292,37 +233,7 @@ PageView::~PageView()
 
 QTextBrowser* PageView::browser() const
 {
-    finishLayout();
-    return qtBrowser();
-}
-
-QTextBrowser* PageView::qtBrowser() const
-{
     return static_cast<QTextBrowser*>(widget());
-}
-
-void PageView::finishLayout() const
-{
-    if (layout_)
-        layout_->finish();
-}
-
-void PageView::layoutPainted()
-{
-    if (!layout_ || !layout_->unfinished() || finishPostedFor_ == layout_->generation())
-        return;
-    const unsigned generation = finishPostedFor_ = layout_->generation();
-    // Posted to the browser widget, as the notifications are; an earlier page's finish does
-    // nothing for a later one.
-    QMetaObject::invokeMethod(
-        qtBrowser(),
-        [this, generation] {
-            wm::ui::runGuarded([&] {
-                if (layout_ && layout_->generation() == generation)
-                    layout_->finish();
-            });
-        },
-        Qt::QueuedConnection);
 }
 
 bool PageView::isLocalAddress(const std::string& address)
@@ -394,7 +305,7 @@ void PageView::load(const std::string& address, bool complete)
     currentPath_ = address;
     refused_.clear();
 
-    QTextBrowser* b = qtBrowser();
+    QTextBrowser* b = browser();
     if (isLocalAddress(address)) {
         const std::string path = localPath(address);
         const std::optional<std::string> bytes = wm::text::readFile(path);
@@ -435,7 +346,7 @@ void PageView::post(std::function<void()> notify)
     // Posted to the browser widget: when it is destroyed (with this control) first, Qt drops
     // the pending call.
     QMetaObject::invokeMethod(
-        qtBrowser(), [notify = std::move(notify)] { wm::ui::runGuarded(notify); }, Qt::QueuedConnection);
+        browser(), [notify = std::move(notify)] { wm::ui::runGuarded(notify); }, Qt::QueuedConnection);
 }
 
 void PageView::raiseStatusTextChange(const std::string& text)
@@ -451,12 +362,12 @@ std::string PageView::documentText() const
 
 std::string PageView::documentTitle() const
 {
-    return qtBrowser()->document()->metaInformation(QTextDocument::DocumentTitle).toStdString();
+    return browser()->document()->metaInformation(QTextDocument::DocumentTitle).toStdString();
 }
 
 void PageView::scrollToTop()
 {
-    QTextBrowser* b = qtBrowser();
+    QTextBrowser* b = browser();
     b->verticalScrollBar()->setValue(b->verticalScrollBar()->minimum());
     b->horizontalScrollBar()->setValue(b->horizontalScrollBar()->minimum());
 }

@@ -20,10 +20,6 @@
 // refresh() reads the current address again; stop() has nothing to stop. An address that is
 // not a local file is never fetched: the view shows a local page that says so, and
 // locationURL() reads back the address as it was asked for.
-//
-// A page is laid out in two parts (page_layout.h): what fills the view first, the rest once
-// that has been painted. Everything that reads the page or lets the user touch it finishes
-// the layout first, so nobody sees the difference but in time.
 #pragma once
 
 #include <functional>
@@ -111,7 +107,7 @@ public:
     std::function<void(const std::string& title)> TitleChange;
     std::function<void(const std::string& path)> NavigateComplete;
 
-    // The Qt widget that shows the page, with the page laid out whole.
+    // The Qt widget that shows the page.
     QTextBrowser* browser() const;
     // Addresses of resources the page asked for and was refused (not local files), each once
     // in the order first asked for;
@@ -120,11 +116,6 @@ public:
 
 private:
     friend class PageBrowser;
-    QTextBrowser* qtBrowser() const;
-    // Lays out the part of the page not laid out yet (nothing when there is none).
-    void finishLayout() const;
-    // The browser painted its view: the rest of the page is laid out after that, once.
-    void layoutPainted();
     void post(std::function<void()> notify);
     void raiseStatusTextChange(const std::string& text);
     // Shows the address (read now) and raises the notifications.
@@ -138,8 +129,7 @@ private:
     int navigateCount_ = 0;
     std::vector<std::string> refused_;
     std::unique_ptr<PageFindForm> findForm_;
-    std::unique_ptr<PageLayout> layout_;
-    unsigned finishPostedFor_ = 0;  // the layout generation whose finish has been posted
+    std::unique_ptr<PageLayout> layout_;  // lays the pages out (page_layout.h)
 };
 
 // Lets the Windows Japanese font names pages ask for ("ＭＳ Ｐゴシック", "MS UI Gothic",

@@ -1,22 +1,21 @@
-// The page laid out in two parts, the part that fills the view first: whatever the page, the
-// width and the words, the view must end with exactly the layout a plain browser gives the
-// same page at once, and the first part must already lie where that layout puts it.
+// The page laid out in a wrap mode of its own where that is exact: whatever the page, the
+// width and the words, the view must have exactly the layout a plain browser gives the same
+// page, also after the view changes its width.
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QWheelEvent>
 
-#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform_browser/page_support.h"
 
@@ -26,21 +25,13 @@ namespace t = wm::ui::testing;
 
 namespace {
 
-// Where every paragraph and every line of it lies, for the paragraphs laid out (all of them
-// unless `onlyLaidOut` names a document whose laid-out paragraphs are the ones to list), and
-// where every top-level table lies.
-std::string geometry(QTextDocument* doc, QTextDocument* onlyLaidOut = nullptr)
+// Where every paragraph and every line of it lies, where every top-level table lies, and
+// the page's size.
+std::string geometry(QTextDocument* doc)
 {
     QString out;
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    QTextBlock filter = onlyLaidOut ? onlyLaidOut->begin() : QTextBlock();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (onlyLaidOut) {
-            const bool laidOut = filter.isVisible() && filter.layout()->lineCount() > 0;
-            filter = filter.next();
-            if (!laidOut)
-                continue;
-        }
         const QRectF r = layout->blockBoundingRect(block);
         out += QString("block %1 at %2,%3 %4x%5:").arg(block.position()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         const QTextLayout* lines = block.layout();
@@ -57,39 +48,12 @@ std::string geometry(QTextDocument* doc, QTextDocument* onlyLaidOut = nullptr)
         }
         out += "\n";
     }
-    if (!onlyLaidOut) {
-        for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
-            const QRectF r = layout->frameBoundingRect(frame);
-            out += QString("table %1 at %2,%3 %4x%5\n").arg(frame->firstPosition()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-        }
-        out += QString("page %1x%2\n").arg(doc->size().width()).arg(doc->size().height());
+    for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
+        const QRectF r = layout->frameBoundingRect(frame);
+        out += QString("table %1 at %2,%3 %4x%5\n").arg(frame->firstPosition()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
+    out += QString("page %1x%2\n").arg(doc->size().width()).arg(doc->size().height());
     return out.toStdString();
-}
-
-int hiddenBlocks(QTextDocument* doc)
-{
-    int hidden = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-        hidden += block.isVisible() ? 0 : 1;
-    return hidden;
-}
-
-// The bottom of the last laid-out top-level paragraph or table.
-qreal laidOutBottom(QTextDocument* doc)
-{
-    qreal bottom = 0;
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    for (QTextFrame::iterator it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (it.currentFrame()) {
-            const QTextBlock first = doc->findBlock(it.currentFrame()->firstPosition());
-            if (first.isVisible())
-                bottom = std::max(bottom, layout->frameBoundingRect(it.currentFrame()).bottom());
-        } else if (it.currentBlock().isVisible()) {
-            bottom = std::max(bottom, layout->blockBoundingRect(it.currentBlock()).bottom());
-        }
-    }
-    return bottom;
 }
 
 std::string entries(int count, const std::string& extra = "")
@@ -140,31 +104,35 @@ protected:
     }
 };
 
+std::string longWord()
+{
+    return std::string(120, 'w');
+}
+
+// Pages whose words fit their columns, and pages where a word does not or nearly does (there
+// the page must be laid out in the browser's own wrap mode).
+std::vector<std::pair<std::string, std::string>> pagesToLayOut()
+{
+    const std::string nearWord(58, 'm');
+    std::string paragraphs;
+    for (int i = 0; i < 80; ++i)
+        paragraphs += "<p><SPAN ID=sty3>paragraph " + std::to_string(i) + " 段落</SPAN></p>\r\n";
+    return {
+        {"a result page", entries(30)},
+        {"a page that fits the view", entries(3)},
+        {"a word wider than its column", entries(8) + entryLine("long", "", "訳" + longWord(), longWord()) + entries(8)},
+        {"a word wider than the page", entryLine(longWord(), "", "訳", "") + entries(20)},
+        {"a word nearly as wide as its column", entryLine("near", "", nearWord + " " + nearWord, "") + entries(20)},
+        {"paragraphs", paragraphs},
+        {"a table of columns as wide as their text",
+         entries(10) + "<table><tr><td>a</td><td>column as wide as its words</td></tr></table>\r\n" + entries(10)},
+    };
+}
+
 }  // namespace
 
-TEST_F(PageLayoutTest, EndsWithTheLayoutOfAPlainBrowserAndShowsItsTopFirst)
+TEST_F(PageLayoutTest, ThePageIsLaidOutAsAPlainBrowserLaysItOut)
 {
-    const std::string longWord(120, 'w');
-    const std::string nearWord(58, 'm');
-    const struct Case {
-        const char* what;
-        std::string body;
-        bool inParts;  // at 540 x 495
-    } cases[] = {
-        {"a result page", entries(30), true},
-        {"a page that fits the view", entries(3), false},
-        {"a word wider than its column", entries(8) + entryLine("long", "", "訳" + longWord, longWord) + entries(8), true},
-        {"a word wider than the page in the first part", entryLine(longWord, "", "訳", "") + entries(20), true},
-        {"a word nearly as wide as its column", entryLine("near", "", nearWord + " " + nearWord, "") + entries(20), true},
-        {"paragraphs", [] {
-             std::string s;
-             for (int i = 0; i < 80; ++i)
-                 s += "<p><SPAN ID=sty3>paragraph " + std::to_string(i) + " 段落</SPAN></p>\r\n";
-             return s;
-         }(), true},
-        {"a table of columns as wide as their text",
-         entries(10) + "<table><tr><td>a</td><td>column as wide as its words</td></tr></table>\r\n" + entries(10), true},
-    };
     const struct Size {
         int width, height;
     } sizes[] = {{540, 495}, {900, 640}, {260, 300}};
@@ -173,93 +141,65 @@ TEST_F(PageLayoutTest, EndsWithTheLayoutOfAPlainBrowserAndShowsItsTopFirst)
         sizeBoth(size.width, size.height);
         reference.show();
         runEvents();
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.width));
+        for (const auto& [what, body] : pagesToLayOut()) {
+            SCOPED_TRACE(what + " at " + std::to_string(size.width));
             showBoth(entries(1));  // a short page before
             runEvents();
-            showBoth(c.body);
-
-            // The first part: laid out as the plain browser lays it out, down past the view's bottom.
-            if (size.width == 540)
-                EXPECT_EQ(hiddenBlocks(shown()) > 0, c.inParts);
-            if (hiddenBlocks(shown()) > 0) {
-                EXPECT_GE(laidOutBottom(shown()), widget()->viewport()->height());
-                EXPECT_EQ(geometry(shown(), shown()), geometry(reference.document(), shown()));
-            }
-
-            // Once painted, the rest; then the whole page lies as in the plain browser.
+            showBoth(body);
+            // Laid out whole as soon as it is shown.
+            EXPECT_EQ(geometry(shown()), geometry(reference.document()));
             runEvents();
-            EXPECT_EQ(hiddenBlocks(shown()), 0);
             EXPECT_EQ(geometry(shown()), geometry(reference.document()));
             EXPECT_EQ(widget()->verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
             EXPECT_EQ(widget()->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+            EXPECT_EQ(widget()->horizontalScrollBar()->isVisible(), reference.horizontalScrollBar()->isVisible());
         }
     }
 }
 
-TEST_F(PageLayoutTest, TheScrollBarsKeepThePageBeforeUntilTheRestIsLaidOut)
+TEST_F(PageLayoutTest, AViewOfAnotherWidthLaysThePageOutAsAPlainBrowserDoes)
 {
     form.show();
     reference.show();
-    showBoth(entries(12));
-    runEvents();
-    const int before = widget()->verticalScrollBar()->maximum();
-
-    showBoth(entries(40));
-    ASSERT_GT(hiddenBlocks(shown()), 0);
-    EXPECT_EQ(widget()->verticalScrollBar()->maximum(), before);
-    EXPECT_EQ(widget()->verticalScrollBar()->value(), 0);
-    runEvents();
-    EXPECT_EQ(hiddenBlocks(shown()), 0);
-    EXPECT_EQ(widget()->verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
-    EXPECT_GT(widget()->verticalScrollBar()->maximum(), before);
+    for (const auto& [what, body] : pagesToLayOut()) {
+        for (const int width : {300, 900, 541}) {
+            SCOPED_TRACE(what + " from 540 to " + std::to_string(width));
+            sizeBoth(540, 495);
+            runEvents();
+            showBoth(body);
+            runEvents();
+            sizeBoth(width, 495);
+            runEvents();
+            // A page longer than the text layout's first step is laid out in steps.
+            shown()->size();
+            reference.document()->size();
+            runEvents();
+            EXPECT_EQ(geometry(shown()), geometry(reference.document()));
+            EXPECT_EQ(widget()->verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+        }
+    }
 }
 
-TEST_F(PageLayoutTest, ReadingThePageOrTouchingTheViewLaysTheRestOutFirst)
+TEST_F(PageLayoutTest, AnotherFontLaysThePageOutAsAPlainBrowserDoes)
 {
-    const struct Case {
-        const char* what;
-        std::function<void(PageLayoutTest&)> act;
-    } cases[] = {
-        {"text", [](PageLayoutTest& p) { EXPECT_NE(p.form.view.documentText().find("word39"), std::string::npos); }},
-        {"select all", [](PageLayoutTest& p) { p.form.view.selectAll(); }},
-        {"find", [](PageLayoutTest& p) { EXPECT_TRUE(p.form.view.findNext("word39", true, true)); }},
-        {"the widget", [](PageLayoutTest& p) { p.form.view.browser(); }},
-        {"a key", [](PageLayoutTest& p) { QTest::keyClick(p.widget(), Qt::Key_PageDown); }},
-        {"the wheel", [](PageLayoutTest& p) {
-             const QPointF at(20, 20);
-             QWheelEvent e(at, p.widget()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                           Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(p.widget()->viewport(), &e);
-         }},
-        {"the scroll bar", [](PageLayoutTest& p) { QTest::mouseClick(p.widget()->verticalScrollBar(), Qt::LeftButton); }},
-        {"a taller view", [](PageLayoutTest& p) {
-             p.sizeBoth(540, 700);
-             t::processEvents();
-         }},
-        {"a narrower view", [](PageLayoutTest& p) {
-             p.sizeBoth(300, 495);
-             t::processEvents();
-         }},
-    };
     form.show();
     reference.show();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        sizeBoth(540, 495);
-        runEvents();
-        showBoth(entries(40));
-        ASSERT_GT(hiddenBlocks(shown()), 0);
-        c.act(*this);
-        EXPECT_EQ(hiddenBlocks(shown()), 0);
-        reference.document()->size();
-        EXPECT_EQ(geometry(shown()), geometry(reference.document()));
-    }
+    runEvents();
+    showBoth(entries(20));
+    runEvents();
+    QFont font = widget()->font();
+    font.setPointSize(font.pointSize() + 3);
+    widget()->setFont(font);
+    reference.setFont(font);
+    runEvents();
+    reference.document()->size();
+    EXPECT_EQ(geometry(shown()), geometry(reference.document()));
 }
 
 TEST_F(PageLayoutTest, AViewNotShownLaysThePageOutWhole)
 {
     showBoth(entries(40));
-    EXPECT_EQ(hiddenBlocks(shown()), 0);
+    reference.document()->size();
+    EXPECT_EQ(geometry(shown()), geometry(reference.document()));
     EXPECT_EQ(form.view.documentText().substr(0, 5), "word0");
 }
