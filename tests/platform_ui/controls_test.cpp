@@ -335,3 +335,42 @@ TEST_F(ControlsTest, APressDeliveredAgainRunsItsHandlerOnce)
     press(form.pic, 5200);     // a new press
     EXPECT_EQ(presses, (std::vector<std::string>{"pic", "other", "pic"}));
 }
+
+TEST_F(ControlsTest, AControlHiddenAndShownAgainBeforeTheEventsRunNeverLeavesTheScreen)
+{
+    // Counts the hide events of the list's widget.
+    struct HideCounter : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            hides += e->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    } counter;
+    form.list.widget()->installEventFilter(&counter);
+    form.box.setFocus();
+
+    form.list.setVisible(false);
+    EXPECT_FALSE(form.list.visible());
+    form.list.addItem("apple");
+    form.list.setVisible(true);
+    t::processEvents();
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(form.list.widget()->isVisible());
+
+    // Left hidden, it is hidden when the events run.
+    form.list.setVisible(false);
+    t::processEvents();
+    EXPECT_EQ(counter.hides, 1);
+    EXPECT_FALSE(form.list.widget()->isVisible());
+    form.list.setVisible(true);
+    EXPECT_TRUE(form.list.widget()->isVisible());
+
+    // A control with the focus is hidden at once and loses the focus.
+    ASSERT_TRUE(form.list.setFocus());
+    form.list.setVisible(false);
+    EXPECT_FALSE(form.list.widget()->isVisible());
+    EXPECT_FALSE(form.list.hasFocus());
+    form.list.setVisible(true);
+    form.list.widget()->removeEventFilter(&counter);
+}
