@@ -71,33 +71,9 @@ void Control::move(double left, double top)
 
 void Control::setVisible(bool v)
 {
-    // A control hidden and shown again before the events run (hidden while it is filled, as
-    // the word list is) never leaves the screen: hiding it would paint it and what lies behind
-    // it once more for nothing. So a shown control without the focus is hidden when the events
-    // run, unless it has been shown again by then; one with the focus loses it at once.
-    static const char* const kHidePending = "wmHidePending";
     visible_ = v;
-    if (!widget_)
-        return;
-    QWidget* w = widget_;
-    const bool hasFocus = w->isAncestorOf(QApplication::focusWidget()) || w->hasFocus();
-    if (v || !w->isVisible() || hasFocus) {
-        w->setProperty(kHidePending, QVariant());
-        w->setVisible(v);
-        return;
-    }
-    if (w->property(kHidePending).isValid())
-        return;
-    w->setProperty(kHidePending, true);
-    QMetaObject::invokeMethod(
-        w,
-        [w] {
-            if (!w->property(kHidePending).isValid())
-                return;
-            w->setProperty(kHidePending, QVariant());
-            w->setVisible(false);
-        },
-        Qt::QueuedConnection);
+    if (widget_)
+        widget_->setVisible(v);
 }
 
 void Control::setEnabled(bool e)
