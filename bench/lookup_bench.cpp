@@ -1,7 +1,7 @@
 // lookup_bench: the incremental lookup on a large synthetic dictionary, as the user meets it:
 // from a change of the search box to the written page shown in the page view (offscreen).
 //
-//   lookup_bench [--db PATH] [--entries N] [--samples K]
+//   lookup_bench [--db PATH] [--entries N] [--samples K] [--pictures DIR]
 //
 // The database is the one db_bench builds (default /tmp/wordmoor-bench-2000000.mdb); it is
 // built here when it is missing. Reported: the median, 90th percentile and maximum over K
@@ -9,6 +9,10 @@
 // (painting included) handled as well, and once more with the whole page laid out (the text
 // layout leaves what lies below the view for later).
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -80,6 +84,7 @@ int main(int argc, char** argv)
     std::uint64_t entries = 2000000;
     std::string dbPath;
     int samples = 400;
+    std::string picturesDir;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--db")
@@ -88,6 +93,8 @@ int main(int argc, char** argv)
             entries = std::stoull(argv[i + 1]);
         else if (a == "--samples")
             samples = std::stoi(argv[i + 1]);
+        else if (a == "--pictures")
+            picturesDir = argv[i + 1];
     }
     if (dbPath.empty())
         dbPath = "/tmp/wordmoor-bench-" + std::to_string(entries) + ".mdb";
@@ -95,6 +102,8 @@ int main(int argc, char** argv)
         buildDictionary(dbPath, entries);
 
     wm::bench::BenchProgram program(argc, argv, dbPath);
+    if (!picturesDir.empty())
+        QApplication::setCursorFlashTime(0);  // a steady caret, the same in every picture
     auto& f = program.window();
 
     std::vector<double> toNavigate, toPainted, toWhole;
@@ -111,6 +120,13 @@ int main(int argc, char** argv)
         const auto t2 = Clock::now();
         f.WebBrowser1.browser()->document()->size();
         const auto t3 = Clock::now();
+        if (!picturesDir.empty() && k < 20) {
+            // The whole window as it is on the screen after the first lookups, to compare
+            // builds pixel by pixel (page_pictures compare).
+            QWindow* window = f.window()->windowHandle();
+            window->screen()->grabWindow(window->winId()).save(
+                QString::fromStdString(picturesDir + "/lookup-" + std::to_string(k) + ".png"));
+        }
         if (k >= 20) {  // the first lookups warm the caches
             toNavigate.push_back(ms(t1 - t0));
             toPainted.push_back(ms(t2 - t0));
