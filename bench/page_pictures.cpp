@@ -3,6 +3,8 @@
 //
 //   page_pictures render OUTDIR     renders a fixed set of pages and writes one PNG per shot
 //   page_pictures compare DIR1 DIR2 compares two such folders pixel by pixel
+//   page_pictures time ROUNDS       times navigate -> laid out and -> painted for the result
+//                                   pages of the set at 540 x 495 (no database involved)
 //
 // Every page is written as the program writes home.html (Shift-JIS, characters it cannot hold
 // as references), shown in a page view on an offscreen window at three fixed sizes, and
@@ -31,6 +33,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -280,6 +283,51 @@ int render(const std::string& outDir)
     return 0;
 }
 
+// The time from navigate to the page on the screen, in the page view alone (no database):
+// every result page of the set in turn, `rounds` times, the first round not counted.
+int timePages(int rounds)
+{
+    char tmpl[] = "/tmp/wordmoor-pictures-XXXXXX";
+    const std::string folder = ::mkdtemp(tmpl);
+    wm::sys::setAppFolder(folder);
+    const std::vector<Entry> sample = wm::sample::readSampleDictionary(WORDMOOR_SOURCE_DIR "/samples/sample-dictionary.txt");
+    const std::vector<Page> all = pages(sample);
+
+    PictureForm form;
+    form.setClientSize(540 * 15, 495 * 15);
+    form.view.move(0, 0, 540 * 15, 495 * 15);
+    form.show();
+    settle(form);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::vector<double> navigated, painted;
+    for (int round = 0; round < rounds; ++round)
+        for (const Page& page : all) {
+            if (!page.address.empty())
+                continue;
+            wm::PageFile::replace(page.lines);
+            const auto t0 = Clock::now();
+            form.view.navigate(folder + "/home.html");
+            const auto t1 = Clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const auto t2 = Clock::now();
+            if (round > 0) {
+                navigated.push_back(ms(t1 - t0));
+                painted.push_back(ms(t2 - t0));
+            }
+        }
+    std::filesystem::remove_all(folder);
+    const auto report = [](const char* what, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        std::printf("  %s: median %.2f ms, p90 %.2f ms, max %.2f ms\n", what, v[v.size() / 2], v[v.size() * 9 / 10],
+                    v.back());
+    };
+    std::printf("%zu pages shown at 540x495\n", navigated.size());
+    report("navigate -> page laid out", navigated);
+    report("navigate -> page painted ", painted);
+    return 0;
+}
+
 int compare(const std::string& a, const std::string& b)
 {
     int same = 0, differ = 0, missing = 0;
@@ -335,13 +383,13 @@ int main(int argc, char** argv)
         QGuiApplication app(argc, argv);
         return compare(args[1], args[2]);
     }
-    if (args.size() != 2 || args[0] != "render") {
-        std::fprintf(stderr, "usage: page_pictures render OUTDIR | page_pictures compare DIR1 DIR2\n");
+    if (!(args.size() == 2 && (args[0] == "render" || args[0] == "time"))) {
+        std::fprintf(stderr, "usage: page_pictures render OUTDIR | page_pictures compare DIR1 DIR2 | page_pictures time ROUNDS\n");
         return 2;
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     wm::ui::initialise();
     wm::bench::BenchHost host;
-    return render(args[1]);
+    return args[0] == "time" ? timePages(std::stoi(args[1])) : render(args[1]);
 }

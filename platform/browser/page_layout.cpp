@@ -83,6 +83,14 @@ void PageLayout::setWrapMode(QTextOption::WrapMode mode)
 
 void PageLayout::show(const QString& html)
 {
+    // A page this long (a result page of many entries) is laid out in steps by the text
+    // layout (below) whatever the wrap mode: it is read in as the browser reads it, at once.
+    constexpr qsizetype kLongPage = 16384;
+    if (html.size() > kLongPage) {
+        setWrapMode(ownWrapMode_);
+        browser_->setHtml(html);
+        return;
+    }
     // Laying the page out may resize the view (a horizontal scroll bar comes or goes): that
     // is part of this layout, not another one.
     showing_ = true;
