@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFont>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include "platform/browser/page_find_form.h"
+#include "platform/browser/page_layout.h"
 #include "platform/sys/paths.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
@@ -161,6 +163,31 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
 
+    // A page laid out in a wrap mode of its own goes back to the browser's wrap mode before
+    // the browser lays it out again by itself (page_layout.h).
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (view_->layout_ && e->oldSize().width() != e->size().width())
+            view_->layout_->beforeRelayout();
+        QTextBrowser::resizeEvent(e);
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            if (view_->layout_)
+                view_->layout_->beforeRelayout();
+            break;
+        default:
+            break;
+        }
+        QTextBrowser::changeEvent(e);
+    }
+
 private:
     PageView* view_;
 };
@@ -195,11 +222,13 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
                      [this](const QUrl& link) {
                          wm::ui::runGuarded([&] { raiseStatusTextChange(link.toString().toStdString()); });
                      });
+    layout_ = std::make_unique<PageLayout>(b);
 }
 
 PageView::~PageView()
 {
     findForm_.reset();
+    layout_.reset();
 }
 
 QTextBrowser* PageView::browser() const
@@ -290,9 +319,9 @@ void PageView::load(const std::string& address, bool complete)
         b->document()->setBaseUrl(QUrl());
     }
     if (documentHtml_.empty())
-        b->clear();
+        layout_->clear();
     else
-        b->setHtml(forDisplay(documentHtml_));
+        layout_->show(forDisplay(documentHtml_));
     b->moveCursor(QTextCursor::Start);
     scrollToTop();
 

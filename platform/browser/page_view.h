@@ -35,6 +35,7 @@ class QTextBrowser;
 namespace wm::browser {
 
 class PageFindForm;
+class PageLayout;
 
 // Going back at the first page or forward at the last.
 class NavigationError : public std::runtime_error {
@@ -128,6 +129,7 @@ private:
     int navigateCount_ = 0;
     std::vector<std::string> refused_;
     std::unique_ptr<PageFindForm> findForm_;
+    std::unique_ptr<PageLayout> layout_;  // lays the pages out (page_layout.h)
 };
 
 // Lets the Windows Japanese font names pages ask for ("ＭＳ Ｐゴシック", "MS UI Gothic",

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -134,11 +135,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         ensureCanvas(width(), height());
         QPainter p(this);
-        p.drawImage(0, 0, canvas_);
+        // One rectangle of the region to paint at a time: under a clip of one rectangle the
+        // canvas is copied line by line, under a clip of many it goes through the general
+        // fill (handed to other threads in bands, slow for the narrow strips behind controls).
+        for (const QRect& r : e->region()) {
+            p.setClipRect(r);
+            p.drawImage(r.topLeft(), canvas_, r);
+        }
+        p.setClipping(false);
         for (const auto& [name, line] : form_->lines_) {
             if (!line->visible)
                 continue;

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
+#include "platform/ui/cached_scroll_bar.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
@@ -136,6 +137,8 @@ ListBox::ListBox(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new ListBoxFrame(this, parentFor(form, container))),
       list_(new QListWidget(widget()))
 {
+    list_->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, list_));
+    list_->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, list_));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
     list_->setMouseTracking(true);
