@@ -21,6 +21,7 @@
 #include "platform/sys/paths.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
+#include "platform/ui/cached_scroll_bar.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 
@@ -218,6 +219,9 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
     // A vertical scroll bar that is always there keeps the page's width still: a bar that came
     // and went with the page's length would lay every page out twice.
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Its range changes with almost every page, so it is painted anew every time: drawn in
+    // bands, that costs a fraction of a millisecond instead of a few.
+    b->setVerticalScrollBar(new wm::ui::CachedScrollBar(Qt::Vertical, b));
     QObject::connect(b, &QTextBrowser::highlighted, b,
                      [this](const QUrl& link) {
                          wm::ui::runGuarded([&] { raiseStatusTextChange(link.toString().toStdString()); });

@@ -1,5 +1,8 @@
 #include "platform/ui/cached_scroll_bar.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +12,10 @@
 namespace wm::ui {
 
 namespace {
+
+// Rows drawn at a time: the raster painter hands a fill of more rows than about a hundred to
+// a pool of threads in pieces, and waking them costs more than the fill.
+constexpr int kBandRows = 64;
 
 bool coversEveryPixel(const QImage& image)
 {
@@ -56,10 +63,21 @@ void CachedScrollBar::paintEvent(QPaintEvent* e)
         const qreal ratio = devicePixelRatioF();
         picture_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(ratio);
-        picture_.fill(Qt::transparent);
-        QPainter p(&picture_);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, this);
-        p.end();
+        // Drawn band by band, each into an image of its own rows only, so that no fill is
+        // taller than a band; every pixel gets what drawing the whole bar at once gives it.
+        for (int top = 0; top < picture_.height(); top += kBandRows) {
+            const int rows = std::min(kBandRows, picture_.height() - top);
+            QImage band(picture_.width(), rows, QImage::Format_ARGB32_Premultiplied);
+            band.setDevicePixelRatio(ratio);
+            band.fill(Qt::transparent);
+            QPainter p(&band);
+            p.translate(0, -top / ratio);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, this);
+            p.end();
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(picture_.scanLine(top + y), band.constScanLine(y),
+                            static_cast<std::size_t>(band.bytesPerLine()));
+        }
         opaque_ = coversEveryPixel(picture_);
     }
     if (!opaque_) {
@@ -69,8 +87,12 @@ void CachedScrollBar::paintEvent(QPaintEvent* e)
     QPainter p(this);
     for (const QRect& r : e->region()) {
         p.setClipRect(r);
-        p.drawImage(r.topLeft(), picture_, QRectF(QPointF(r.topLeft()) * picture_.devicePixelRatio(),
-                                                    QSizeF(r.size()) * picture_.devicePixelRatio()));
+        for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+            const QRect part(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+            p.drawImage(part.topLeft(), picture_,
+                        QRectF(QPointF(part.topLeft()) * picture_.devicePixelRatio(),
+                               QSizeF(part.size()) * picture_.devicePixelRatio()));
+        }
     }
 }
 

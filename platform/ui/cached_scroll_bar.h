@@ -1,8 +1,9 @@
 // A scroll bar that keeps its last picture and copies it when asked to paint the same again.
 //
 // Qt repaints a list's scroll bars after every fill of the list (raising them above the list
-// marks them for painting), and a tall scroll bar is slow to paint: its gradients are filled
-// in bands handed to other threads. The picture is the style's own, drawn once into an image
+// marks them for painting), and a page view's scroll bar with every page; a tall scroll bar
+// is slow to paint: its gradients are filled in pieces handed to other threads. The picture
+// is therefore drawn in bands of a few rows, each on the painting thread. The picture is the style's own, drawn once into an image
 // and kept while nothing the style draws from changes (size, range, position, steps, state,
 // palette, style); it is used only when it covers every pixel of the bar, so a copy gives
 // exactly what painting gives. While the mouse is on the bar or a button is down, the bar
