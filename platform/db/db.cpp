@@ -88,6 +88,11 @@ namespace {
 constexpr int kWordPhraseCol = 2;
 constexpr int kAutoIdCol = 5;
 constexpr const char* kSelectColumns = "SELECT Word, Pronunciation, WordPhrase, Description, Example, AutoID FROM Dictionary";
+// A walk in dictionary order reads the key only, from the index WordID alone; the other
+// fields of a row are read by its AutoID when they are asked for (most walked rows fill a
+// list with their headwords and are never read whole).
+constexpr const char* kWalkColumns = "SELECT Word, AutoID FROM Dictionary";
+constexpr int kWalkAutoIdCol = 1;
 // Descriptions are Japanese like the rest of the program; a text SQLite gives follows this lead.
 const std::string kEngineLead = "データベース エンジンのエラー: ";
 // The start of the description of a pattern the LIKE function cannot compile.
@@ -253,11 +258,11 @@ std::string tableSql(int slot)
     const std::string select = kSelectColumns;
     switch (slot) {
     case kFirstRows:
-        return select + " ORDER BY Word, AutoID";
+        return std::string(kWalkColumns) + " ORDER BY Word, AutoID";
     case kLastRow:
         return select + " ORDER BY Word DESC, AutoID DESC LIMIT 1";
     case kRowsAfter:
-        return select + " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID";
+        return std::string(kWalkColumns) + " WHERE (Word, AutoID) > (?1, ?2) ORDER BY Word, AutoID";
     case kRowBefore:
         return select + " WHERE (Word, AutoID) < (?1, ?2) ORDER BY Word DESC, AutoID DESC LIMIT 1";
     case kSeekFirstEQ:
@@ -467,8 +472,15 @@ void Connection::commitTrans()
         raise(rc, "commit");
 }
 
+void Connection::beforeRowsChange()
+{
+    for (TableRecordset* table : tables_)
+        table->keepWalkRowFields();
+}
+
 void Connection::rollbackTrans()
 {
+    beforeRowsChange();
     const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         raise(rc, "rollback");
@@ -499,6 +511,7 @@ bool Connection::inTransaction() const
 
 TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
 {
+    conn_.tables_.push_back(this);
     detail::Handle& h = conn_.keptHandle();
     if (!h.tableStatementsLent) {
         h.tableStatementsLent = true;
@@ -510,12 +523,14 @@ TableRecordset::TableRecordset(Connection& conn) : conn_(conn)
     } catch (...) {
         if (borrowedStatements_)
             h.tableStatementsLent = false;
+        std::erase(conn_.tables_, this);
         throw;
     }
 }
 
 TableRecordset::~TableRecordset()
 {
+    std::erase(conn_.tables_, this);
     rowInWalk_ = false;
     resetWalks();
     for (sqlite3_stmt* st : ownStatements_)
@@ -539,13 +554,37 @@ void TableRecordset::resetWalks()
     rowInWalk_ = false;
 }
 
-// Copies the current row's fields out of the walk statement before it moves.
+// Keeps the current row's fields before the walk statement that stands on it moves.
 void TableRecordset::keepRow()
 {
+    loadWalkRow();
+    rowInWalk_ = false;
+}
+
+void TableRecordset::keepWalkRowFields()
+{
+    if (rowInWalk_)
+        loadWalkRow();
+}
+
+// Reads the fields of the row the walk stands on, by its AutoID, once.
+void TableRecordset::loadWalkRow() const
+{
+    if (walkRowLoaded_)
+        return;
+    // The statement is one of the recordset's own, never the walk: using it moves nothing.
+    Stmt st(conn_, const_cast<TableRecordset*>(this)->statement(kRowById));
+    st.bind(1, Value(keyId_));
+    const int rc = sqlite3_step(st.get());
+    conn_.checkMapping();
+    if (rc == SQLITE_DONE)
+        noCurrentRow();  // gone through this connection since the walk stood on it
+    if (rc != SQLITE_ROW)
+        conn_.raise(rc, "step");
     row_.resize(kColumnCount);
     for (int i = 0; i < kColumnCount; ++i)
-        row_[static_cast<std::size_t>(i)] = columnValue(forward_, i);
-    rowInWalk_ = false;
+        row_[static_cast<std::size_t>(i)] = columnValue(st.get(), i);
+    walkRowLoaded_ = true;
 }
 
 // Steps the walk onto the next row, reading only its key; false at the end.
@@ -563,10 +602,11 @@ bool TableRecordset::stepWalk()
         } else {
             keyWord_ = columnValue(forward_, 0).text();
         }
-        keyId_ = sqlite3_column_int64(forward_, kAutoIdCol);
+        keyId_ = sqlite3_column_int64(forward_, kWalkAutoIdCol);
         pos_ = Pos::Row;
         deleted_ = false;
         rowInWalk_ = true;
+        walkRowLoaded_ = false;
         return true;
     }
     if (rc == SQLITE_DONE)
@@ -764,8 +804,13 @@ Value TableRecordset::field(std::string_view name) const
         return Value::null();
     if (pos_ != Pos::Row || deleted_)
         noCurrentRow();
-    if (rowInWalk_)
-        return columnValue(forward_, idx);
+    if (rowInWalk_) {
+        if (idx == 0)
+            return columnValue(forward_, 0);
+        if (idx == kAutoIdCol)
+            return columnValue(forward_, kWalkAutoIdCol);
+        loadWalkRow();
+    }
     return row_[static_cast<std::size_t>(idx)];
 }
 
@@ -811,6 +856,7 @@ void TableRecordset::update()
     if (editing_ == Edit::None)
         return;
     resetWalks();
+    conn_.beforeRowsChange();
     std::int64_t id = keyId_;
     int mask = 0;
     for (int i = 0; i < kAutoIdCol; ++i)
@@ -868,6 +914,7 @@ void TableRecordset::deleteCurrent()
     if (pos_ != Pos::Row || deleted_)
         noCurrentRow();
     resetWalks();
+    conn_.beforeRowsChange();
     Stmt st(conn_, statement(kDeleteRow));
     st.bind(1, Value(keyId_));
     st.step();

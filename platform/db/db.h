@@ -136,6 +136,9 @@ private:
     bool stepInto(sqlite3_stmt* st);
     bool stepWalk();
     void keepRow();
+    void loadWalkRow() const;
+    friend class Connection;
+    void keepWalkRowFields();
     void resetWalks();
     // The recordset's statements are prepared once, on first use, and reset after each use.
     sqlite3_stmt* statement(int slot);
@@ -147,14 +150,15 @@ private:
     bool deleted_ = false;
     std::string keyWord_;
     std::int64_t keyId_ = 0;
-    std::vector<Value> row_;
+    mutable std::vector<Value> row_;  // filled from the walk's row when its fields are read
     Edit editing_ = Edit::None;
     std::vector<std::optional<Value>> pending_;
     // A forward walk kept open between moveNext calls (it stands on the current row).
     sqlite3_stmt* forward_ = nullptr;
-    // The current row's fields are still in the walk statement and are read from there;
-    // they are copied out only when the statement is reset while it stands on the row.
+    // The current row is the walk statement's: its key is read from there, its other fields
+    // by its AutoID when asked for, and kept when the statement is reset while on the row.
     bool rowInWalk_ = false;
+    mutable bool walkRowLoaded_ = false;  // row_ holds the fields of the walk's row
     // The connection's own statements when they are free, else statements of this recordset.
     std::vector<sqlite3_stmt*> ownStatements_;
     std::vector<sqlite3_stmt*>* statements_ = &ownStatements_;
@@ -236,7 +240,13 @@ public:
     bool progressSaysStop() const { return progress_ && progress_(); }
 
 private:
+    friend class TableRecordset;
+    // Rows are about to change through this connection: the table recordsets read the
+    // fields of the rows they stand on first, so they keep showing the rows as they were.
+    void beforeRowsChange();
+
     std::string path_;
+    std::vector<TableRecordset*> tables_;  // the open table recordsets
     std::unique_ptr<detail::Handle> handle_;
     sqlite3* db_ = nullptr;
     std::function<bool()> progress_;

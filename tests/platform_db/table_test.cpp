@@ -150,6 +150,22 @@ TEST_F(TableTest, FieldsOfTheCurrentRowStayReadableAcrossMovesAndEdits)
     EXPECT_EQ(rs->text("Description"), "elsewhere");
 }
 
+TEST_F(TableTest, AWalkedRowKeepsWhatItHeldWhenReachedThroughARollback)
+{
+    Connection conn(path);
+    conn.beginTrans();
+    auto writer = conn.openTable();
+    writer->seek("apple", 4, SeekOption::FirstEQ);
+    writer->set("Description", "in the transaction");
+    writer->update();
+    auto rs = conn.openTable();
+    rs->moveNext();  // walked onto the row; its fields are not read yet
+    EXPECT_EQ(at(*rs), "Apple#4");
+    conn.rollbackTrans();
+    EXPECT_EQ(rs->text("Description"), "in the transaction");
+    EXPECT_EQ(rs->integer("WordPhrase"), 1);
+}
+
 TEST_F(TableTest, ReadingAtTheEndIsTheNoCurrentRowError)
 {
     Connection conn(path);
