@@ -100,10 +100,12 @@ void PageLayout::show(const QString& html)
     // An empty page size holds the document's layout back while the page is read in.
     const QSizeF pageSize = doc->pageSize();
     doc->setPageSize(QSizeF(0, 0));
-    setWrapMode(ownWrapMode_);
     browser_->setHtml(html);
-    if (ownWrapMode_ == QTextOption::WrapAtWordBoundaryOrAnywhere && tablesAllowWordWrap(doc))
-        setWrapMode(QTextOption::WordWrap);
+    // The wrap mode counts only when the page is laid out: it is changed (which costs a pass
+    // over the document) only where this page needs another one than the page before.
+    setWrapMode(ownWrapMode_ == QTextOption::WrapAtWordBoundaryOrAnywhere && tablesAllowWordWrap(doc)
+                    ? QTextOption::WordWrap
+                    : ownWrapMode_);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
 
