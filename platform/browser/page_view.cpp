@@ -220,7 +220,7 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
     // and went with the page's length would lay every page out twice.
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Its range changes with almost every page, so it is painted anew every time: drawn in
-    // bands, that costs a fraction of a millisecond instead of a few.
+    // bands on this thread (cached_scroll_bar.h), not in pieces handed to other threads.
     b->setVerticalScrollBar(new wm::ui::CachedScrollBar(Qt::Vertical, b));
     QObject::connect(b, &QTextBrowser::highlighted, b,
                      [this](const QUrl& link) {
