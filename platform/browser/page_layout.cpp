@@ -46,19 +46,25 @@ bool tablesAllowWordWrap(const QTextDocument* doc)
 }
 
 // True when wrapping at word boundaries only gave every paragraph the lines that wrapping
-// at word boundaries or anywhere gives: no line is as wide as its width (a word too wide
-// for its line widens the line to the word, where the other mode breaks the word), and no
+// at word boundaries or anywhere gives. The other mode lays a line out again, breaking it
+// anywhere, exactly when its text is wider than the line; so the lines are the same when
+// no line's text is wider than its line, provided every line got the same width in both
+// modes: the page did not grow wider than its width (a word too wide for the page widens
+// the page, and its lines with it, where the other mode breaks the word), and no
 // unbreakable run of text comes within two pixels of its line's width (in a table cell such
 // a run widens its column when measured by words, but not when measured by characters).
 bool wordWrapHolds(const QTextDocument* doc)
 {
+    const qreal pageWidth = doc->pageSize().width();
+    if (pageWidth > 0 && doc->documentLayout()->documentSize().width() > pageWidth)
+        return false;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         if (!layout || layout->lineCount() == 0)
             continue;
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            if (line.naturalTextWidth() >= line.width())
+            if (line.naturalTextWidth() > line.width())
                 return false;
         }
         if (layout->minimumWidth() > layout->lineAt(0).width() - 2)
