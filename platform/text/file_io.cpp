@@ -12,6 +12,40 @@
 
 namespace wm::text {
 
+namespace {
+
+// Writes all of `bytes` to `fd`, going on after interrupted and short writes; false with
+// errno set when a write fails.
+bool writeAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes all of `bytes` to `fd`, flushes them to the disk and closes `fd` (also on a
+// failure); false with errno of the step that failed.
+bool writeSyncAndClose(int fd, std::string_view bytes)
+{
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+}  // namespace
+
 bool fileExists(const std::string& path)
 {
     struct stat st {};
@@ -36,17 +70,7 @@ bool AppendFile::append(std::string_view bytes)
         errno = EBADF;
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return writeAll(fd_, bytes);
 }
 
 bool AppendFile::close()
@@ -125,22 +149,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return fail(path, tmp);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail(path, tmp);
-    }
-    if (::close(fd) != 0)
+    if (!writeSyncAndClose(fd, bytes))
         return fail(path, tmp);
     if (::rename(tmp.c_str(), path.c_str()) != 0)
         return fail(path, tmp);
@@ -170,22 +179,7 @@ bool writeFileThrough(const std::string& path, const std::string& tempPath, std:
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         ::fchmod(fd, st.st_mode & 07777);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return fail(tempPath);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail(tempPath);
-    }
-    if (::close(fd) != 0)
+    if (!writeSyncAndClose(fd, bytes))
         return fail(tempPath);
     if (::rename(tempPath.c_str(), path.c_str()) != 0)
         return fail(path);
