@@ -15,7 +15,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/convert/conv_entry.h"
 #include "engine/convert/conv_files.h"
+#include "engine/convert/conv_format.h"
 #include "engine/convert/conv_host.h"
 #include "engine/convert/conv_run.h"
 #include "engine/search/search_state.h"
@@ -143,6 +145,24 @@ private:
 };
 
 using ConvRowTuple = std::tuple<std::string, std::string, int, std::string, std::string>;
+
+// Parses the line of each case (members `line`, `good`, `row`) with `parse` and checks whether
+// it is taken and, when it is, the row it makes; failures name the first `traceChars` of the line.
+template <typename Cases>
+void ExpectParsedRows(ConvLineParser parse, const Cases& cases, std::size_t traceChars = 60)
+{
+    for (const auto& c : cases) {
+        ConvEntry e;
+        const bool good = parse(c.line, e);
+        EXPECT_EQ(good, c.good) << c.line.substr(0, traceChars);
+        if (!good || !c.good)
+            continue;
+        ConvRow row;
+        MakeConvRow(e, row);
+        EXPECT_EQ((ConvRowTuple{row.word, row.pronunciation, row.wordPhrase, row.description, row.example}), c.row)
+            << c.line.substr(0, traceChars);
+    }
+}
 
 // The rows of a dictionary in the order they were added.
 inline std::vector<ConvRowTuple> rowsOf(const std::string& path)

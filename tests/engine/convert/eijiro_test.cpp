@@ -68,17 +68,7 @@ const ParseCase kCases[] = {
 
 TEST(EijiroParse, WorkedExamplesAndEdgeLines)
 {
-    for (const auto& c : kCases) {
-        ConvEntry e;
-        const bool good = ParseEijiroLine(c.line, e);
-        EXPECT_EQ(good, c.good) << c.line.substr(0, 80);
-        if (!good || !c.good)
-            continue;
-        ConvRow row;
-        MakeConvRow(e, row);
-        EXPECT_EQ((ConvRowTuple{row.word, row.pronunciation, row.wordPhrase, row.description, row.example}), c.row)
-            << c.line.substr(0, 80);
-    }
+    wm::testing::ExpectParsedRows(ParseEijiroLine, kCases, 80);
 }
 
 TEST(EijiroRun, ConvertsACP932FileEndToEnd)

@@ -49,17 +49,7 @@ const ParseCase kCases[] = {
 
 TEST(OneLineTextParse, WorkedExamplesAndEdgeLines)
 {
-    for (const auto& c : kCases) {
-        ConvEntry e;
-        const bool good = ParseOneLineTextLine(c.line, e);
-        EXPECT_EQ(good, c.good) << c.line.substr(0, 60);
-        if (!good || !c.good)
-            continue;
-        ConvRow row;
-        MakeConvRow(e, row);
-        EXPECT_EQ((ConvRowTuple{row.word, row.pronunciation, row.wordPhrase, row.description, row.example}), c.row)
-            << c.line.substr(0, 60);
-    }
+    wm::testing::ExpectParsedRows(ParseOneLineTextLine, kCases);
 }
 
 TEST(OneLineTextRun, ConvertsACP932FileEndToEnd)
