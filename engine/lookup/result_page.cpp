@@ -1,14 +1,10 @@
 #include "engine/lookup/result_page.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "engine/errors.h"
 #include "engine/settings/app_files.h"
 #include "engine/settings/display_styles.h"
 #include "platform/text/cp932.h"
+#include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
 
 namespace wm {
@@ -79,41 +75,26 @@ void WriteMessagePage(const std::string& message)
 }
 
 namespace {
-void writeLines(const std::vector<std::string>& lines, int flags)
+void writeLines(const std::vector<std::string>& lines, bool replace)
 {
     std::string bytes;
     for (const std::string& l : lines)
         bytes += text::toCp932Html(l) + "\r\n";
     const std::string path = GetAppFilePath(kPageFileName);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-    if (fd < 0)
-        throwFileError(path, "ページを書き出せません");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            errno = err;
-            throwFileError(path, "ページを書き出せません");
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
+    text::AppendFile file;
+    if (!(replace ? file.create(path) : file.openForAppend(path)) || !file.append(bytes) || !file.close())
         throwFileError(path, "ページを書き出せません");
 }
 }  // namespace
 
 void PageFile::replace(const std::vector<std::string>& lines)
 {
-    writeLines(lines, O_TRUNC);
+    writeLines(lines, true);
 }
 
 void PageFile::append(const std::vector<std::string>& lines)
 {
-    writeLines(lines, O_APPEND);
+    writeLines(lines, false);
 }
 
 std::vector<std::string> PageFile::headLines()

@@ -1,5 +1,7 @@
 #include "engine/settings/about_text.h"
 
+#include "engine/settings/app_files.h"
+
 namespace wm {
 namespace {
 
@@ -19,18 +21,6 @@ std::uint64_t tenfoldVersionRounded(std::uint32_t major, std::uint32_t minor)
     return static_cast<std::uint64_t>(whole + (up ? 1 : 0));
 }
 
-std::string grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string AboutVersionText(const std::vector<std::string>& characterNames)
@@ -47,7 +37,7 @@ std::string FormatMegabytes(std::uint64_t bytes)
     constexpr std::uint64_t kMiB = 1048576;
     const std::uint64_t hundredths = bytes / kMiB * 100 + (bytes % kMiB * 100 + kMiB / 2) / kMiB;
     const std::uint64_t whole = hundredths / 100, cents = hundredths % 100;
-    return (whole == 0 ? std::string() : grouped(whole)) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
+    return (whole == 0 ? std::string() : GroupedNumber(whole)) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
 }
 
 std::string FormatPercent(std::uint32_t percent)

@@ -64,6 +64,13 @@ bool AppendFile::create(const std::string& path)
     return fd_ >= 0;
 }
 
+bool AppendFile::openForAppend(const std::string& path)
+{
+    close();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+}
+
 bool AppendFile::append(std::string_view bytes)
 {
     if (fd_ < 0) {

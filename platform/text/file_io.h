@@ -25,7 +25,10 @@ public:
     ~AppendFile();
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
+    // Creates the file, or empties the one there.
     bool create(const std::string& path);
+    // Opens the file to add to its end, creating it when there is none.
+    bool openForAppend(const std::string& path);
     bool append(std::string_view bytes);
     bool isOpen() const { return fd_ >= 0; }
     // Closes the file; false when the system reports a failure.
