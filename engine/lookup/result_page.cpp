@@ -82,7 +82,9 @@ void writeLines(const std::vector<std::string>& lines, bool replace)
         bytes += text::toCp932Html(l) + "\r\n";
     const std::string path = GetAppFilePath(kPageFileName);
     text::AppendFile file;
-    if (!(replace ? file.create(path) : file.openForAppend(path)) || !file.append(bytes) || !file.close())
+    const bool written = replace ? text::overwriteFile(path, bytes)
+                                 : file.openForAppend(path) && file.append(bytes) && file.close();
+    if (!written)
         throwFileError(path, "ページを書き出せません");
 }
 }  // namespace

@@ -89,6 +89,20 @@ bool AppendFile::close()
     return ok;
 }
 
+bool overwriteFile(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (!writeAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
 std::optional<std::uint64_t> fileSize(const std::string& path)
 {
     struct stat st {};

@@ -38,6 +38,13 @@ private:
     int fd_ = -1;
 };
 
+// Writes `bytes` over the start of a file (creating it when missing) and cuts the file to
+// their length: for a file rewritten often whose loss in a crash does not matter. Emptying
+// the file first would make the file system start writing it out to the disk at close (it
+// guards files replaced by truncation that way), which costs far more than the write.
+// False on failure, with errno telling why.
+bool overwriteFile(const std::string& path, std::string_view bytes);
+
 // Rewrites a file whole: the bytes go to a temporary file in the same folder, are flushed
 // to disk and the temporary file is renamed over the old one. On failure the old file is
 // untouched, the temporary file removed, and the error text returned in `error`.

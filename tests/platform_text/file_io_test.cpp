@@ -122,6 +122,32 @@ TEST(FileIo, AFailedReadGivesThePathAndTheReason)
     EXPECT_EQ(err, dir.path() + ": Is a directory");
 }
 
+TEST(FileIo, OverwriteLeavesExactlyTheNewBytes)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("home.html");
+    const struct {
+        std::string before, bytes;
+    } cases[] = {
+        {"a longer page that was there before\r\n", std::string("sh\0rt\r\n", 7)},
+        {"abc", "a page longer than the one before\r\n"},
+        {"", "into an empty file"},
+        {"old", ""},
+    };
+    for (const auto& c : cases) {
+        wm::testing::writeBytes(path, c.before);
+        ASSERT_TRUE(overwriteFile(path, c.bytes)) << c.before;
+        EXPECT_EQ(wm::testing::readBytes(path), c.bytes) << c.before;
+    }
+    EXPECT_TRUE(removeFile(path));
+    ASSERT_TRUE(overwriteFile(path, "created\r\n"));
+    EXPECT_EQ(wm::testing::readBytes(path), "created\r\n");
+    EXPECT_FALSE(overwriteFile(dir.file("missing/home.html"), "x"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(overwriteFile(dir.path(), "x"));  // a folder
+    EXPECT_EQ(errno, EISDIR);
+}
+
 TEST(AppendFile, EmptiesOnCreateAndWritesEachAppendAtOnce)
 {
     wm::testing::TempDir dir;
