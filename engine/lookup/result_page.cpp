@@ -81,9 +81,13 @@ void writeLines(const std::vector<std::string>& lines, bool replace)
     for (const std::string& l : lines)
         bytes += text::toCp932Html(l) + "\r\n";
     const std::string path = GetAppFilePath(kPageFileName);
-    text::AppendFile file;
-    const bool written = replace ? text::overwriteFile(path, bytes)
-                                 : file.openForAppend(path) && file.append(bytes) && file.close();
+    bool written;
+    if (replace) {
+        written = text::overwriteFile(path, bytes);
+    } else {
+        text::AppendFile file;
+        written = file.openForAppend(path) && file.append(bytes) && file.close();
+    }
     if (!written)
         throwFileError(path, "ページを書き出せません");
 }
