@@ -322,9 +322,6 @@ void registerFunctions(sqlite3* db)
 
 namespace {
 
-// Maps up to SQLite's own limit for a map (a larger file is mapped in part).
-constexpr const char* kMapSizePragma = "PRAGMA mmap_size = 2147418112";
-
 // Opens the file at `path` as a dictionary database on a connection of its own.
 std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail::FileIdentity& identity)
 {
@@ -361,10 +358,7 @@ std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail
     h->keepable = after && after->sameFile(identity);
     // Pages are read straight from the file's map instead of being copied into the page
     // cache, when a truncation of the file by another program can be survived.
-    if (h->keepable && detail::registerMappedFile(identity.dev, identity.ino)) {
-        h->mapped = true;
-        sqlite3_exec(h->db, kMapSizePragma, nullptr, nullptr, nullptr);
-    }
+    h->mapped = h->keepable && detail::mapGuarded(h->db, identity.dev, identity.ino);
     return h;
 }
 
@@ -575,15 +569,9 @@ void TableRecordset::loadWalkRow() const
     // The statement is one of the recordset's own, never the walk: using it moves nothing.
     Stmt st(conn_, const_cast<TableRecordset*>(this)->statement(kRowById));
     st.bind(1, Value(keyId_));
-    const int rc = sqlite3_step(st.get());
-    conn_.checkMapping();
-    if (rc == SQLITE_DONE)
+    if (!st.step())
         noCurrentRow();  // gone through this connection since the walk stood on it
-    if (rc != SQLITE_ROW)
-        conn_.raise(rc, "step");
-    row_.resize(kColumnCount);
-    for (int i = 0; i < kColumnCount; ++i)
-        row_[static_cast<std::size_t>(i)] = columnValue(st.get(), i);
+    readFields(st.get());
     walkRowLoaded_ = true;
 }
 
@@ -665,11 +653,16 @@ bool TableRecordset::storesAsGiven()
     return storesAsGiven_ == 1;
 }
 
-void TableRecordset::loadFrom(sqlite3_stmt* st)
+void TableRecordset::readFields(sqlite3_stmt* st) const
 {
     row_.resize(kColumnCount);
     for (int i = 0; i < kColumnCount; ++i)
         row_[static_cast<std::size_t>(i)] = columnValue(st, i);
+}
+
+void TableRecordset::loadFrom(sqlite3_stmt* st)
+{
+    readFields(st);
     const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     keyWord_.assign(word ? word : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     keyId_ = row_[kAutoIdCol].toInt();

@@ -132,6 +132,7 @@ public:
 private:
     enum class Pos { Bof, Row, Eof };
     enum class Edit { None, Add, Change };
+    void readFields(sqlite3_stmt* st) const;  // the row's columns into row_
     void loadFrom(sqlite3_stmt* st);
     bool stepInto(sqlite3_stmt* st);
     bool stepWalk();

@@ -107,8 +107,7 @@ std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShap
     HeaderFacts facts;
     std::shared_ptr<const SearchIndex> index;
     if (readHeaderFacts(conn.handle(), facts) && !facts.wal) {
-        const FileIdentity& id = conn.keptHandle().identity;
-        index = freshSearchIndex(conn.path(), {id.dev, id.ino, id.size, id.mtimeNs, facts.changeCounter});
+        index = freshSearchIndex(conn.path(), DatabaseState::of(conn.keptHandle().identity, facts.changeCounter));
     }
     if (!index) {
         sqlite3_finalize(pin);

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include <sqlite3.h>
+
 namespace wm::db::detail {
 
 namespace {
@@ -185,6 +187,14 @@ void unregisterMappedFile(std::uint64_t dev, std::uint64_t ino)
             return;
         }
     }
+}
+
+bool mapGuarded(sqlite3* db, std::uint64_t dev, std::uint64_t ino)
+{
+    if (!registerMappedFile(dev, ino))
+        return false;
+    sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    return true;
 }
 
 std::uint32_t mappingFaults()

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct sqlite3;
+
 namespace wm::db::detail {
 
 // Marks the file (device, inode) as mapped by the layer; installs the handler the first
@@ -17,6 +19,11 @@ namespace wm::db::detail {
 // is undone by one unregistration.
 bool registerMappedFile(std::uint64_t dev, std::uint64_t ino);
 void unregisterMappedFile(std::uint64_t dev, std::uint64_t ino);
+
+// Registers the file (device, inode) of the connection `db` and has SQLite read it through
+// a map, up to SQLite's own limit for one (a larger file is mapped in part). False, and
+// nothing changed, when the file cannot be guarded; true is undone by unregisterMappedFile.
+bool mapGuarded(sqlite3* db, std::uint64_t dev, std::uint64_t ino);
 
 // How many faults in mapped files the handler has absorbed since the program started.
 std::uint32_t mappingFaults();

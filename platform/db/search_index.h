@@ -18,6 +18,7 @@
 
 #include "gram_collector.h"
 #include "gram_postings.h"
+#include "kept_connections.h"
 
 struct sqlite3;
 
@@ -31,6 +32,12 @@ struct DatabaseState {
     std::int64_t mtimeNs = 0;
     std::uint32_t changeCounter = 0;
     bool operator==(const DatabaseState&) const = default;
+    // A file as the file system and its SQLite change counter show it (its ctime, which a
+    // kept connection also watches, does not count here).
+    static DatabaseState of(const FileIdentity& id, std::uint32_t changeCounter)
+    {
+        return {id.dev, id.ino, id.size, id.mtimeNs, changeCounter};
+    }
 };
 
 // What the database header says, read through the connection's own file handle (no other

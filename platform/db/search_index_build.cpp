@@ -128,11 +128,8 @@ private:
         if (const std::string fault = dictionarySchemaFault(db_); !fault.empty())
             throw Outcome{BuildOutcome::Unsuitable, fault};
         sqlite3_exec(db_, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
-        start_ = {id->dev, id->ino, id->size, id->mtimeNs, 0};
-        if (registerMappedFile(id->dev, id->ino)) {
-            mapped_ = true;
-            sqlite3_exec(db_, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
-        }
+        start_ = DatabaseState::of(*id, 0);
+        mapped_ = mapGuarded(db_, id->dev, id->ino);
         faults_ = mappingFaults();
         dataVersion_ = dataVersion();
         const HeaderFacts f = facts(&rows_);
@@ -175,6 +172,33 @@ private:
 
     std::uint32_t* array(const Section& s) { return reinterpret_cast<std::uint32_t*>(map_ + s.offset); }
 
+    static std::string chunked(const char* sql) { return sql + (" LIMIT " + std::to_string(kChunkRows)); }
+
+    // Reads a query's rows in chunks of kChunkRows, each in a read transaction of its own:
+    // `first` gives the first chunk, `next` every other one, after `bindAfter` bound it to
+    // the last row read. The dictionary must stay as it was from chunk to chunk.
+    template <class BindAfter, class OnRow>
+    void readInChunks(sqlite3_stmt* first, sqlite3_stmt* next, BindAfter bindAfter, OnRow onRow)
+    {
+        for (bool start = true;; start = false) {
+            check();
+            sqlite3_stmt* st = start ? first : next;
+            sqlite3_reset(st);
+            if (!start)
+                bindAfter(st);
+            int got = 0, rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                onRow(st);
+                ++got;
+            }
+            if (rc != SQLITE_DONE)
+                throw Outcome{BuildOutcome::Changed, sqlite3_errmsg(db_)};
+            sameVersion();
+            if (got < kChunkRows)
+                return;
+        }
+    }
+
     // Every row in AutoID order: its ordinal, WordPhrase and the grams of its texts.
     void readInAutoIdOrder()
     {
@@ -182,42 +206,32 @@ private:
         auto* phrases = reinterpret_cast<std::int32_t*>(array(header_.ordPhrase));
         description_ = std::make_unique<GramCollector>(folder_, kDescriptionBudget);
         example_ = std::make_unique<GramCollector>(folder_, kExampleBudget);
-        const std::string limit = " LIMIT " + std::to_string(kChunkRows);
-        Statement st(db_, ("SELECT AutoID, WordPhrase, Description, Example FROM Dictionary WHERE AutoID > ?1"
-                           " ORDER BY AutoID" + limit).c_str());
+        Statement st(db_, chunked("SELECT AutoID, WordPhrase, Description, Example FROM Dictionary"
+                                  " WHERE AutoID > ?1 ORDER BY AutoID").c_str());
         std::uint64_t ord = 0;
         std::int64_t after = INT64_MIN;
         std::u32string scratch;
         std::vector<Gram> grams;
-        for (;;) {
-            check();
-            sqlite3_reset(st.get());
-            sqlite3_bind_int64(st.get(), 1, after);
-            int got = 0, rc;
-            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st.get(), 0);
-                if (ord >= rows_ || id <= 0 || id > 0xFFFFFFFFll)
-                    throw Outcome{ord >= rows_ ? BuildOutcome::Changed : BuildOutcome::Unsuitable, "row numbers"};
-                autoIds[ord] = static_cast<std::uint32_t>(id);
-                phrases[ord] = wordPhraseOf(st.get(), 1);
-                for (int col = 2; col <= 3; ++col) {
-                    if (sqlite3_column_type(st.get(), col) == SQLITE_NULL)
-                        continue;
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), col));
-                    gramsOf(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st.get(), col))),
-                            true, scratch, grams);
-                    (col == 2 ? *description_ : *example_).add(static_cast<std::uint32_t>(ord), grams);
-                }
-                after = id;
-                ++ord;
-                ++got;
-            }
-            if (rc != SQLITE_DONE)
-                throw Outcome{BuildOutcome::Changed, sqlite3_errmsg(db_)};
-            sameVersion();
-            if (got < kChunkRows)
-                break;
-        }
+        sqlite3_bind_int64(st.get(), 1, after);
+        readInChunks(st.get(), st.get(), [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, after); },
+                     [&](sqlite3_stmt* s) {
+                         const std::int64_t id = sqlite3_column_int64(s, 0);
+                         if (ord >= rows_ || id <= 0 || id > 0xFFFFFFFFll)
+                             throw Outcome{ord >= rows_ ? BuildOutcome::Changed : BuildOutcome::Unsuitable,
+                                           "row numbers"};
+                         autoIds[ord] = static_cast<std::uint32_t>(id);
+                         phrases[ord] = wordPhraseOf(s, 1);
+                         for (int col = 2; col <= 3; ++col) {
+                             if (sqlite3_column_type(s, col) == SQLITE_NULL)
+                                 continue;
+                             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+                             gramsOf(std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, col))),
+                                     true, scratch, grams);
+                             (col == 2 ? *description_ : *example_).add(static_cast<std::uint32_t>(ord), grams);
+                         }
+                         after = id;
+                         ++ord;
+                     });
         if (ord != rows_)
             throw Outcome{BuildOutcome::Changed, "row count"};
         // Their grams wait on disk while the headwords are read.
@@ -252,56 +266,43 @@ private:
         word_ = std::make_unique<GramCollector>(folder_, kWordBudget);
         writer_ = std::make_unique<FileWriter>(fd_, fixedBytes_);
         header_.wordBytes.offset = fixedBytes_;
-        const std::string limit = " LIMIT " + std::to_string(kChunkRows);
-        Statement first(db_, ("SELECT AutoID, Word FROM Dictionary ORDER BY Word, AutoID" + limit).c_str());
-        Statement next(db_, ("SELECT AutoID, Word FROM Dictionary WHERE (Word, AutoID) > (?1, ?2)"
-                             " ORDER BY Word, AutoID" + limit).c_str());
+        Statement first(db_, chunked("SELECT AutoID, Word FROM Dictionary ORDER BY Word, AutoID").c_str());
+        Statement next(db_, chunked("SELECT AutoID, Word FROM Dictionary WHERE (Word, AutoID) > (?1, ?2)"
+                                    " ORDER BY Word, AutoID").c_str());
         std::uint64_t rank = 0, bytes = 0;
         std::string lastWord;
         std::int64_t lastId = 0;
         std::u32string scratch;
         std::vector<Gram> grams;
-        for (bool start = true;; start = false) {
-            check();
-            sqlite3_stmt* st = start ? first.get() : next.get();
-            sqlite3_reset(st);
-            if (!start) {
-                sqlite3_bind_text(st, 1, lastWord.data(), static_cast<int>(lastWord.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(st, 2, lastId);
-            }
-            int got = 0, rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                // Headwords that are no text sort apart from text and could not be found by
-                // their place: such a dictionary is read the plain way.
-                if (sqlite3_column_type(st, 1) != SQLITE_TEXT)
-                    throw Outcome{BuildOutcome::Unsuitable, "a headword that is no text"};
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                const auto* w = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                const std::string_view word(w ? w : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-                const std::uint32_t* at = std::lower_bound(autoIds, autoIds + rows_, static_cast<std::uint32_t>(id));
-                if (rank >= rows_ || at == autoIds + rows_ || *at != id)
-                    throw Outcome{BuildOutcome::Changed, "rows in dictionary order"};
-                const auto ord = static_cast<std::uint32_t>(at - autoIds);
-                rankOrd[rank] = ord;
-                ordRank[ord] = static_cast<std::uint32_t>(rank);
-                wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
-                writer_->append(word.data(), word.size());
-                bytes += word.size();
-                if (bytes >= 0xFFFFFFFFull)
-                    throw Outcome{BuildOutcome::Unsuitable, "headwords too long"};
-                gramsOf(word, false, scratch, grams);
-                word_->add(static_cast<std::uint32_t>(rank), grams);
-                lastWord.assign(word);
-                lastId = id;
-                ++rank;
-                ++got;
-            }
-            if (rc != SQLITE_DONE)
-                throw Outcome{BuildOutcome::Changed, sqlite3_errmsg(db_)};
-            sameVersion();
-            if (got < kChunkRows)
-                break;
-        }
+        auto bindAfter = [&](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 1, lastWord.data(), static_cast<int>(lastWord.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s, 2, lastId);
+        };
+        readInChunks(first.get(), next.get(), bindAfter, [&](sqlite3_stmt* s) {
+            // Headwords that are no text sort apart from text and could not be found by
+            // their place: such a dictionary is read the plain way.
+            if (sqlite3_column_type(s, 1) != SQLITE_TEXT)
+                throw Outcome{BuildOutcome::Unsuitable, "a headword that is no text"};
+            const std::int64_t id = sqlite3_column_int64(s, 0);
+            const auto* w = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const std::string_view word(w ? w : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+            const std::uint32_t* at = std::lower_bound(autoIds, autoIds + rows_, static_cast<std::uint32_t>(id));
+            if (rank >= rows_ || at == autoIds + rows_ || *at != id)
+                throw Outcome{BuildOutcome::Changed, "rows in dictionary order"};
+            const auto ord = static_cast<std::uint32_t>(at - autoIds);
+            rankOrd[rank] = ord;
+            ordRank[ord] = static_cast<std::uint32_t>(rank);
+            wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
+            writer_->append(word.data(), word.size());
+            bytes += word.size();
+            if (bytes >= 0xFFFFFFFFull)
+                throw Outcome{BuildOutcome::Unsuitable, "headwords too long"};
+            gramsOf(word, false, scratch, grams);
+            word_->add(static_cast<std::uint32_t>(rank), grams);
+            lastWord.assign(word);
+            lastId = id;
+            ++rank;
+        });
         if (rank != rows_)
             throw Outcome{BuildOutcome::Changed, "row count"};
         wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
@@ -328,8 +329,7 @@ private:
         sameVersion();
         const HeaderFacts f = facts(nullptr);
         const std::optional<FileIdentity> id = identityOf(database_);
-        if (!id || f.changeCounter != start_.changeCounter || id->dev != start_.dev || id->ino != start_.ino ||
-            id->size != start_.size || id->mtimeNs != start_.mtimeNs || mappingFaults() != faults_)
+        if (!id || DatabaseState::of(*id, f.changeCounter) != start_ || mappingFaults() != faults_)
             throw Outcome{BuildOutcome::Changed, "the dictionary changed"};
         std::memcpy(header_.magic, kIndexMagic, sizeof kIndexMagic);
         header_.version = kIndexVersion;

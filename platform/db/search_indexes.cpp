@@ -191,7 +191,7 @@ std::optional<DatabaseState> currentDatabaseState(const std::string& path)
         HeaderFacts f;
         if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW && readHeaderFacts(db, f) && !f.wal)
-            out = DatabaseState{id->dev, id->ino, id->size, id->mtimeNs, f.changeCounter};
+            out = DatabaseState::of(*id, f.changeCounter);
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }

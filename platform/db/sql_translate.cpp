@@ -143,7 +143,6 @@ public:
                     dir = " DESC";
                 }
                 orderText += (first ? "" : ", ") + col + dir;
-                q.sql += (first ? "" : ", ") + col + dir;
                 first = false;
                 ++items;
                 byWordOnly = byWordOnly && col == "Word";
@@ -154,6 +153,7 @@ public:
                 }
                 break;
             }
+            q.sql += orderText;
             // Rows that share a headword come in the order they were added, as in the index.
             if (byWordOnly && items == 1)
                 q.sql += ", AutoID" + lastDir;

@@ -40,19 +40,6 @@ std::vector<std::string> words(Connection& conn)
     return out;
 }
 
-// Runs SQL on the file through a connection of SQLite's own (another program).
-void otherProgram(const std::string& path, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    registerFunctions(db);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
 class KeptConnectionTest : public ::testing::Test {
 protected:
     KeptConnectionTest() { wm::testing::makeDictionary(path, {{"apple", "", 1, "りんご", ""}, {"banana", "", 1, "バナナ", ""}}); }
@@ -118,7 +105,7 @@ TEST_F(KeptConnectionTest, AFileChangedUnderTheKeptConnectionIsOpenedAnew)
         V words;              // empty: the open fails
         std::string reason;  // the end of the cannot-open description
     } cases[] = {
-        {"another program adds a row", [&] { otherProgram(path, "INSERT INTO Dictionary (Word) VALUES ('cherry')"); },
+        {"another program adds a row", [&] { wm::testing::makeSqliteFile(path, "INSERT INTO Dictionary (Word) VALUES ('cherry')"); },
          V{"apple", "banana", "cherry"}, ""},
         {"another dictionary renamed over it",
          [&] {

@@ -75,7 +75,6 @@ void makeLargeDictionary(const std::string& path)
 
 class MappedFileTest : public ::testing::Test {
 protected:
-    MappedFileTest() { makeLargeDictionary(path); }
     ~MappedFileTest() override { CloseAllKeptConnections(); }
     wm::testing::TempDir dir;
     std::string path = dir.file("mapped.mdb");
@@ -117,6 +116,7 @@ TEST_F(MappedFileTest, AFileChangedByAnotherProgramAfterAUseGivesAnErrorNotACras
 
 TEST_F(MappedFileTest, AFileTruncatedWhileItIsReadGivesAnErrorNotACrash)
 {
+    makeLargeDictionary(path);
     const std::uint32_t faultsBefore = wm::db::detail::mappingFaults();
     {
         Connection conn(path);
