@@ -72,8 +72,7 @@ void frmDataConv::runConversion(ConvFormat format)
     } catch (...) {
         // A failure the run could not report itself: the windows become usable again before
         // the window layer reports it.
-        if (frmRecCountExists())
-            frmRecCount().unload();
+        closeCountDialog(false);
         ConvStopFlag = 1;
         setState(ConvState::Idle);
         throw;
@@ -197,9 +196,7 @@ void frmDataConv::yield()
 
 void frmDataConv::closeWindow()
 {
-    if (frmFindExists())
-        frmFind().setEnabled(true);
-    unload();
+    unload();  // Form_Unload gives the main window back
 }
 
 }  // namespace wm

@@ -1,7 +1,5 @@
 #include "main_window/frm_favorite.h"
 
-#include <cmath>
-
 #include "main_window/frm_find.h"
 #include "main_window/notice_box.h"
 #include "main_window/window_helpers.h"

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/settings/app_files.h"
+
 namespace wm {
 
 namespace {
@@ -32,16 +34,9 @@ constexpr const char* kChooseFileAgain = "ダイアログボックスを表示�
 std::string FormatConvCount(std::int64_t n)
 {
     const bool negative = n < 0;
-    const auto magnitude = static_cast<unsigned long long>(n);
-    const std::string digits = std::to_string(negative ? 0ull - magnitude : magnitude);
-    std::string out;
-    const std::size_t len = digits.size();
-    for (std::size_t i = 0; i < len; ++i) {
-        if (i > 0 && (len - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
+    const auto magnitude = static_cast<std::uint64_t>(n);
+    const std::string digits = GroupedNumber(negative ? 0 - magnitude : magnitude);
+    return negative ? "-" + digits : digits;
 }
 
 Notice NoSourceDataMessage(const std::string& sourcePath)

@@ -42,8 +42,7 @@ void ConvTarget::prepareForLoad()
     // index: building it once afterwards is much faster than keeping it in step row by row.
     if (!created_ && !conn_->openTable()->eof())
         return;
-    db::DropWordIndex(*conn_);
-    indexDropped_ = true;
+    index_.emplace(*conn_);
 }
 
 void ConvTarget::store(const ConvRow& row)
@@ -93,11 +92,8 @@ void ConvTarget::finish()
         keep([&] { conn_->rollbackTrans(); });
         pending_ = 0;
     }
-    if (indexDropped_)
-        keep([&] {
-            db::BuildWordIndex(*conn_);
-            indexDropped_ = false;
-        });
+    if (index_)
+        keep([&] { index_->finish(); });
     if (failure)
         throw *failure;
     if (other)

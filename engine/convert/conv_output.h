@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,11 +44,11 @@ private:
     void commit();
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::RowInserter> insert_;
+    std::optional<db::WordIndexAfterLoad> index_;  // while the load runs without WordID
     std::int64_t batchRows_;
     std::int64_t pending_ = 0;
     std::int64_t committed_ = 0;
     bool created_;
-    bool indexDropped_ = false;
     bool finished_ = false;
 };
 

@@ -38,22 +38,6 @@ public:
         main->mnuCompress->choose();
     }
 
-    // The message boxes shown since the last clearRecords, against the notices expected
-    // (text, title, buttons and icon), and the beeps before them.
-    void expectBoxes(const std::vector<Notice>& expected)
-    {
-        ASSERT_EQ(host.boxes.size(), expected.size());
-        std::vector<int> beeps;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(host.boxes[i].text, expected[i].text) << "box " << i;
-            EXPECT_EQ(host.boxes[i].title, expected[i].title) << "box " << i;
-            EXPECT_EQ(host.boxes[i].style, expected[i].style) << "box " << i;
-            if (expected[i].beep != notice::NoBeep)
-                beeps.push_back(expected[i].beep);
-        }
-        EXPECT_EQ(host.beeps, beeps);
-    }
-
     // A folder in which this process cannot create a file: a read-only folder, or, for the
     // superuser (who passes every permission check), the kernel's sysfs. "" when there is none.
     std::string unwritableFolder()

@@ -149,4 +149,18 @@ class frmFind& MainWindowTest::start()
     return frmFind();
 }
 
+void MainWindowTest::expectBoxes(const std::vector<Notice>& expected)
+{
+    ASSERT_EQ(host.boxes.size(), expected.size());
+    std::vector<int> beeps;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(host.boxes[i].text, expected[i].text) << "box " << i;
+        EXPECT_EQ(host.boxes[i].title, expected[i].title.empty() ? "Wordmoor" : expected[i].title) << "box " << i;
+        EXPECT_EQ(host.boxes[i].style, expected[i].style) << "box " << i;
+        if (expected[i].beep != notice::NoBeep)
+            beeps.push_back(expected[i].beep);
+    }
+    EXPECT_EQ(host.beeps, beeps);
+}
+
 }  // namespace wm::testing

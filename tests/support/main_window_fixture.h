@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/notice.h"
 #include "main_window/frm_find.h"
 #include "platform/ui/testing/ui_testing.h"
 #include "tests/support/fixture_db.h"
@@ -36,6 +37,10 @@ protected:
     std::vector<std::string> listRows();
     // The headwords on the page in home.html, their spans joined and the tags left out.
     std::vector<std::string> pageHeadwords();
+    // The message boxes shown since the last clearRecords, against the notices expected
+    // (text, title, buttons and icon; an empty title is the program's name, as a box shows
+    // it), and the beeps before them.
+    void expectBoxes(const std::vector<Notice>& expected);
 
     AppFolder app;
     ui::testing::TestHost host;
