@@ -491,6 +491,11 @@ void Form::hide()
         return;
     const bool wasActive = activeForm() == this;
     window_->hide();
+    // Qt takes a window off its list of modal windows only when it is hidden while still
+    // modal, and a modality changed on a visible window does not apply: so a modal window
+    // becomes modeless here, hidden. Its modal loop ends, and shown again it is modeless.
+    if (window_->windowModality() != Qt::NonModal)
+        window_->setWindowModality(Qt::NonModal);
     removeFrom(g_activation, this);
     if (modalLoop_)
         modalLoop_->quit();

@@ -155,13 +155,16 @@ public:
         QWidget* w = form.window();
         w->setWindowModality(Qt::ApplicationModal);
         form.show();
-        if (form.isUnloaded() || !form.visible())
+        if (form.isUnloaded() || !form.visible()) {
+            // Closed (or hidden) by its own load: no loop to run, and not modal when shown later.
+            w->setWindowModality(Qt::NonModal);
             return;
+        }
         QEventLoop loop;
         form.modalLoop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
         form.modalLoop_ = nullptr;
-        w->setWindowModality(Qt::NonModal);
+        // The loop ends when the form is hidden, and hiding made it modeless (Form::hide).
     }
 
     MenuItem* popupMenu(Form& form, MenuItem& menu) override
