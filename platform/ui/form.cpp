@@ -270,7 +270,9 @@ void MenuItem::setChecked(bool c)
 {
     checked_ = c;
     if (action_) {
-        action_->setCheckable(c || action_->isCheckable());
+        // Only a checked item is checkable: an unchecked checkable item would show an empty
+        // check box, unlike an item that was never checked.
+        action_->setCheckable(c);
         action_->setChecked(c);
     }
 }

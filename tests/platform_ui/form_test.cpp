@@ -207,3 +207,31 @@ TEST(Menu, ChecksAreTheProgramsAndClicksRunCommands)
     item->choose();
     EXPECT_EQ(clicks, 2);
 }
+
+// The search-mode menu: one item carries the check mark, and an item that had it before
+// looks like one that never had it (no empty check box is left behind).
+TEST(Menu, AnItemThatWasCheckedLooksLikeOneNeverChecked)
+{
+    t::TestHost host;
+    EventForm f;
+    MenuItem* menu = new MenuItem("mnuSearch", "検索(&S)", &f.menuBar());
+    MenuItem* current = new MenuItem("mnuCurrent", "今のモード", menu);
+    MenuItem* never = new MenuItem("mnuNever", "モード", menu);
+    MenuItem* before = new MenuItem("mnuBefore", "モード", menu);
+    new MenuItem("mnuLast", "最後", menu);  // the rows compared do not touch the menu's frame
+    current->setChecked(true);
+    f.show();
+    QMenu* qm = menu->menu();
+    const auto rowPicture = [qm](MenuItem* item) {
+        qm->adjustSize();
+        return qm->grab().toImage().copy(qm->actionGeometry(item->action()));
+    };
+
+    before->setChecked(true);
+    EXPECT_FALSE(rowPicture(before) == rowPicture(never)) << "the check mark does not show";
+    before->setChecked(false);
+    EXPECT_TRUE(rowPicture(before) == rowPicture(never)) << "the item that was checked looks different";
+    before->action()->trigger();  // a user's click leaves it unchecked
+    EXPECT_FALSE(before->action()->isChecked());
+    EXPECT_TRUE(rowPicture(before) == rowPicture(never)) << "the item that was checked looks different";
+}
