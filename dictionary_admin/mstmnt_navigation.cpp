@@ -36,6 +36,10 @@ void frmMstmnt::MoveCommand(EntryMove move)
         return;
     Guarded([&] {
         const MovedEntry m = MoveEntry(MstmntWord, MstmntAutoID, move);
+        // The entry shown was deleted by another program: say so before stepping on from
+        // where it stood.
+        if (!m.startFound && (move == EntryMove::Previous || move == EntryMove::Next))
+            ShowNotice(EntryGoneNotice());
         if (!m.entry) {
             ShowFirstEntry();  // the table has become empty: add mode
             return;

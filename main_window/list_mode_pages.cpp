@@ -1,14 +1,13 @@
 // The headword list and result pages of the list-mode searches, the list's handlers and
 // the four list-mode paging buttons.
-#include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "engine/edit/entry_handoff.h"
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/search/condition_search.h"
 #include "engine/search/list_mode_pages.h"
 #include "engine/search/result_cache.h"
+#include "engine/search/result_paging.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/app_files.h"
 #include "engine/settings/list_settings.h"
@@ -58,7 +57,7 @@ void frmFind::List1_ClickInListMode()
         return;
     const std::int32_t r = ListFirst + index;
     WriteResultPage(r, ListLast);
-    ContentFirst = r;
+    SetResultPageStart(r);
 }
 
 void frmFind::List1_DblClick()
@@ -156,56 +155,33 @@ void frmFind::ListPagingMouseDown(int pictureNo)
         ui::MsgBox(text, ui::mb::Exclamation | ui::mb::OKOnly, title);
     };
     switch (pictureNo) {
-    case 14: {
-        const auto old = std::tuple{ListPageNo, ListFirst, ListLast};
-        ListPageNo -= 1;
-        // Rows removed before the page by the entry editor moved the pages up: the first
-        // page still starts at record 1.
-        ListFirst = std::max<std::int32_t>(1, ListFirst - CondListCount);
-        ListLast = std::min(CondListCount * ListPageNo, HitCount);
-        if (ListPageNo < 1) {
+    case 14:
+        if (!PreviousListPage())
             atBound("該当データの先頭に到達しました！", "見出し語リスト");
-            std::tie(ListPageNo, ListFirst, ListLast) = old;
-        }
         FillWordList(ListFirst, ListLast);
         StatusBar1.setText(ListRangeStatusText());
         break;
-    }
     case 15: {
-        const auto old = std::tuple{ListPageNo, ListFirst, ListLast};
-        ListPageNo += 1;
-        ListFirst = ListLast + 1;
-        ListLast = std::min(CondListCount * ListPageNo, HitCount);
-        if (ListFirst > HitCount) {
+        // At the end the same page is read again and the status text stays.
+        const bool moved = NextListPage();
+        if (!moved)
             atBound("該当データの末尾に到達しました！", "見出し語リスト");
-            std::tie(ListPageNo, ListFirst, ListLast) = old;
-            FillWordList(ListFirst, ListLast);
-        } else {
-            FillWordList(ListFirst, ListLast);
+        FillWordList(ListFirst, ListLast);
+        if (moved)
             StatusBar1.setText(ListRangeStatusText());
-        }
         break;
     }
-    case 17: {
-        const auto old = std::pair{ContentFirst, ContentLast};
-        ContentFirst += CondDisplayCount;
-        ContentLast = std::min(ContentFirst + CondDisplayCount - 1, HitCount);
-        if (ContentFirst > HitCount) {
+    case 17:
+        if (!NextResultPage())
             atBound("該当データの末尾に到達しました！", "見出し語内容");
-            std::tie(ContentFirst, ContentLast) = old;
-        } else {
+        else
             WriteResultPage(ContentFirst, ContentLast);
-        }
         break;
-    }
     case 18:
-        if (ContentFirst - 1 < 1) {
+        if (!PreviousResultPage())
             atBound("該当データの先頭に到達しました！", "見出し語内容");
-        } else {
-            ContentLast = ContentFirst - 1;
-            ContentFirst = std::max(1, ContentLast - CondDisplayCount + 1);
+        else
             WriteResultPage(ContentFirst, ContentLast);
-        }
         break;
     default:
         break;

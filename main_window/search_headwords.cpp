@@ -1,6 +1,7 @@
 // The list-mode search from the search box: the copy of its hits into the cache while the
 // window stays live, then the status text, the paging buttons, the list and the first page.
 #include "engine/search/condition_search.h"
+#include "engine/search/result_paging.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/lexicon_list.h"
 #include "engine/settings/list_settings.h"
@@ -97,12 +98,9 @@ int SearchHeadwords(int filter)
         f.Picture(18).setVisible(false);
     }
     ui::setMousePointer(ui::MousePointer::Default);
-    ListPageNo = 1;
-    ListFirst = 1;
-    ListLast = std::min(CondListCount, HitCount);
+    StartResultPaging();
     FillWordList(ListFirst, ListLast);
     WriteResultPage(ListFirst, ListLast);
-    ContentFirst = 1;
     return 0;
 }
 

@@ -84,12 +84,7 @@ MovedEntry MoveEntry(const std::string& word, std::int32_t autoID, EntryMove mov
     db::TableRecordset& rs = *t.rs;
     MovedEntry out;
     rs.seek(word, autoID, db::SeekOption::FirstEQ);
-    if (rs.eof()) {
-        out.startFound = false;
-        rs.moveFirst();
-        out.entry = current(rs);
-        return out;
-    }
+    out.startFound = !rs.eof();
     switch (move) {
     case EntryMove::First:
         rs.moveFirst();
@@ -98,14 +93,21 @@ MovedEntry MoveEntry(const std::string& word, std::int32_t autoID, EntryMove mov
         rs.moveLast();
         break;
     case EntryMove::Previous:
-        rs.movePrevious();
-        if (rs.bof()) {
+        // From an entry that has gone, the step back starts where its key stood.
+        if (out.startFound)
+            rs.movePrevious();
+        else
+            rs.seek(word, autoID, db::SeekOption::Before);
+        if (rs.bof() || rs.eof()) {
             rs.moveFirst();
             out.pastEnd = true;
         }
         break;
     case EntryMove::Next:
-        rs.moveNext();
+        if (out.startFound)
+            rs.moveNext();
+        else
+            rs.seek(word, autoID, db::SeekOption::After);
         if (rs.eof()) {
             rs.moveLast();
             out.pastEnd = true;

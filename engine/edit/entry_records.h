@@ -52,14 +52,15 @@ struct MovedEntry {
     // The entry to show; nullopt only on an empty table.
     std::optional<EntryRecord> entry;
     // Previous went before the first entry, or Next past the last: the entry is the first
-    // or the last, the one the move started from.
+    // or the last (the one the move started from, unless that one has gone).
     bool pastEnd = false;
-    // False when no entry has the starting key any more: the entry is then the first one.
+    // False when no entry has the starting key any more (another program deleted it).
     bool startFound = true;
 };
 
 // Moves from the entry with the key one step in dictionary order (or to the first or the
-// last entry).
+// last entry). When no entry has the key any more, Previous and Next step from the place the
+// key holds in dictionary order: to the last entry before it, or the first after it.
 MovedEntry MoveEntry(const std::string& word, std::int32_t autoID, EntryMove move);
 
 // The entry that follows the key in dictionary order, or the last entry when none follows;

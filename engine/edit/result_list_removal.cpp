@@ -8,8 +8,8 @@
 #include "engine/edit/entry_handoff.h"
 #include "engine/errors.h"
 #include "engine/lookup/incremental_lookup.h"
-#include "engine/search/condition_search.h"
 #include "engine/search/result_cache.h"
+#include "engine/search/result_paging.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/app_files.h"
 #include "platform/text/file_io.h"
@@ -81,19 +81,8 @@ ResultListRemoval RemoveEntryFromResult(std::int32_t autoID)
     const auto removed = RemoveListDataRecords(autoID);
     // From the last record down, so the numbers of the records still to handle hold.
     for (auto p = removed.rbegin(); p != removed.rend(); ++p) {
-        const std::int32_t r = *p + 1;
-        if (r < ListFirst) {
-            --ListFirst;
-            --ListLast;
-        } else if (r <= ListLast) {
-            out.rows.push_back(static_cast<int>(r - ListFirst));
-            --ListLast;
-        }
-        if (r < ContentFirst) {
-            --ContentFirst;
-            --ContentLast;
-        }
-        --HitCount;
+        if (const auto row = FollowRemovedRecord(*p + 1))
+            out.rows.push_back(*row);
         out.listChanged = true;
     }
     return out;

@@ -30,10 +30,10 @@ struct ResultListRemoval {
 // Takes the entry with the AutoID out of the main window's result, when the editor was
 // opened on a list entry (MstmntOpenMode 1); otherwise does nothing.
 // Incremental mode (SearchMode 0): the first element of ListAutoIDs equal to it leaves
-// ListAutoIDs and ListWords, and its row goes. List modes: its records leave the cache;
-// HitCount drops by one per record; a record before the rows shown lowers ListFirst and
-// ListLast, a shown one has its row removed and lowers ListLast, and one before ContentFirst
-// lowers ContentFirst and ContentLast. A failed rewrite of the cache changes nothing.
+// ListAutoIDs and ListWords, and its row goes. List modes: its records leave the cache and
+// the paging state follows each of them (FollowRemovedRecord): HitCount drops, the list
+// keeps the records it shows, a listed one has its row removed, and the result page keeps
+// its place. A failed rewrite of the cache changes nothing.
 ResultListRemoval RemoveEntryFromResult(std::int32_t autoID);
 
 }  // namespace wm

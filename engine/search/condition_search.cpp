@@ -26,6 +26,7 @@ std::int32_t ListLast = 0;
 int ListPageNo = 0;
 std::int32_t ContentFirst = 0;
 std::int32_t ContentLast = 0;
+std::int32_t ContentNext = 0;
 bool SearchRunning = false;
 std::string ConditionSearchQuery;
 

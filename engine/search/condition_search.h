@@ -28,6 +28,9 @@ extern std::int32_t ListLast;
 extern int ListPageNo;
 extern std::int32_t ContentFirst;
 extern std::int32_t ContentLast;
+// The record the next result page starts at: ContentFirst + CondDisplayCount, less the
+// records the entry editor removed from that span since the page was written.
+extern std::int32_t ContentNext;
 // True while a search copies its hits: one search at a time.
 extern bool SearchRunning;
 // The query text of the last search (for tests and for reports).

@@ -2,6 +2,8 @@
 // the waiting window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/edit/entry_handoff.h"
 #include "tests/dictionary_admin/mstmnt_fixture.h"
 
@@ -92,15 +94,57 @@ TEST_F(MstmntNavigationTest, AMoveAsksToSaveAChange)
     EXPECT_TRUE(e.Text1.hasFocus());
 }
 
-TEST_F(MstmntNavigationTest, AMoveFromAnEntryThatHasGoneStartsAtTheFirst)
+TEST_F(MstmntNavigationTest, AMoveFromAnEntryDeletedElsewhereSaysSoAndStepsFromWhereItStood)
 {
-    startOn(kSmall);
-    auto& e = openFromMenu();
-    e.Command3.press();  // banana
-    deleteBehind("banana", 1);
-    e.Command3.press();
-    EXPECT_EQ(e.Text1.text(), "apple");
-    EXPECT_TRUE(host.boxes.empty());
+    const Notice gone{"表示中のデータは既に削除されているため存在しません！", "削除",
+                      notice::OKOnly | notice::Exclamation, notice::ExclamationBeep};
+    const Notice last{"最終レコードです。これより先に移動できません！", "最終レコード",
+                      notice::OKOnly | notice::Exclamation, notice::ExclamationBeep};
+    const Notice first{"先頭レコードです。これより前に移動できません！", "先頭レコード",
+                       notice::OKOnly | notice::Exclamation, notice::ExclamationBeep};
+    struct Case {
+        std::string shown;  // deleted by another program while the editor shows it
+        ui::CommandButton frmMstmnt::*button;
+        std::string after;
+        std::vector<Notice> boxes;
+    };
+    // Dictionary order: apple(2), banana(1), cherry(3).
+    const std::vector<Case> cases = {
+        {"banana", &frmMstmnt::Command3, "cherry", {gone}},
+        {"banana", &frmMstmnt::Command2, "apple", {gone}},
+        {"apple", &frmMstmnt::Command3, "banana", {gone}},
+        {"cherry", &frmMstmnt::Command2, "banana", {gone}},
+        // Nothing after the last entry or before the first: the end message follows.
+        {"cherry", &frmMstmnt::Command3, "banana", {gone, last}},
+        {"apple", &frmMstmnt::Command2, "banana", {gone, first}},
+        // The first and the last entry do not depend on the entry shown.
+        {"banana", &frmMstmnt::Command1, "apple", {}},
+        {"banana", &frmMstmnt::Command4, "cherry", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown + " then " + (c.button == &frmMstmnt::Command3   ? "Next"
+                                           : c.button == &frmMstmnt::Command2 ? "Previous"
+                                           : c.button == &frmMstmnt::Command1 ? "First"
+                                                                              : "Last"));
+        startOn(kSmall);
+        auto& e = openFromMenu();
+        while (e.Text1.text() != c.shown)
+            e.Command3.press();
+        const std::int32_t autoID = MstmntAutoID;
+        deleteBehind(c.shown, autoID);
+        host.clearRecords();
+        for (std::size_t i = 0; i < c.boxes.size(); ++i)
+            host.answerMessageBox(ui::mb::OK);
+        (e.*c.button).press();
+        expectBoxes(c.boxes);
+        EXPECT_EQ(e.Text1.text(), c.after);
+        EXPECT_EQ(MstmntWord, c.after);
+        EXPECT_EQ(buttonStates(e), "110011");
+        EXPECT_EQ(stored().size(), 2u);
+        resetFrmMstmnt();
+        resetFrmFind();
+        std::filesystem::remove(dbPath);
+    }
 }
 
 TEST_F(MstmntNavigationTest, TheSearchShowsTheEntryFoundWhileTheWaitingWindowIsUp)

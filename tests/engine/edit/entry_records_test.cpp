@@ -94,8 +94,18 @@ TEST_F(EntryRecordsTest, MovesWalkInKeyOrderAndStopAtTheEnds)
         {"cherry", 3, EntryMove::Last, 2, false, true},
         {"banana", 1, EntryMove::Previous, 1, true, true},
         {"date", 2, EntryMove::Next, 2, true, true},
-        // The entry shown has gone: the first entry instead.
-        {"elder", 9, EntryMove::Next, 1, false, false},
+        // The entry shown has gone: Previous and Next step from where its key stands,
+        // First and Last go to the ends.
+        {"coconut", 9, EntryMove::Next, 2, false, false},
+        {"coconut", 9, EntryMove::Previous, 4, false, false},
+        {"cherry", 5, EntryMove::Previous, 4, false, false},
+        {"CHERRY", 2, EntryMove::Next, 3, false, false},
+        {"elder", 9, EntryMove::Next, 2, true, false},
+        {"apple", 9, EntryMove::Previous, 1, true, false},
+        {"apple", 9, EntryMove::Next, 1, false, false},
+        {"elder", 9, EntryMove::Previous, 2, false, false},
+        {"coconut", 9, EntryMove::First, 1, false, false},
+        {"coconut", 9, EntryMove::Last, 2, false, false},
     };
     for (const Case& c : cases) {
         const MovedEntry m = MoveEntry(c.word, c.autoID, c.move);
