@@ -10,7 +10,6 @@
 #include "engine/search/result_paging.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/app_files.h"
-#include "engine/settings/list_settings.h"
 #include "main_window/frm_find.h"
 #include "main_window/list_search.h"
 #include "main_window/main_window_state.h"
