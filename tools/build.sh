@@ -10,21 +10,35 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 what=${1:-run}
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libsqlite3-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk espeak-ng
           xvfb xauth)
 
-install_missing() {
-  local missing=()
+# The packages of the list that dpkg does not report as installed. Every name must be a real
+# package, not a virtual one: dpkg never reports a virtual name as installed, so it would be
+# "missing" on every start and send every start to the package manager.
+missing_packages() {
+  local p
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
   done
+}
+
+# Installs what is missing. On a machine where this has run it calls no package manager.
+install_missing() {
+  local missing
+  mapfile -t missing < <(missing_packages)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  mapfile -t missing < <(missing_packages)
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "Still not installed after apt-get install: ${missing[*]}" >&2
+    exit 1
+  fi
 }
 
 build() {  # build <folder> [cmake options...]
