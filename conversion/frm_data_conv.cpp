@@ -159,8 +159,11 @@ void frmDataConv::ConvDicLst_Click()
     FormatIndex = static_cast<std::int16_t>(row);
     ConvDicLst.setText(FormatNames[FormatIndex]);
     DicDesc.setCaption(FormatDescs[FormatIndex]);
-    // As one press of Tab: the focus moves on to the source path box.
-    sendTabKeys(1);
+    // A pick in the opened list moves on to the source path box, as one press of Tab. The
+    // arrow keys step through the formats and leave the focus in the list, as in any list:
+    // the user moves on with Tab.
+    if (!ConvDicLst.steppedInClosedBox())
+        sendTabKeys(1);
 }
 
 void frmDataConv::ConvDicLst_KeyPress(int& keyAscii)

@@ -17,11 +17,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <QIcon>
 
 #include "platform/ui/form.h"
@@ -433,8 +435,34 @@ void Label::setFont(const Font& f)
 
 // ------------------------------------------------------------------ combo box
 
+namespace {
+// A combo box that knows when its current item changes by a step in the closed box (the
+// arrow and page keys, the wheel) rather than by a pick in its opened list: the keys and the
+// wheel reach the box itself, a pick in the list reaches the list.
+class SteppingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool stepping() const { return stepping_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QScopedValueRollback<bool> step(stepping_, true);
+        QComboBox::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        const QScopedValueRollback<bool> step(stepping_, true);
+        QComboBox::wheelEvent(e);
+    }
+
+private:
+    bool stepping_ = false;
+};
+}  // namespace
+
 ComboBox::ComboBox(Form* form, std::string name, Control* container, bool editable)
-    : Control(form, std::move(name), new QComboBox(parentFor(form, container))),
+    : Control(form, std::move(name), new SteppingComboBox(parentFor(form, container))),
       combo_(static_cast<QComboBox*>(widget())), editable_(editable)
 {
     combo_->setEditable(editable);
@@ -476,6 +504,11 @@ void ComboBox::clear()
     if (editable_)
         combo_->setEditText(keep);
     quiet_ = false;
+}
+
+bool ComboBox::steppedInClosedBox() const
+{
+    return static_cast<const SteppingComboBox*>(combo_)->stepping();
 }
 
 int ComboBox::listCount() const

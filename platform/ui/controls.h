@@ -165,6 +165,9 @@ public:
     std::string list(int index) const;
     int listIndex() const;
     void setListIndex(int index);
+    // While Click runs: true when the user stepped to the item in the closed box (arrow or
+    // page keys, the wheel), false for a pick in the opened list (or a change by code).
+    bool steppedInClosedBox() const;
     std::string text() const;
     void setText(const std::string& t);
     // A locked combo box shows its text but takes none from the keyboard or a paste: its

@@ -3,6 +3,9 @@
 // closing it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
 #include <QtCore/qnamespace.h>
 
 #include "tests/conversion/conversion_fixture.h"
@@ -121,14 +124,6 @@ TEST_F(DataConvWindowTest, AChosenFormatShowsItsDescriptionAndNothingSurvivesACl
 
     processEvents();  // the focus moves of those picks
 
-    // A pick with the keyboard moves the focus on to the source path box.
-    ASSERT_TRUE(w.ConvDicLst.setFocus());
-    ui::testing::pressKey(w.ConvDicLst, Qt::Key_Down);
-    processEvents();
-    EXPECT_EQ(w.FormatIndex, 1);
-    EXPECT_EQ(w.DicDesc.caption(), "見出し語と他の項目が「///」で区切られたデータです。");
-    EXPECT_TRUE(w.SourceFile.hasFocus()) << (w.activeControl() ? w.activeControl()->name() : "none");
-
     // Closing by the close box when idle; a new opening starts from the load again.
     host.answerFileDialog(file("words.txt"));
     w.sourceButton.press();
@@ -142,6 +137,42 @@ TEST_F(DataConvWindowTest, AChosenFormatShowsItsDescriptionAndNothingSurvivesACl
     EXPECT_EQ(again.SourceFile.text(), "");
     EXPECT_FALSE(main->enabled());
     host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvWindowTest, TheArrowKeysStepThroughTheFormatsAndAPickInTheOpenedListMovesOn)
+{
+    class frmDataConv& w = open();
+    const auto focused = [&w] { return w.activeControl() ? w.activeControl()->name() : std::string("none"); };
+    ASSERT_TRUE(w.ConvDicLst.setFocus());
+    processEvents();
+    // Each arrow key chooses the next format and leaves the focus in the list.
+    const struct {
+        int key;
+        int format;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}};
+    for (const auto& step : steps) {
+        ui::testing::pressKey(w.ConvDicLst, step.key);
+        processEvents();
+        EXPECT_EQ(w.FormatIndex, step.format);
+        EXPECT_EQ(w.DicDesc.caption(), w.FormatDescs[step.format]);
+        EXPECT_EQ(focused(), "ConvDicLst") << "after the step to format " << step.format;
+    }
+    // Tab moves on to the source path box.
+    ui::testing::pressKey(w.ConvDicLst, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(focused(), "SourceFile");
+
+    // A pick in the opened list moves the focus on to the source path box.
+    ASSERT_TRUE(w.ConvDicLst.setFocus());
+    QComboBox* combo = w.ConvDicLst.comboWidget();
+    combo->showPopup();
+    processEvents();
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(w.FormatIndex, 3);
+    EXPECT_EQ(w.ConvDicLst.text(), "ＣＳＶ（カンマ区切り）");
+    EXPECT_EQ(focused(), "SourceFile");
 }
 
 TEST_F(DataConvWindowTest, TheFormatListAndTheSourceBoxTakeNoTyping)
