@@ -2,7 +2,10 @@
 
 #include "engine/errors.h"
 #include "platform/db/db.h"
+#include "platform/db/write_lock.h"
 #include "platform/sys/file_system.h"
+#include "platform/sys/held_files.h"
+#include "platform/sys/new_file.h"
 #include "platform/sys/paths.h"
 #include "platform/text/file_io.h"
 
@@ -17,13 +20,14 @@ std::function<void(const std::string&)>& beforeReplace()
 }
 
 // The stages of a run, in order; a failure is reported with the stage it happened in.
-enum class Stage { Locate, Prepare, Compact, Verify, Backup, Replace };
+enum class Stage { Locate, Prepare, Hold, Compact, Verify, Backup, Replace };
 
 const char* stageLine(Stage s)
 {
     switch (s) {
     case Stage::Locate: return "最適化するファイルを確認できませんでした。";
     case Stage::Prepare: return "作業用のフォルダを作成できませんでした。";
+    case Stage::Hold: return "最適化の間、ほかのプログラムによるデータベースへの書き込みを止められませんでした。";
     case Stage::Compact: return "最適化したファイルを作成できませんでした。";
     case Stage::Verify: return "最適化したファイルの検査で誤りが見つかりました。";
     case Stage::Backup: return "バックアップファイルを作成できませんでした。";
@@ -61,14 +65,11 @@ void verifyStep(const std::string& database, const std::string& copy)
                                            std::to_string(after.maxAutoID) + "）。");
 }
 
-void backupStep(const std::string& database, const std::string& backup)
+void backupStep(const db::WriteLock& database, const std::string& backup)
 {
-    // The byte copy opens and closes the database with plain file calls, which would drop
-    // the locks of any connection the program keeps open on it.
-    db::CloseKeptConnections(database);
-    std::string error;
-    if (!sys::copyFileExclusive(database, backup, &error))
-        fileFailure(error);
+    // Read through the lock's own connection: a plain open and close of the database would
+    // drop the lock.
+    database.copyTo(backup);
 }
 
 void replaceStep(const std::string& copy, const std::string& database)
@@ -113,18 +114,27 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
         out.failure = failureNotice(databasePath, Stage::Locate, "「" + databasePath + "」が見つかりません。");
         return out;
     }
-    out.sizeBefore = text::fileSize(*real).value_or(0);
     const std::string folder = sys::folderOf(*real);
-    const std::optional<std::string> work = sys::makePrivateFolder(folder, kWorkFolderPrefix, &error);
+    const bool backupWanted = !backupPath.empty();
+    // What killed runs left: work folders beside the database, partial copies where the
+    // backup goes.
+    sys::removeLeftovers(folder, kWorkFolderPattern, sys::LeftoverKind::Folder);
+    if (backupWanted)
+        sys::removeLeftovers(sys::folderOf(backupPath), sys::kPartialFilePattern, sys::LeftoverKind::File);
+    std::optional<sys::WorkFolder> work = sys::WorkFolder::create(folder, kWorkFolderPrefix, &error);
     if (!work) {
         out.failure = failureNotice(databasePath, Stage::Prepare, error);
         return out;
     }
-    const std::string copy = *work + "/" + kCompactedCopyName;
-    const bool backupWanted = !backupPath.empty();
+    const std::string copy = work->path() + "/" + kCompactedCopyName;
     bool backupWasThere = true;  // until the backup stage looks: nothing of the user's is removed
-    Stage stage = Stage::Compact;
+    Stage stage = Stage::Hold;
     try {
+        // No other program writes the database from before the copy is made until the copy
+        // has taken its place: what it wrote meanwhile would be lost with the old file.
+        db::WriteLock lock(*real);
+        out.sizeBefore = text::fileSize(*real).value_or(0);
+        stage = Stage::Compact;
         steps.compact(*real, copy);
         stage = Stage::Verify;
         steps.verify(*real, copy);
@@ -133,9 +143,7 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
         if (backupWanted) {
             stage = Stage::Backup;
             backupWasThere = sys::entryExists(backupPath);
-            steps.backup(*real, backupPath);
-            mustSync(sys::syncFile(backupPath, &error), error);
-            mustSync(sys::syncFolder(sys::folderOf(backupPath), &error), error);
+            steps.backup(lock, backupPath);
         }
         stage = Stage::Replace;
         mustSync(sys::setFileMode(copy, *mode, &error), error);
@@ -147,13 +155,13 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
     } catch (const std::exception& e) {
         if (backupWanted && !backupWasThere && sys::entryExists(backupPath))
             text::removeFile(backupPath);
-        sys::removeFolderWithFiles(*work);
+        work.reset();
         out.failure = failureNotice(databasePath, stage, errorInfo(e).description);
         return out;
     }
     // The rename is made: what follows only tidies up, and its failures change nothing.
     sys::syncFolder(folder);
-    sys::removeFolderWithFiles(*work);
+    work.reset();
     out.done = true;
     out.sizeAfter = text::fileSize(*real).value_or(0);
     return out;

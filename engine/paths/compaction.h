@@ -2,8 +2,13 @@
 // compacted copy is written into a private folder beside the database (one file system, so
 // the final rename is atomic), checked against the database, flushed to disk, and only then
 // renamed over the database. An optional backup is a byte copy of the database as it was,
-// made after the compaction and never over an existing file. On any failure before the
-// rename the database is untouched and every file this run made is removed again.
+// made after the compaction; it appears under its name only whole, and never over an
+// existing file. From before the copy is made until the rename, the database is held against
+// every other writer, so nothing another program writes meanwhile is lost: such a writer
+// waits, and is refused (busy, or read-only once the file it opened has been replaced). On
+// any failure before the rename the database is untouched and every file this run made is
+// removed again. The private folder and a backup being written are held while the run uses
+// them; what a killed run left there is removed by the next run in the same folder.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +16,10 @@
 #include <string>
 
 #include "engine/notice.h"
+
+namespace wm::db {
+class WriteLock;
+}
 
 namespace wm::paths {
 
@@ -23,8 +32,9 @@ struct CompactionSteps {
     // Throws unless the copy passes the database engine's full check, opens as a dictionary
     // and holds as many rows, with the same largest AutoID, as the database.
     std::function<void(const std::string& database, const std::string& copy)> verify;
-    // Copies the database byte for byte into a new file (never over an existing one).
-    std::function<void(const std::string& database, const std::string& backup)> backup;
+    // Copies the database, held against other writers, byte for byte into a new file (never
+    // over an existing one).
+    std::function<void(const db::WriteLock& database, const std::string& backup)> backup;
     // Puts the copy in the database's place in one step.
     std::function<void(const std::string& copy, const std::string& database)> replace;
     // Bytes free for the program where a path goes.
@@ -35,8 +45,8 @@ CompactionSteps DefaultCompactionSteps();
 
 // Called with the database file's path right before the compacted copy replaces it:
 // whatever keeps a connection open on that database closes it there. Empty by default (the
-// database layer's own kept connections are closed by the compaction itself, before the
-// byte copy of the backup and before the replace).
+// database layer's own kept connections are closed by the compaction itself, right before
+// the replace).
 void SetBeforeDatabaseReplace(std::function<void(const std::string& databasePath)> hook);
 
 struct CompactionOutcome {
@@ -48,8 +58,10 @@ struct CompactionOutcome {
 
 // The name of the compacted copy inside the private folder.
 inline constexpr const char* kCompactedCopyName = "TemporaryDBBackupFile.mdb";
-// The private folder's name starts with this (it is hidden in file listings).
+// The private folder's name starts with this (it is hidden in file listings) and ends with
+// six random characters.
 inline constexpr const char* kWorkFolderPrefix = ".wordmoor-compact-";
+inline constexpr const char* kWorkFolderPattern = ".wordmoor-compact-??????";
 
 // Compacts the database at `databasePath`; a link is followed, so the file it leads to is
 // replaced (keeping its permission bits and owner) and the link stays. With a non-empty

@@ -11,6 +11,7 @@
 
 #include "db.h"
 #include "kept_connections.h"
+#include "platform/sys/held_files.h"
 #include "map_guard.h"
 #include "schema_check.h"
 #include "search_index.h"
@@ -19,6 +20,11 @@
 namespace wm::db::detail {
 
 namespace {
+
+// The temporary name of an index file being built: the index file's name, this, and six
+// random characters.
+constexpr const char* kBuildingSuffix = ".building-XXXXXX";
+constexpr const char* kBuildingPattern = "????????????????.wmidx.building-??????";
 
 // Rows read per transaction: a writer waits for at most one such read.
 constexpr int kChunkRows = 4096;
@@ -144,10 +150,12 @@ private:
     void layOut()
     {
         const std::string folder = file_.substr(0, file_.rfind('/'));
-        temp_ = file_ + ".building-XXXXXX";
+        temp_ = file_ + kBuildingSuffix;
         fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
         if (fd_ < 0)
             throw Outcome{BuildOutcome::Failed, std::string("cannot create ") + temp_ + ": " + std::strerror(errno)};
+        // Held while it is built: the cleaner of another build leaves it alone.
+        sys::holdOpenFile(fd_);
         folder_ = folder;
         const std::uint64_t n = rows_;
         std::uint64_t at = kHeaderBytes;
@@ -372,6 +380,8 @@ private:
 BuildOutcome BuildSearchIndex(const std::string& database, const std::string& file, const std::function<bool()>& stop,
                               std::string* why)
 {
+    // What builds that were killed left in the folder.
+    sys::removeLeftovers(file.substr(0, file.rfind('/')), kBuildingPattern, sys::LeftoverKind::File);
     try {
         Build build(database, file, stop);
         build.run();

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sys/new_file.h"
+
 namespace wm::sys {
 
 namespace {
@@ -22,22 +24,6 @@ bool fail(std::string* error, const std::string& what)
         *error = what + ": " + std::strerror(e);
     errno = e;
     return false;
-}
-
-// Writes all bytes, going on after interrupted or partial writes.
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -184,43 +170,22 @@ bool copyFileExclusive(const std::string& from, const std::string& to, std::stri
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return fail(error, from);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const bool r = fail(error, to);
-        ::close(in);
-        return r;
-    }
-    auto abandon = [&](const std::string& what) {
-        const bool r = fail(error, what);
-        const int e = errno;
-        ::close(in);
-        ::close(out);
-        ::unlink(to.c_str());
-        errno = e;
-        return r;
-    };
+    NewFile out(to);
+    bool ok = out.open(error);
     std::vector<char> buf(1 << 20);
-    while (true) {
+    while (ok) {
         const ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(from);
-        }
-        if (n == 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = fail(error, from);
+        else if (n == 0)
             break;
-        if (!writeAll(out, buf.data(), static_cast<std::size_t>(n)))
-            return abandon(to);
+        else
+            ok = out.write(buf.data(), static_cast<std::size_t>(n), error);
     }
-    if (::fsync(out) != 0)
-        return abandon(to);
     ::close(in);
-    if (::close(out) != 0) {
-        const bool r = fail(error, to);
-        ::unlink(to.c_str());
-        return r;
-    }
-    return true;
+    return ok && out.publish(error);
 }
 
 bool renameFile(const std::string& from, const std::string& to, std::string* error)
@@ -237,7 +202,8 @@ bool syncPath(const std::string& path, int flags, std::string* error)
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0)
         return fail(error, path);
-    if (::fsync(fd) != 0) {
+    // Some file systems cannot flush a folder and say EINVAL: there is nothing to flush then.
+    if (::fsync(fd) != 0 && !((flags & O_DIRECTORY) && errno == EINVAL)) {
         const bool r = fail(error, path);
         ::close(fd);
         return r;

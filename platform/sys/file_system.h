@@ -72,14 +72,15 @@ std::optional<std::string> makePrivateFolder(const std::string& parent, const st
 // touched: a folder that holds one stays). True when the folder is gone.
 bool removeFolderWithFiles(const std::string& path);
 
-// Copies a file byte for byte into a new file (created exclusively: an existing entry at
-// `to` is never changed) and flushes it to disk. On failure the new file is removed.
+// Copies a file byte for byte into a new file that appears at `to` only whole and flushed
+// to disk, never in the place of an existing entry (a NewFile). On failure nothing is left.
 bool copyFileExclusive(const std::string& from, const std::string& to, std::string* error = nullptr);
 
 // Renames within one file system (an existing file at `to` is replaced atomically).
 bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
 
-// Flushes a file's data, or a folder's entries, to disk.
+// Flushes a file's data, or a folder's entries, to disk (a file system that cannot flush a
+// folder, EINVAL, has nothing to flush).
 bool syncFile(const std::string& path, std::string* error = nullptr);
 bool syncFolder(const std::string& path, std::string* error = nullptr);
 

@@ -297,7 +297,7 @@ TEST_F(DBCompressTest, AFailedStepIsReportedAndTheDatabaseStaysAsItWas)
              s.verify = [](const std::string&, const std::string&) { throw AppError(kErrFileAccess, "injected"); };
          }, "最適化したファイルの検査で誤りが見つかりました。"},
         {"backup", [](paths::CompactionSteps& s) {
-             s.backup = [](const std::string&, const std::string& bk) {
+             s.backup = [](const db::WriteLock&, const std::string& bk) {
                  writeBytes(bk, "half");
                  throw AppError(kErrFileAccess, "injected");
              };

@@ -172,7 +172,7 @@ TEST_F(CompactionTest, AFailedStepLeavesTheDatabaseAndNoFileOfTheRun)
          }, 0},
         {"verify", [](CompactionSteps& s) { s.verify = [](const std::string&, const std::string&) { injected(); }; }, 1},
         {"backup, a partial backup left", [](CompactionSteps& s) {
-             s.backup = [](const std::string&, const std::string& backup) {
+             s.backup = [](const db::WriteLock&, const std::string& backup) {
                  writeBytes(backup, "partial");
                  injected();
              };
@@ -246,8 +246,9 @@ TEST_F(CompactionTest, ConnectionsAreClosedRightBeforeTheReplace)
     Names order;
     SetBeforeDatabaseReplace([&](const std::string& p) { order.push_back("close " + p); });
     CompactionSteps steps = DefaultCompactionSteps();
-    const auto backup = steps.backup, replace = steps.replace;
-    steps.backup = [&](const std::string& d, const std::string& b) {
+    const auto backup = steps.backup;
+    const auto replace = steps.replace;
+    steps.backup = [&](const db::WriteLock& d, const std::string& b) {
         order.push_back("backup");
         backup(d, b);
     };
