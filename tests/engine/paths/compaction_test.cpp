@@ -11,6 +11,7 @@
 #include "engine/paths/compaction.h"
 #include "platform/db/db.h"
 #include "platform/text/file_io.h"
+#include "tests/engine/paths/compaction_fixture.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,25 +41,6 @@ unsigned modeOf(const std::string& path)
     return st.st_mode & 07777;
 }
 
-// A dictionary of 1,500 entries of which all but every tenth were deleted again: most of
-// its pages are free, so compaction makes it much smaller.
-void makeThinnedDictionary(const std::string& path)
-{
-    std::vector<wm::testing::Entry> entries;
-    for (int i = 0; i < 1500; ++i)
-        entries.push_back({"word" + std::to_string(i), "", 1 + i % 2, std::string(300, 'a' + i % 26), "example"});
-    wm::testing::makeDictionary(path, entries);
-    db::Connection conn(path);
-    auto rs = conn.openTable();
-    conn.beginTrans();
-    while (!rs->eof()) {
-        if (rs->integer("AutoID") % 10 != 0)
-            rs->deleteCurrent();
-        rs->moveNext();
-    }
-    conn.commitTrans();
-}
-
 [[noreturn]] void injected()
 {
     throw AppError(kErrFileAccess, "injected");
@@ -72,7 +54,7 @@ std::string failureText(const std::string& db, const std::string& stageLine, con
 
 class CompactionTest : public ::testing::Test {
 protected:
-    CompactionTest() { makeThinnedDictionary(db); }
+    CompactionTest() { wm::testing::makeThinnedDictionary(db); }
     ~CompactionTest() override { SetBeforeDatabaseReplace(nullptr); }
 
     wm::testing::TempDir dir;
