@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,26 +27,33 @@ namespace {
 
 constexpr int kRows = 25;
 
-// The dictionary writer, started with its standard output on a pipe.
+// The dictionary writer, started with its standard input and output on pipes.
 class Writer {
 public:
-    Writer(const std::string& database, int busyMs)
+    Writer(const std::string& database, int busyMs, bool hold = false)
     {
-        int out[2];
+        int in[2], out[2];
+        EXPECT_EQ(::pipe(in), 0);
         EXPECT_EQ(::pipe(out), 0);
         std::vector<std::string> args = {WORDMOOR_DICTIONARY_WRITER, database, std::to_string(kRows),
                                          std::to_string(busyMs)};
+        if (hold)
+            args.push_back("hold");
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
         posix_spawn_file_actions_addclose(&fa, out[0]);
         EXPECT_EQ(posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
         ::close(out[1]);
+        in_ = in[1];
         out_ = out[0];
     }
     ~Writer()
@@ -54,18 +62,23 @@ public:
             finish();
         ::close(out_);
     }
-    // Waits until the writer has its connection open on the file.
-    void waitUntilOpen()
+    // Waits for the writer's next line ("open" once it has its connection on the file,
+    // "holding" once its rows are written and not committed).
+    void waitFor(const std::string& line)
     {
         std::string got;
         char c;
         while (got.find('\n') == std::string::npos && ::read(out_, &c, 1) == 1)
             got += c;
-        EXPECT_EQ(got, "open\n");
+        EXPECT_EQ(got, line + "\n");
     }
-    // Its exit code: 0 committed, 2 busy, 3 read-only, 4 another failure.
+    // Lets a holding writer commit, and waits for its exit code: 0 committed, 2 busy,
+    // 3 read-only, 4 another failure.
     int finish()
     {
+        if (in_ >= 0)
+            ::close(in_);
+        in_ = -1;
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -74,6 +87,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int in_ = -1;
     int out_ = -1;
 };
 
@@ -112,7 +126,7 @@ TEST(CompactionWithAnotherWriter, NothingTheOtherProgramCommitsIsLost)
         int exitCode = -1;
         SetBeforeDatabaseReplace([&](const std::string&) {
             writer = std::make_unique<Writer>(database, c.busyMs);
-            writer->waitUntilOpen();
+            writer->waitFor("open");
             if (c.writerEndsBeforeTheReplace)
                 exitCode = writer->finish();
         });
@@ -132,4 +146,30 @@ TEST(CompactionWithAnotherWriter, NothingTheOtherProgramCommitsIsLost)
         EXPECT_NO_THROW(db::CheckIntegrity(database));
         db::CloseAllKeptConnections();
     }
+}
+
+TEST(CompactionWithAnotherWriter, AWriteInProgressStopsTheRunBeforeAnythingIsMade)
+{
+    wm::testing::TempDir dir;
+    const std::string database = dir.file("words.mdb");
+    wm::testing::makeThinnedDictionary(database);
+    db::CloseAllKeptConnections();
+    const std::string old = wm::testing::readBytes(database);
+    Writer writer(database, 1000, true);
+    writer.waitFor("open");
+    writer.waitFor("holding");
+
+    const CompactionOutcome out = CompactDictionaryDatabase(database, dir.file("BKUP_words.mdb"), DefaultCompactionSteps());
+
+    EXPECT_FALSE(out.done);
+    EXPECT_EQ(out.failure.text, "データベース「" + database + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n"
+                                "最適化の間、ほかのプログラムによるデータベースへの書き込みを止められませんでした。\r\n"
+                                "データベース '" + database + "' にはほかのプログラムが書き込んでいます。");
+    EXPECT_EQ(wm::testing::readBytes(database), old);
+    EXPECT_EQ(writer.finish(), 0);
+    EXPECT_EQ(rowsWrittenMeanwhile(database), kRows);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"words.mdb"});
 }

@@ -1,6 +1,8 @@
 // Another program writing a dictionary, for the tests of the compaction: opens it through the
 // database layer, says "open" on its standard output, then adds rows in one transaction.
-//   dictionary_writer DATABASE ROWS BUSY-MILLISECONDS
+// With "hold" it says "holding" once the rows are written and commits them only when its
+// standard input ends.
+//   dictionary_writer DATABASE ROWS BUSY-MILLISECONDS [hold]
 // Exit 0: the rows were committed; 2: refused as busy; 3: refused as read-only (the file it
 // opened was moved or replaced); 4: any other failure. The SQLite result goes to stderr.
 #include <sqlite3.h>
@@ -14,7 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "hold"))
         return 4;
     const std::string path = argv[1];
     const int rows = std::atoi(argv[2]);
@@ -31,6 +33,12 @@ int main(int argc, char** argv)
             insert.emplace(conn);
             for (int i = 0; i < rows; ++i)
                 insert->insert("written-meanwhile-" + std::to_string(i), "", 1, "a row of another program", "");
+            if (argc == 5) {
+                std::printf("holding\n");
+                std::fflush(stdout);
+                while (std::getchar() != EOF) {
+                }
+            }
             conn.commitTrans();
             return 0;
         } catch (const wm::db::Error& e) {
