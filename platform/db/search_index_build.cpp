@@ -11,11 +11,11 @@
 
 #include "db.h"
 #include "kept_connections.h"
-#include "platform/sys/held_files.h"
 #include "map_guard.h"
 #include "schema_check.h"
 #include "search_index.h"
 #include "search_index_format.h"
+#include "platform/sys/held_files.h"
 
 namespace wm::db::detail {
 
