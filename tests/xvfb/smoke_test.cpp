@@ -1,20 +1,15 @@
 // What only a real display shows: the program started on an X server (a virtual one in CI)
 // puts its splash picture on the screen before the splash waits, and shows a looked-up
 // entry in the page view. The screen is grabbed in-process.
-//
-// Runs on the xcb platform, never offscreen. Without an X server it skips, except where the
-// environment says CI, where a missing server is a failure.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,8 +24,10 @@
 #include "platform/ui/host.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
+#include "tests/xvfb/real_host_fixture.h"
 
 using namespace wm;
+using wm::testing::waitMs;
 
 namespace {
 
@@ -80,14 +77,6 @@ std::size_t coloursIn(const QImage& image, const QRect& area)
         for (int x = a.left(); x <= a.right(); ++x)
             colours.insert(image.pixel(x, y));
     return colours.size();
-}
-
-void waitMs(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace
