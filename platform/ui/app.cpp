@@ -7,9 +7,11 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTranslator>
 #include <QWindow>
 
 #include "platform/ui/controls.h"
@@ -305,6 +307,30 @@ bool InputRouter::keyPress(Control* c, QEvent* event)
 
 // ------------------------------------------------------------------ services
 
+namespace {
+bool g_qtTranslations = false;
+
+// The program speaks Japanese whatever the user's locale, so Qt's standard dialogs must too.
+void installQtTranslations()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QString::fromStdString(qtTranslationsFile())) && QCoreApplication::installTranslator(translator))
+        g_qtTranslations = true;
+    else
+        delete translator;
+}
+}  // namespace
+
+std::string qtTranslationsFile()
+{
+    return (QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")).toStdString();
+}
+
+bool qtTranslationsLoaded()
+{
+    return g_qtTranslations;
+}
+
 void initialise()
 {
     static bool done = false;
@@ -312,6 +338,7 @@ void initialise()
         return;
     done = true;
     qApp->installEventFilter(&InputRouter::instance());
+    installQtTranslations();
 }
 
 namespace {

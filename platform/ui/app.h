@@ -8,9 +8,16 @@
 
 namespace wm::ui {
 
-// Installs the input routing (disabled forms, press/release pairing). The QApplication
-// must exist. Safe to call more than once.
+// Installs the input routing (disabled forms, press/release pairing) and Qt's Japanese
+// translations. The QApplication must exist. Safe to call more than once.
 void initialise();
+
+// Whether Qt's own Japanese texts are in use (the buttons and captions of the input box and
+// of the file, folder and colour dialogs, a text box's context menu). They come from the
+// translations Qt ships (Debian package qt6-translations-l10n); without them Qt's standard
+// dialogs speak English. The file it loads, for messages.
+bool qtTranslationsLoaded();
+std::string qtTranslationsFile();
 
 // The mouse pointer over the whole program.
 MousePointer mousePointer();
