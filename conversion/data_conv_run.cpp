@@ -66,7 +66,7 @@ void frmDataConv::ConvertMSGlossary()
 void frmDataConv::runConversion(ConvFormat format)
 {
     ConversionOptions options;
-    options.logPath = GetAppFilePath("ConvErr.log");
+    options.logPath = convErrLogPath();
     try {
         RunConversion(ConvFormatRulesOf(format), *this, options);
     } catch (...) {
@@ -80,6 +80,11 @@ void frmDataConv::runConversion(ConvFormat format)
 }
 
 // ------------------------------------------------------------------ the file checks
+
+std::string frmDataConv::convErrLogPath()
+{
+    return GetAppFilePath("ConvErr.log");
+}
 
 int frmDataConv::CheckConvFiles()
 {
@@ -95,7 +100,7 @@ int frmDataConv::CheckConvFiles()
         path = r.path;
         return r.accepted;
     };
-    lastCheck_ = wm::CheckConvFiles(source, target, static_cast<ConvFormat>(FormatIndex), prompt, rules);
+    lastCheck_ = wm::CheckConvFiles(source, target, static_cast<ConvFormat>(FormatIndex), convErrLogPath(), prompt, rules);
     SourceFile.setText(source);
     TargetFile.setText(target);
     return lastCheck_.result;

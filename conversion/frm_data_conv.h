@@ -97,6 +97,8 @@ public:
 
 private:
     void runConversion(ConvFormat format);
+    // ConvErr.log in the application folder: the run's log of rejected lines.
+    static std::string convErrLogPath();
 
     ConvFileCheck lastCheck_;
     std::int64_t progressDivisor_ = 1;

@@ -5,9 +5,10 @@
 //
 // TARGET is used as given. Without --append it must not exist and is created; with
 // --append it must be an existing dictionary database. Rejected lines go to --log FILE
-// (default: ConvErr.log beside TARGET; the PDIC text format writes no log). The run goes on
-// past 100 rejected lines and after an odd line count of PDIC text. SIGINT stops the run
-// after the line in hand; what was stored is committed.
+// (default: ConvErr.log beside TARGET; the PDIC text format writes no log). SOURCE, TARGET
+// and the log must be three files: two that are one are refused before anything is written.
+// The run goes on past 100 rejected lines and after an odd line count of PDIC text. SIGINT
+// stops the run after the line in hand; what was stored is committed.
 //
 // The last line of standard output is "read L, rejected M, stored N" (N: committed rows).
 // Exit codes: 0 done; 1 a failure, a source without lines, or a stop; 2 wrong arguments
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert/conv_files.h"
 #include "engine/convert/conv_format.h"
 #include "engine/convert/conv_run.h"
 #include "engine/search/search_state.h"
@@ -148,6 +150,22 @@ int main(int argc, char** argv)
 
     if (wm::sys::pathStatus(source).kind != wm::sys::PathKind::File)
         return usage("'" + source + "' is not a file that can be converted");
+    if (!haveLog) {
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+        logPath = (folder.empty() ? std::filesystem::path("ConvErr.log") : folder / "ConvErr.log").string();
+    }
+    // Before anything is written: the run empties its log and writes its target.
+    if (const auto same = wm::FindSameConvFiles(format, source, target, logPath)) {
+        auto named = [&](wm::ConvFileRole role) {
+            switch (role) {
+            case wm::ConvFileRole::Source: return "the source '" + source + "'";
+            case wm::ConvFileRole::Target: return "the target '" + target + "'";
+            case wm::ConvFileRole::Log: break;
+            }
+            return "the log '" + logPath + "'";
+        };
+        return usage(named(same->first) + " and " + named(same->second) + " are one file; nothing was written");
+    }
     bool created = false;
     if (append) {
         try {
@@ -166,10 +184,6 @@ int main(int argc, char** argv)
             return 1;
         }
         created = true;
-    }
-    if (!haveLog) {
-        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-        logPath = (folder.empty() ? std::filesystem::path("ConvErr.log") : folder / "ConvErr.log").string();
     }
 
     struct sigaction sa {};

@@ -15,21 +15,30 @@ bool OpenConvSource(text::LineReader& reader, const std::string& path, const Con
 }
 
 std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,
-                                const ConvSourceOpener& open)
+                                const ConvSourceOpener& open, text::LineEnds* lineEnds)
 {
     if (StopFlag != 0)
         return -1;
     text::LineReader reader;
     bool ok = OpenConvSource(reader, path, open);
     std::int64_t n = 0;
+    bool crFound = false;
     if (ok) {
+        reader.setLineEnds(text::LineEnds::Detect);
         while (StopFlag == 0 && reader.skip()) {
             ++n;
+            if (!crFound && reader.lineEnds() == text::LineEnds::CrOrCrLf) {
+                // The first CR: everything before it is the file's first line.
+                crFound = true;
+                n = 1;
+            }
             host.yield();
         }
         ok = !reader.failed();
         reader.close();
     }
+    if (lineEnds)
+        *lineEnds = crFound ? text::LineEnds::CrOrCrLf : text::LineEnds::Lf;
     if (!ok) {
         host.ask(CountFailedMessage(ConvFormatName(format)));
         StopFlag = 1;

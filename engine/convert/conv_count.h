@@ -23,9 +23,12 @@ bool OpenConvSource(text::LineReader& reader, const std::string& path, const Con
 // The number of lines of the text file at `path` (a line ends at CR or CR LF; a last line
 // without a line end counts; empty lines count), 0 for a file without lines, or -1 when
 // StopFlag asked for a stop (read once per line, after host.yield()) or the count failed.
+// A file that holds no CR byte at all ends its lines at LF, as this system writes text; the
+// count reads the whole file and so decides which rule the file uses: `lineEnds`, when
+// given, receives it (for a completed count), and the run reads the file by it.
 // A failure (the file cannot be opened or read) is reported with CountFailedMessage and sets
 // StopFlag. When StopFlag is 1 already, nothing is opened. No line is held in memory.
 std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,
-                                const ConvSourceOpener& open = {});
+                                const ConvSourceOpener& open = {}, text::LineEnds* lineEnds = nullptr);
 
 }  // namespace wm

@@ -1,10 +1,12 @@
 #include "engine/convert/conv_files.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
 #include "platform/db/db.h"
+#include "platform/sys/file_identity.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 #include "platform/text/utf8.h"
@@ -23,8 +25,26 @@ std::string upperAscii(std::string s)
 
 }  // namespace
 
-ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, UserPrompt& prompt,
-                             const TargetPathRules& targetRules)
+std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::string& source, const std::string& target,
+                                               const std::string& log)
+{
+    struct File {
+        ConvFileRole role;
+        std::optional<sys::FileIdentity> id;
+    };
+    std::vector<File> files = {{ConvFileRole::Source, sys::fileIdentity(source)},
+                               {ConvFileRole::Target, sys::fileIdentity(target)}};
+    if (!ConvFormatRulesOf(format).pairs && !log.empty())
+        files.push_back({ConvFileRole::Log, sys::fileIdentity(log)});
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = i + 1; j < files.size(); ++j)
+            if (files[i].id && files[j].id && files[i].id->sameFileAs(*files[j].id))
+                return ConvSameFiles{files[i].role, files[j].role};
+    return std::nullopt;
+}
+
+ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, const std::string& logPath,
+                             UserPrompt& prompt, const TargetPathRules& targetRules)
 {
     ConvFileCheck refused;
     source = text::trimSpaces(source);
@@ -50,6 +70,16 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
 
     if (!targetRules(target, prompt))
         return refused;
+
+    // Before anything is written: the run empties its log and writes its target, so neither
+    // may be the source nor each other.
+    if (const std::optional<ConvSameFiles> same = FindSameConvFiles(format, source, target, logPath)) {
+        auto pathOf = [&](ConvFileRole role) {
+            return role == ConvFileRole::Source ? source : role == ConvFileRole::Target ? target : logPath;
+        };
+        prompt.ask(ConvSameFileMessage(same->first, pathOf(same->first), same->second, pathOf(same->second)));
+        return refused;
+    }
 
     // Rule 8 of the database path rules: a file there is appended to, nothing there is
     // created; a file system that cannot tell refuses the path with the rules' own box.

@@ -61,15 +61,29 @@ Notice BadRecordsPrompt(const std::string& formatName)
                 "変換不可レコードの多数検出", notice::OKCancel + notice::Exclamation, notice::QuestionBeep);
 }
 
-Notice ConversionErrorMessage(const ErrInfo& e)
+namespace {
+
+Notice runErrorBox(const std::string& lead, const ErrInfo& e)
 {
     // A number that is not negative gets a blank of its own after the label's blank.
     std::string number = std::to_string(e.number);
     if (e.number >= 0)
         number.insert(number.begin(), ' ');
-    return make(lines({"変換元のファイルを確認してください。", "", "エラー番号: " + number,
-                       "エラーソース: " + e.source, "エラー内容: " + e.description}),
+    return make(lines({lead, "", "エラー番号: " + number, "エラーソース: " + e.source, "エラー内容: " + e.description}),
                 "変換処理エラー", notice::OKOnly + notice::Critical);
+}
+
+}  // namespace
+
+Notice ConversionErrorMessage(const ErrInfo& e)
+{
+    return runErrorBox("変換元のファイルを確認してください。", e);
+}
+
+Notice ConversionWriteErrorMessage(bool log, const std::string& path, const ErrInfo& e)
+{
+    const std::string file = log ? "変換不可レコードの保存ファイル「" : "変換先のWordmoor辞書ファイル「";
+    return runErrorBox(file + path + "」に書き込めませんでした。", e);
 }
 
 Notice ConversionCancelledMessage(bool badRecFound, std::int64_t badRecCount, const std::string& logPath)
@@ -192,6 +206,27 @@ Notice ConvTargetCreateFailedMessage(const std::string& targetPath, const std::s
     return make(lines({"変換先のWordmoor辞書ファイル「" + targetPath + "」を作成できませんでした。", "", "(" + why + ")", "",
                        "ファイルパスを確認してから、もう一度処理を行ってください。"}),
                 "辞書データベースファイルの作成エラー", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep);
+}
+
+Notice ConvSameFileMessage(ConvFileRole first, const std::string& firstPath, ConvFileRole second,
+                           const std::string& secondPath)
+{
+    auto named = [](ConvFileRole role, const std::string& path) {
+        switch (role) {
+        case ConvFileRole::Source: return "変換元のテキストファイル「" + path + "」";
+        case ConvFileRole::Target: return "変換先のWordmoor辞書ファイル「" + path + "」";
+        case ConvFileRole::Log: break;
+        }
+        return "変換不可レコードの保存ファイル「" + path + "」";
+    };
+    const std::string same = named(first, firstPath) + "と" + named(second, secondPath) + "は同じファイルです！";
+    std::string text;
+    if (first == ConvFileRole::Source && second == ConvFileRole::Log)
+        text = lines({same, "", "変換不可レコードの保存ファイルは変換処理の開始時に空になります。",
+                      "変換元のファイルを別の名前で保存してから、もう一度処理を行ってください。"});
+    else
+        text = lines({same, "", "ファイルパスを確認してから、もう一度処理を行ってください。"});
+    return make(std::move(text), "同一ファイルの指定", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep);
 }
 
 Notice ConvAppendPrompt(const std::string& targetPath)

@@ -21,6 +21,9 @@ Notice CountCancelledMessage();
 Notice BadRecordsPrompt(const std::string& formatName);
 // A run-time error: its number, source and description.
 Notice ConversionErrorMessage(const ErrInfo& e);
+// A run-time error in writing the target database or the log (a full disk): the same box,
+// led by the file that could not be written instead of the advice to check the source.
+Notice ConversionWriteErrorMessage(bool log, const std::string& path, const ErrInfo& e);
 // The end of a stopped run; with rejected lines it names their count and the log.
 Notice ConversionCancelledMessage(bool badRecFound, std::int64_t badRecCount, const std::string& logPath);
 // The end of a run that read the whole source.
@@ -73,6 +76,11 @@ Notice ConvSourceNotRegularMessage(const std::string& sourcePath);
 Notice ConvPathTestFailedMessage(const std::string& path, const std::string& why);
 // The target could not be created.
 Notice ConvTargetCreateFailedMessage(const std::string& targetPath, const std::string& why);
+// The files of a run, as the box that refuses two of them as one file names them.
+enum class ConvFileRole { Source, Target, Log };
+// Two of the run's files are one file: the run would empty or overwrite what it reads.
+Notice ConvSameFileMessage(ConvFileRole first, const std::string& firstPath, ConvFileRole second,
+                           const std::string& secondPath);
 // An existing target: Yes appends to it.
 Notice ConvAppendPrompt(const std::string& targetPath);
 // PDIC text from a file named *.DIC: Yes goes on.

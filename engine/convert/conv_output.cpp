@@ -14,7 +14,7 @@ constexpr int kRunCacheMiB = 256;
 
 ConvTarget::ConvTarget(const std::string& path, bool createdByRun, std::int64_t batchRows,
                        const std::function<void(db::Connection&)>& opened)
-    : batchRows_(batchRows < 1 ? 1 : batchRows), created_(createdByRun)
+    : path_(path), batchRows_(batchRows < 1 ? 1 : batchRows), created_(createdByRun)
 {
     conn_ = std::make_unique<db::Connection>(path);
     if (conn_->readOnly())
@@ -36,22 +36,38 @@ ConvTarget::~ConvTarget()
     }
 }
 
+// Runs a step that writes the database: a failure of the file itself (a full disk, an I/O
+// error) becomes one that names the target; a row the table refuses stays the source's.
+template <typename Step>
+void ConvTarget::writing(Step&& step)
+{
+    try {
+        step();
+    } catch (const db::Error& e) {
+        if (e.systemError() == 0)
+            throw;
+        throw ConvOutputError(ConvOutputFile::Target, path_, errorInfo(e));
+    }
+}
+
 void ConvTarget::prepareForLoad()
 {
     // A target that holds no row yet, made by this run or before, is loaded without the
     // index: building it once afterwards is much faster than keeping it in step row by row.
     if (!created_ && !conn_->openTable()->eof())
         return;
-    index_.emplace(*conn_);
+    writing([&] { index_.emplace(*conn_); });
 }
 
 void ConvTarget::store(const ConvRow& row)
 {
-    if (!conn_->inTransaction())
-        conn_->beginTrans();
-    insert_->insert(row.word, row.pronunciation, row.wordPhrase, row.description, row.example);
-    if (++pending_ >= batchRows_)
-        commit();
+    writing([&] {
+        if (!conn_->inTransaction())
+            conn_->beginTrans();
+        insert_->insert(row.word, row.pronunciation, row.wordPhrase, row.description, row.example);
+        if (++pending_ >= batchRows_)
+            commit();
+    });
 }
 
 void ConvTarget::commit()
@@ -86,25 +102,34 @@ void ConvTarget::finish()
                 other = std::current_exception();
         }
     };
-    keep([&] { commit(); });
+    keep([&] { writing([&] { commit(); }); });
     if (conn_->inTransaction()) {
         // The commit failed and left its transaction open: end it, so the index can be built.
         keep([&] { conn_->rollbackTrans(); });
         pending_ = 0;
     }
     if (index_)
-        keep([&] { index_->finish(); });
+        keep([&] { writing([&] { index_->finish(); }); });
     if (failure)
         throw *failure;
     if (other)
         std::rethrow_exception(other);
 }
 
+void ConvErrLog::fail(const std::string& what) const
+{
+    try {
+        throwFileError(path_, what);
+    } catch (const AppError& e) {
+        throw ConvOutputError(ConvOutputFile::Log, path_, errorInfo(e));
+    }
+}
+
 void ConvErrLog::open(const std::string& path)
 {
     path_ = path;
     if (!file_.create(path))
-        throwFileError(path, "ファイルを作成できません");
+        fail("ファイルを作成できません");
 }
 
 void ConvErrLog::write(std::string_view rawLine)
@@ -112,7 +137,7 @@ void ConvErrLog::write(std::string_view rawLine)
     line_.assign(rawLine);
     line_ += "\r\n";
     if (!file_.append(line_))
-        throwFileError(path_, "ファイルに書き込めません");
+        fail("ファイルに書き込めません");
 }
 
 void ConvErrLog::close()

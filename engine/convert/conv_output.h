@@ -10,16 +10,36 @@
 #include <string_view>
 
 #include "engine/convert/conv_entry.h"
+#include "engine/errors.h"
 #include "platform/db/db.h"
 #include "platform/text/file_io.h"
 
 namespace wm {
 
+// The files a run writes.
+enum class ConvOutputFile { Target, Log };
+
+// A failed write of the target database or of the log (a full disk, an I/O error): its
+// number, source and description are the failure's own, and its message names the file
+// written instead of sending the user to the source.
+class ConvOutputError : public AppError {
+public:
+    ConvOutputError(ConvOutputFile file, std::string path, const ErrInfo& cause)
+        : AppError(cause.number, cause.description, cause.source), file_(file), path_(std::move(path)) {}
+    ConvOutputFile file() const { return file_; }
+    const std::string& path() const { return path_; }
+
+private:
+    ConvOutputFile file_;
+    std::string path_;
+};
+
 // The target table during a run. Rows go in through one prepared insert, in transactions
 // committed every `batchRows` rows. For a target the run created, or one that held no row
 // when the load began, the index WordID is dropped before the first row (prepareForLoad) and
 // built again by finish(), which every way out of the run calls; the destructor does what
-// finish() left undone, should an exception pass the run.
+// finish() left undone, should an exception pass the run. A write the file system fails (a
+// full disk, an I/O error) raises a ConvOutputError that names the target.
 class ConvTarget {
 public:
     // Opens the database and the insert. Raises the database's error when the file is no
@@ -42,6 +62,9 @@ public:
 
 private:
     void commit();
+    template <typename Step>
+    void writing(Step&& step);
+    std::string path_;
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::RowInserter> insert_;
     std::optional<db::WordIndexAfterLoad> index_;  // while the load runs without WordID
@@ -54,7 +77,7 @@ private:
 
 // ConvErr.log: emptied (or created) when opened; each rejected line is written as its
 // bytes followed by CR LF and handed to the system at once, so the file is complete at
-// every moment of the run. Failures raise the file error.
+// every moment of the run. Failures raise a ConvOutputError with the file error.
 class ConvErrLog {
 public:
     void open(const std::string& path);
@@ -62,6 +85,7 @@ public:
     void close();
 
 private:
+    [[noreturn]] void fail(const std::string& what) const;
     std::string path_;
     text::AppendFile file_;
     std::string line_;

@@ -49,7 +49,9 @@ private:
     bool readLine(std::string& raw);
     void lineLoop(ConvTarget& target);
     void pairLoop(ConvTarget& target);
+    [[noreturn]] void sourceChanged() const;
     void updatePercent();
+    Notice errorMessage(const std::exception& e) const;
     void reportError(const std::exception& e);
     ConvSummary summary(ConvOutcome outcome) const
     {
@@ -74,12 +76,24 @@ private:
     bool failed_ = false;
 };
 
-// The next line of the source; false at its end. A read error or a line longer than the
-// run takes is a run-time error, never the end of the file.
+// The source no longer holds the lines its count found (another program wrote it meanwhile).
+void Run::sourceChanged() const
+{
+    const std::string counted = FormatConvCount(sourceRecCount_);
+    throw AppError(kErrConvSourceChanged,
+                   "変換元ファイル '" + sourcePath_ + "' は変換中に変更されました (確認時の行数 " + counted +
+                       (linesTaken_ > sourceRecCount_ ? " を超える行があります)。"
+                                                      : "、読み込めた行数 " + FormatConvCount(linesTaken_) + ")。"));
+}
+
+// The next line of the source; false at its end. A read error, a line longer than the run
+// takes, and a source whose lines are not those counted are run-time errors, never the end
+// of the file: a line past the count is not taken.
 bool Run::readLine(std::string& raw)
 {
     if (reader_.next(raw)) {
-        ++linesTaken_;
+        if (++linesTaken_ > sourceRecCount_)
+            sourceChanged();
         return true;
     }
     if (reader_.failed())
@@ -89,18 +103,28 @@ bool Run::readLine(std::string& raw)
         throw AppError(kErrConvOverflow, "変換元ファイルの " + FormatConvCount(linesTaken_ + 1) +
                                              " 行目が長すぎます (1 行は " + FormatConvCount(kConvMaxLineBytes) +
                                              " バイトまで)。");
+    if (linesTaken_ != sourceRecCount_)
+        sourceChanged();
     return false;
+}
+
+// The message of a run-time error: a failed write names the file written, any other sends
+// the user to the source.
+Notice Run::errorMessage(const std::exception& e) const
+{
+    const ErrInfo info = errorInfo(e);
+    if (const auto* out = dynamic_cast<const ConvOutputError*>(&e))
+        return ConversionWriteErrorMessage(out->file() == ConvOutputFile::Log, out->path(), info);
+    if (rules_.pairs && info.number == kErrConvPastEnd)
+        return PDICFormatErrorMessage();
+    return ConversionErrorMessage(info);
 }
 
 // The error check of one step: the message, and a stop.
 void Run::reportError(const std::exception& e)
 {
-    const ErrInfo info = errorInfo(e);
     failed_ = true;
-    if (rules_.pairs && info.number == kErrConvPastEnd)
-        host_.ask(PDICFormatErrorMessage());
-    else
-        host_.ask(ConversionErrorMessage(info));
+    host_.ask(errorMessage(e));
     ConvStopFlag = 1;
 }
 
@@ -210,7 +234,8 @@ ConvSummary Run::run()
     ConvStopFlag = 0;
     host_.setState(ConvState::Counting);
     host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
-    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource);
+    text::LineEnds lineEnds = text::LineEnds::CrOrCrLf;
+    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &lineEnds);
     host_.closeCountDialog(rules_.frontAfterCount);
     if (sourceRecCount_ == 0) {
         host_.ask(NoSourceDataMessage(files.source));
@@ -247,12 +272,13 @@ ConvSummary Run::run()
         if (!OpenConvSource(reader_, files.source, options_.openSource))
             throwFileError(files.source, "ファイルを開けません");
         reader_.setLineLimit(kConvMaxLineBytes);
+        reader_.setLineEnds(lineEnds);  // the count's finding: the file is read by the rule it counted with
         if (!rules_.pairs)
             log_.open(options_.logPath);
         target->prepareForLoad();
     } catch (const std::exception& e) {
         failed_ = true;
-        host_.ask(ConversionErrorMessage(errorInfo(e)));
+        host_.ask(errorMessage(e));
         target.reset();
         reader_.close();
         log_.close();

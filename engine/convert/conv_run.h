@@ -13,6 +13,7 @@
 #include "engine/convert/conv_count.h"
 #include "engine/convert/conv_format.h"
 #include "engine/convert/conv_host.h"
+#include "engine/errors.h"
 #include "platform/db/db.h"
 
 namespace wm {
@@ -34,6 +35,8 @@ inline constexpr std::size_t kConvMaxLineBytes = 1 << 20;
 inline constexpr std::int32_t kErrConvOverflow = 6;     // a source line longer than kConvMaxLineBytes
 inline constexpr std::int32_t kErrConvReadError = 57;   // the source could not be read
 inline constexpr std::int32_t kErrConvPastEnd = 62;     // the source ended where a line was needed
+// The source holds more or fewer lines than its count found: it changed during the run.
+inline constexpr std::int32_t kErrConvSourceChanged = kErrFileAccess;
 
 struct ConversionOptions {
     // ConvErr.log (the window's run: GetAppFilePath("ConvErr.log")).

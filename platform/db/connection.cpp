@@ -3,6 +3,8 @@
 // codes become.
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "db.h"
@@ -139,6 +141,15 @@ void Connection::raise(int rc, const std::string& /*what*/) const
     case SQLITE_NOTADB:
     case SQLITE_CANTOPEN:
         throw Error(kErrCannotOpen, "データベース ファイル '" + path_ + "' を開けません。" + kEngineLead + msg);
+    case SQLITE_FULL:
+    case SQLITE_IOERR: {
+        // The file could not be written or read: the system's reason follows SQLite's. A
+        // full disk is a short write, for which SQLite keeps no errno.
+        int sys = db_ ? sqlite3_system_errno(db_) : 0;
+        if (sys == 0)
+            sys = (rc & 0xFF) == SQLITE_FULL ? ENOSPC : EIO;
+        throw Error(kErrEngine, kEngineLead + msg + " (" + std::strerror(sys) + ")", kErrorSource, sys);
+    }
     case SQLITE_ERROR:
         if (msg.rfind(kBadPattern, 0) == 0)
             throw Error(kErrSyntax, msg);

@@ -14,9 +14,9 @@ using detail::kBadPattern;
 
 // ---------------------------------------------------------------- errors and values
 
-Error::Error(std::int32_t number, std::string description, std::string source)
+Error::Error(std::int32_t number, std::string description, std::string source, int systemError)
     : std::runtime_error(description), number_(number), source_(std::move(source)),
-      description_(std::move(description))
+      description_(std::move(description)), systemError_(systemError)
 {
 }
 

@@ -37,15 +37,19 @@ inline constexpr const char* kErrorSource = "Wordmoor Database";
 
 class Error : public std::runtime_error {
 public:
-    Error(std::int32_t number, std::string description, std::string source = kErrorSource);
+    Error(std::int32_t number, std::string description, std::string source = kErrorSource, int systemError = 0);
     std::int32_t number() const { return number_; }
     const std::string& source() const { return source_; }
     const std::string& description() const { return description_; }
+    // The system's errno behind a failed read or write of the database file (ENOSPC for a
+    // full disk; the description then ends with its text); 0 for every other failure.
+    int systemError() const { return systemError_; }
 
 private:
     std::int32_t number_;
     std::string source_;
     std::string description_;
+    int systemError_;
 };
 
 // A field's value: NULL, an integer or a text.

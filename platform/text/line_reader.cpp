@@ -13,6 +13,8 @@ namespace {
 // Reads of 64 KiB; the buffer grows only for a line longer than it.
 constexpr std::size_t kBlock = 1 << 16;
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 class FileSource : public ByteSource {
 public:
     explicit FileSource(int fd) : fd_(fd) {}
@@ -65,6 +67,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source)
     }
     pos_ = len_ = 0;
     consumed_ = 0;
+    ends_ = LineEnds::CrOrCrLf;
     eof_ = failed_ = tooLong_ = pendingLf_ = false;
     error_ = 0;
 }
@@ -119,6 +122,50 @@ bool LineReader::dropPendingLf()
     return true;
 }
 
+// The position of the byte that ends a line in the bytes from `from` on, or kNone.
+std::size_t LineReader::findLineEnd(std::size_t from)
+{
+    const char* base = buf_.get();
+    const std::size_t n = len_ - from;
+    switch (ends_) {
+    case LineEnds::CrOrCrLf: {
+        const void* cr = std::memchr(base + from, '\r', n);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : kNone;
+    }
+    case LineEnds::Lf: {
+        const void* lf = std::memchr(base + from, '\n', n);
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : kNone;
+    }
+    case LineEnds::Detect: {
+        // A CR before the next LF (or anywhere, when there is no LF) decides for CR line ends.
+        const void* lf = std::memchr(base + from, '\n', n);
+        const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : len_;
+        const void* cr = std::memchr(base + from, '\r', upTo - from);
+        if (cr) {
+            ends_ = LineEnds::CrOrCrLf;
+            return static_cast<std::size_t>(static_cast<const char*>(cr) - base);
+        }
+        return lf ? upTo : kNone;
+    }
+    }
+    return kNone;
+}
+
+// Where the next line begins after the line end at `at`: past an LF that follows a CR.
+std::size_t LineReader::afterLineEnd(std::size_t at)
+{
+    std::size_t after = at + 1;
+    if (buf_[at] != '\r')
+        return after;
+    if (after < len_) {
+        if (buf_[after] == '\n')
+            ++after;
+    } else {
+        pendingLf_ = true;  // the LF, if any, is in the next block
+    }
+    return after;
+}
+
 bool LineReader::next(std::string& rawLine)
 {
     rawLine.clear();
@@ -126,21 +173,14 @@ bool LineReader::next(std::string& rawLine)
         return false;
     std::size_t scanFrom = pos_;
     while (true) {
-        const void* cr = std::memchr(buf_.get() + scanFrom, '\r', len_ - scanFrom);
-        if (cr) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.get());
+        const std::size_t at = findLineEnd(scanFrom);
+        if (at != kNone) {
             if (limit_ != 0 && at - pos_ > limit_) {
                 tooLong_ = true;
                 return false;
             }
             rawLine.assign(buf_.get() + pos_, at - pos_);
-            std::size_t after = at + 1;
-            if (after < len_) {
-                if (buf_[after] == '\n')
-                    ++after;
-            } else {
-                pendingLf_ = true;  // the LF, if any, is in the next block
-            }
+            const std::size_t after = afterLineEnd(at);
             consumed_ += after - pos_;
             pos_ = after;
             return true;
@@ -171,15 +211,9 @@ bool LineReader::skip()
     while (true) {
         if (pos_ == len_ && !fill())
             return inLine && !failed_;
-        const void* cr = std::memchr(buf_.get() + pos_, '\r', len_ - pos_);
-        if (cr) {
-            std::size_t after = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_.get()) + 1;
-            if (after < len_) {
-                if (buf_[after] == '\n')
-                    ++after;
-            } else {
-                pendingLf_ = true;
-            }
+        const std::size_t at = findLineEnd(pos_);
+        if (at != kNone) {
+            const std::size_t after = afterLineEnd(at);
             consumed_ += after - pos_;
             pos_ = after;
             return true;

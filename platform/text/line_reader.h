@@ -1,5 +1,7 @@
 // Reads a CP932 text file line by line in large blocks. A line ends at CR or at CR LF;
 // a lone LF does not end a line and stays in it (the rule of every text file of the program).
+// A file that holds no CR at all, as text files are written on this system, can be read with
+// LF line ends instead; neither CR nor LF is ever the trail byte of a CP932 character.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,16 @@ public:
 // A file opened for reading; nullptr when it cannot be opened (errno tells why).
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 
+// Where lines end.
+enum class LineEnds {
+    CrOrCrLf,  // at CR or CR LF; a lone LF stays part of its line
+    Lf,        // at LF; a CR is an ordinary byte
+    // For a count that must find out which of the two a file uses: lines end at LF until the
+    // first CR is met, and at CR or CR LF from that CR on (lineEnds() then says CrOrCrLf).
+    // The lines before that CR are one line by the CR rule: the caller counts them so.
+    Detect,
+};
+
 class LineReader {
 public:
     LineReader() = default;
@@ -38,6 +50,11 @@ public:
     // The longest line next() hands out, in bytes without its line end; 0 (the default)
     // for no limit. A longer line is never held whole: next() stops there (tooLong()).
     void setLineLimit(std::size_t maxBytes) { limit_ = maxBytes; }
+
+    // Where lines end (open() sets CrOrCrLf); set it before the first line is read.
+    void setLineEnds(LineEnds ends) { ends_ = ends; }
+    // The rule in force: with Detect, CrOrCrLf once a CR was met.
+    LineEnds lineEnds() const { return ends_; }
 
     // Reads the next line's bytes (without its CR or CR LF). False at the end of the file,
     // after a read error (failed()) and at a line longer than the limit (tooLong()); the
@@ -60,12 +77,15 @@ public:
 private:
     bool fill();
     bool dropPendingLf();
+    std::size_t findLineEnd(std::size_t from);
+    std::size_t afterLineEnd(std::size_t at);
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<char[]> buf_;  // not zero-filled: only bytes read are ever looked at
     std::size_t cap_ = 0;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::size_t limit_ = 0;
+    LineEnds ends_ = LineEnds::CrOrCrLf;
     std::uint64_t consumed_ = 0;
     bool eof_ = false;
     bool failed_ = false;

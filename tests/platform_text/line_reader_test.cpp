@@ -53,9 +53,11 @@ private:
     std::size_t at_ = 0;
 };
 
-std::vector<std::string> linesFrom(std::unique_ptr<ByteSource> source, LineReader& r)
+std::vector<std::string> linesFrom(std::unique_ptr<ByteSource> source, LineReader& r,
+                                   LineEnds ends = LineEnds::CrOrCrLf)
 {
     r.open(std::move(source));
+    r.setLineEnds(ends);
     std::vector<std::string> out;
     std::string line;
     while (r.next(line))
@@ -63,9 +65,10 @@ std::vector<std::string> linesFrom(std::unique_ptr<ByteSource> source, LineReade
     return out;
 }
 
-std::size_t skipped(std::unique_ptr<ByteSource> source, LineReader& r)
+std::size_t skipped(std::unique_ptr<ByteSource> source, LineReader& r, LineEnds ends = LineEnds::CrOrCrLf)
 {
     r.open(std::move(source));
+    r.setLineEnds(ends);
     std::size_t n = 0;
     while (r.skip())
         ++n;
@@ -200,4 +203,63 @@ TEST(LineReader, StopsAtALineLongerThanTheLimit)
     EXPECT_TRUE(linesFrom(std::make_unique<ScriptedSource>(std::string(5 << 20, 'z'), 1 << 16), r).empty());
     EXPECT_TRUE(r.tooLong());
     EXPECT_LT(r.position(), 1u);
+}
+
+TEST(LineReader, LfLineEndsForAFileWithoutCr)
+{
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string bytes;
+        V lines;
+    } cases[] = {
+        {"", V{}},
+        {"a", V{"a"}},
+        {"a\nb\n", V{"a", "b"}},
+        {"a\nb", V{"a", "b"}},
+        {"\n\n", V{"", ""}},
+        {"\x82\xA0\n\x95\\\n", V{"\x82\xA0", "\x95\\"}},  // CP932 text: no trail byte is an LF
+        {"a\r\nb\n", V{"a\r", "b"}},                          // a CR is an ordinary byte here
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+            LineReader r;
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::Lf), c.lines)
+                << c.bytes << " chunk " << chunk;
+            EXPECT_EQ(r.position(), c.bytes.size()) << c.bytes;
+            LineReader s;
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, LineEnds::Lf), c.lines.size())
+                << c.bytes << " chunk " << chunk;
+            EXPECT_EQ(s.position(), c.bytes.size()) << c.bytes;
+        }
+    }
+    // open() goes back to the rule of the program's own files.
+    LineReader r;
+    r.setLineEnds(LineEnds::Lf);
+    EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>("a\nb\r\n", 4096), r), (V{"a\nb"}));
+}
+
+TEST(LineReader, DetectEndsLinesAtLfUntilTheFirstCr)
+{
+    struct Case {
+        std::string bytes;
+        std::size_t passed;  // lines passed over by skip()
+        LineEnds after;
+    } cases[] = {
+        {"", 0, LineEnds::Detect},
+        {"a\nb\nc", 3, LineEnds::Detect},
+        {"a\nb\n", 2, LineEnds::Detect},
+        {"a\r\nb\r\n", 2, LineEnds::CrOrCrLf},
+        {"a\r", 1, LineEnds::CrOrCrLf},
+        // "a" by its LF; then "b" up to the first CR; from there a lone LF ends no line: "c\nd".
+        {"a\nb\rc\nd\r", 3, LineEnds::CrOrCrLf},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+            LineReader s;
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, LineEnds::Detect), c.passed)
+                << c.bytes << " chunk " << chunk;
+            EXPECT_EQ(s.lineEnds(), c.after) << c.bytes;
+            EXPECT_EQ(s.position(), c.bytes.size()) << c.bytes;
+        }
+    }
 }

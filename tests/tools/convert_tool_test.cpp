@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -252,5 +255,108 @@ TEST(ConvertTool, EveryFormat)
             EXPECT_NE(r.err.find(c.err), std::string::npos) << what << r.err;
         else
             EXPECT_EQ(r.err, "") << what;
+    }
+}
+
+TEST(ConvertTool, FilesThatAreOneFileAreRefusedAndStayByteForByte)
+{
+    wm::testing::TempDir dir;
+    const std::string src = dir.file("s.txt"), dic = dir.file("d.mdb"), fixes = dir.file("ConvErr.log");
+    const std::string text = crlf({"■apple : りんご", "■dog : いぬ"});
+    wm::testing::writeBytes(src, text);
+    wm::testing::writeBytes(fixes, text);  // a log the user mended, to be converted beside its target
+    wm::testing::makeDictionary(dic, {{"old", "", 1, "古い", ""}});
+    const std::string dicBytes = wm::testing::readBytes(dic);
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--log", src, "--format", "eijiro", src, dir.file("new.mdb")},
+         "the source '" + src + "' and the log '" + src + "' are one file"},
+        {{"--log", dir.file("new.mdb"), "--format", "eijiro", src, dir.file("new.mdb")},
+         "the target '" + dir.file("new.mdb") + "' and the log '" + dir.file("new.mdb") + "' are one file"},
+        {{"--append", "--log", dic, "--format", "eijiro", src, dic},
+         "the target '" + dic + "' and the log '" + dic + "' are one file"},
+        {{"--append", "--format", "eijiro", dic, dic}, "the source '" + dic + "' and the target '" + dic + "' are one file"},
+        {{"--format", "csv", fixes, dir.file("new.mdb")},
+         "the source '" + fixes + "' and the log '" + fixes + "' are one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const ToolRun r = runTool(c.args, dir.path());
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("wordmoor-convert: " + c.said + "; nothing was written\n"), std::string::npos) << r.err;
+        EXPECT_EQ(wm::testing::readBytes(src), text);
+        EXPECT_EQ(wm::testing::readBytes(fixes), text);
+        EXPECT_EQ(wm::testing::readBytes(dic), dicBytes);
+        EXPECT_FALSE(wm::testing::exists(dir.file("new.mdb")));
+    }
+    // PDIC text writes no log: its source may be named like one.
+    wm::testing::writeBytes(dir.file("pairs.txt"), crlf({"apple", "りんご"}));
+    const ToolRun pdic = runTool({"--log", dir.file("pairs.txt"), "--format", "pdic", dir.file("pairs.txt"), dir.file("p.mdb")},
+                                 dir.path());
+    EXPECT_EQ(pdic.exit, 0) << pdic.err;
+    EXPECT_EQ(pdic.lastLine(), "read 2, rejected 0, stored 1");
+}
+
+TEST(ConvertTool, AFileWithLfLineEndsGivesOneEntryPerLine)
+{
+    wm::testing::TempDir dir;
+    struct Case {
+        const char* format;
+        std::string (*line)(int);
+    } cases[] = {
+        {"eijiro", [](int i) { return "■word" + std::to_string(i) + " : 訳語 " + std::to_string(i); }},
+        {"csv", [](int i) { return "\"word" + std::to_string(i) + "\",\"\",\"訳語 " + std::to_string(i) + "\",\"\""; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::string text;
+        for (int i = 1; i <= 5000; ++i)
+            text += c.line(i) + "\n";
+        const std::string target = dir.file(std::string(c.format) + ".mdb");
+        wm::testing::writeBytes(dir.file("lf.txt"), wm::testing::sjis(text));
+        const ToolRun r = runTool({"--format", c.format, dir.file("lf.txt"), target}, dir.path());
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.lastLine(), "read 5000, rejected 0, stored 5000");
+        const auto rows = wm::testing::rowsOf(target);
+        ASSERT_EQ(rows.size(), 5000u);
+        EXPECT_EQ(std::get<0>(rows[4999]), "word5000");
+        EXPECT_EQ(std::get<3>(rows[4999]), "訳語 5000");
+    }
+}
+
+TEST(ConvertTool, AFullDiskNamesTheFileWrittenAndTheSystemsReason)
+{
+    wm::testing::SmallDisk disk(256 << 10);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why() << ": the full disk is not tested";
+    wm::testing::TempDir dir;
+    std::vector<std::string> good, bad;
+    for (int i = 0; i < 20000; ++i) {
+        good.push_back("■word" + std::to_string(i) + " : 訳語の説明 " + std::to_string(i));
+        bad.push_back("a rejected line of the source, number " + std::to_string(i));
+    }
+    wm::testing::writeBytes(dir.file("good.txt"), crlf(good));
+    wm::testing::writeBytes(dir.file("bad.txt"), crlf(bad));
+    const std::string reason = std::strerror(ENOSPC);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string lead;  // the first line of the error
+    } cases[] = {
+        {"the target", {"--format", "eijiro", "--log", dir.file("a.log"), dir.file("good.txt"), disk.file("t.mdb")},
+         "変換先のWordmoor辞書ファイル「" + disk.file("t.mdb") + "」に書き込めませんでした。"},
+        {"the log", {"--format", "eijiro", "--log", disk.file("ConvErr.log"), dir.file("bad.txt"), dir.file("t.mdb")},
+         "変換不可レコードの保存ファイル「" + disk.file("ConvErr.log") + "」に書き込めませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = runTool(c.args, dir.path());
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_NE(r.err.find("wordmoor-convert: 変換処理エラー\n" + c.lead + "\n\nエラー番号: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("変換元のファイルを確認してください"), std::string::npos) << r.err;
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/convert/conv_count.h"
@@ -32,7 +34,7 @@ CheckRun check(std::string source, std::string target, ConvFormat format,
         r.ruleCalls.push_back(t);
         return rulesAccept;
     };
-    r.result = CheckConvFiles(source, target, format, host, rules);
+    r.result = CheckConvFiles(source, target, format, "", host, rules);
     r.source = source;
     r.target = target;
     r.titles = host.titles();
@@ -106,7 +108,7 @@ TEST(CheckConvFiles, CreatesAMissingTargetAndAsksBeforeAppending)
     EXPECT_FALSE(wm::testing::exists(dir.file("refused.mdb")));
     ConvTestHost host;
     std::string src = source, dst = dir.file("words.txt");
-    const ConvFileCheck repaired = CheckConvFiles(src, dst, ConvFormat::Eijiro, host, [&](std::string& t, UserPrompt&) {
+    const ConvFileCheck repaired = CheckConvFiles(src, dst, ConvFormat::Eijiro, "", host, [&](std::string& t, UserPrompt&) {
         t = dir.file("words.MDB");
         return true;
     });
@@ -124,7 +126,7 @@ TEST(CheckConvFiles, ReportsATargetThatCannotBeCreated)
     for (const std::string& target : {dir.file("missing/new.mdb"), dir.file("folder.mdb")}) {
         ConvTestHost host;
         std::string src = source, dst = target;
-        const ConvFileCheck r = CheckConvFiles(src, dst, ConvFormat::Eijiro, host, [](std::string&, UserPrompt&) { return true; });
+        const ConvFileCheck r = CheckConvFiles(src, dst, ConvFormat::Eijiro, "", host, [](std::string&, UserPrompt&) { return true; });
         EXPECT_EQ(r.result, 0) << target;
         ASSERT_EQ(host.notices.size(), 1u) << target;
         EXPECT_EQ(host.notices[0].title, "辞書データベースファイルの作成エラー");
@@ -183,40 +185,153 @@ TEST(CheckConvFiles, AsksAboutTheExtensionsOfPDICAndMSGlossarySourcesAfterCreati
     ConvTestHost host;
     host.answers["変換元ファイルの確認"] = {notice::No};
     std::string src = dir.file("words.txt"), dst = dir.file("x.mdb");
-    CheckConvFiles(src, dst, ConvFormat::MSGlossary, host, [](std::string&, UserPrompt&) { return true; });
+    CheckConvFiles(src, dst, ConvFormat::MSGlossary, "", host, [](std::string&, UserPrompt&) { return true; });
     ASSERT_EQ(host.notices.size(), 1u);
     EXPECT_EQ(host.notices[0].text, ConvMSGlossaryExtensionPrompt("words", "TXT").text);
+}
+
+// ------------------------------------------------------------------ files that are one file
+
+TEST(FindSameConvFiles, ComparesTheFilesNotTheirNames)
+{
+    wm::testing::TempDir dir;
+    const std::string src = dir.file("words.txt"), dic = dir.file("dic.mdb"), log = dir.file("ConvErr.log");
+    wm::testing::writeBytes(src, "x\r\n");
+    wm::testing::writeBytes(dic, "a dictionary");
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+    ASSERT_EQ(::link(src.c_str(), dir.file("hard.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(src.c_str(), dir.file("soft.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("new.mdb").c_str(), dir.file("dangling.log").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.path().c_str(), dir.file("alias").c_str()), 0);
+    using R = ConvFileRole;
+    struct Case {
+        const char* what;
+        ConvFormat format;
+        std::string source, target, log;
+        std::optional<std::pair<R, R>> same;
+    } cases[] = {
+        {"three files", ConvFormat::Eijiro, src, dir.file("new.mdb"), log, std::nullopt},
+        {"the log is the source", ConvFormat::Eijiro, src, dir.file("new.mdb"), src, std::pair{R::Source, R::Log}},
+        {"the source is the dictionary", ConvFormat::Eijiro, dic, dic, log, std::pair{R::Source, R::Target}},
+        {"the log is the new target", ConvFormat::Eijiro, src, dir.file("new.mdb"), dir.file("new.mdb"),
+         std::pair{R::Target, R::Log}},
+        {"a hard link", ConvFormat::Eijiro, dir.file("hard.txt"), dir.file("new.mdb"), src, std::pair{R::Source, R::Log}},
+        {"a link", ConvFormat::Eijiro, src, dir.file("new.mdb"), dir.file("soft.txt"), std::pair{R::Source, R::Log}},
+        {"another spelling", ConvFormat::Eijiro, src, dir.file("new.mdb"), dir.path() + "/sub/../words.txt",
+         std::pair{R::Source, R::Log}},
+        {"a new file by another spelling", ConvFormat::Eijiro, src, dir.file("new.mdb"), dir.path() + "/./sub/../new.mdb",
+         std::pair{R::Target, R::Log}},
+        {"a new file through a linked folder", ConvFormat::Eijiro, src, dir.file("new.mdb"), dir.file("alias/new.mdb"),
+         std::pair{R::Target, R::Log}},
+        {"a link that leads to the new target", ConvFormat::Eijiro, src, dir.file("new.mdb"), dir.file("dangling.log"),
+         std::pair{R::Target, R::Log}},
+        {"PDIC text writes no log", ConvFormat::PDICText, src, dir.file("new.mdb"), src, std::nullopt},
+        {"no log", ConvFormat::Eijiro, src, dir.file("new.mdb"), "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto found = FindSameConvFiles(c.format, c.source, c.target, c.log);
+        ASSERT_EQ(found.has_value(), c.same.has_value());
+        if (found) {
+            EXPECT_EQ(found->first, c.same->first);
+            EXPECT_EQ(found->second, c.same->second);
+        }
+    }
+    EXPECT_FALSE(wm::testing::exists(dir.file("new.mdb")));
+}
+
+TEST(CheckConvFiles, RefusesFilesThatAreOneFileBeforeCreatingOrAskingAnything)
+{
+    wm::testing::TempDir dir;
+    const std::string src = dir.file("ConvErr.log"), dic = dir.file("dic.mdb");
+    wm::testing::writeBytes(src, "rejected line\r\n");
+    wm::testing::makeDictionary(dic, {{"old", "", 1, "古い", ""}});
+    ASSERT_EQ(::symlink(dir.file("new.mdb").c_str(), dir.file("dangling.log").c_str()), 0);
+    const std::string dicBytes = wm::testing::readBytes(dic);
+    struct Case {
+        std::string source, target, log;
+        Notice box;
+    } cases[] = {
+        {src, dir.file("new.mdb"), src, ConvSameFileMessage(ConvFileRole::Source, src, ConvFileRole::Log, src)},
+        {dic, dic, dir.file("other.log"), ConvSameFileMessage(ConvFileRole::Source, dic, ConvFileRole::Target, dic)},
+        {src, dir.file("new.mdb"), dir.file("dangling.log"),
+         ConvSameFileMessage(ConvFileRole::Target, dir.file("new.mdb"), ConvFileRole::Log, dir.file("dangling.log"))},
+    };
+    for (const auto& c : cases) {
+        ConvTestHost host;
+        std::string source = c.source, target = c.target;
+        const ConvFileCheck r =
+            CheckConvFiles(source, target, ConvFormat::Eijiro, c.log, host, [](std::string&, UserPrompt&) { return true; });
+        EXPECT_EQ(r.result, 0) << c.source;
+        ASSERT_EQ(host.notices.size(), 1u) << c.source;  // no append question
+        EXPECT_EQ(host.notices[0], c.box);
+    }
+    EXPECT_EQ(wm::testing::readBytes(src), "rejected line\r\n");
+    EXPECT_EQ(wm::testing::readBytes(dic), dicBytes);
+    EXPECT_FALSE(wm::testing::exists(dir.file("new.mdb")));
+    EXPECT_FALSE(wm::testing::exists(dir.file("other.log")));
+
+    // The messages, word for word.
+    EXPECT_EQ(ConvSameFileMessage(ConvFileRole::Source, "/d/ConvErr.log", ConvFileRole::Log, "/d/ConvErr.log"),
+              (Notice{"変換元のテキストファイル「/d/ConvErr.log」と変換不可レコードの保存ファイル「/d/ConvErr.log」は同じファイルです！\r\n\r\n"
+                      "変換不可レコードの保存ファイルは変換処理の開始時に空になります。\r\n"
+                      "変換元のファイルを別の名前で保存してから、もう一度処理を行ってください。",
+                      "同一ファイルの指定", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep}));
+    EXPECT_EQ(ConvSameFileMessage(ConvFileRole::Source, "/d/a.mdb", ConvFileRole::Target, "/d/a.mdb").text,
+              "変換元のテキストファイル「/d/a.mdb」と変換先のWordmoor辞書ファイル「/d/a.mdb」は同じファイルです！\r\n\r\n"
+              "ファイルパスを確認してから、もう一度処理を行ってください。");
+    EXPECT_EQ(ConvSameFileMessage(ConvFileRole::Target, "/d/a.mdb", ConvFileRole::Log, "/d/l").text,
+              "変換先のWordmoor辞書ファイル「/d/a.mdb」と変換不可レコードの保存ファイル「/d/l」は同じファイルです！\r\n\r\n"
+              "ファイルパスを確認してから、もう一度処理を行ってください。");
 }
 
 // ------------------------------------------------------------------ the line count
 
 namespace {
 
-std::int64_t countOf(const std::string& bytes, ConvTestHost& host)
+std::int64_t countOf(const std::string& bytes, ConvTestHost& host, text::LineEnds* ends = nullptr)
 {
     wm::testing::TempDir dir;
     wm::testing::writeBytes(dir.file("s.txt"), bytes);
     StopFlag = 0;
-    return CountSourceRecords(dir.file("s.txt"), ConvFormat::Eijiro, host);
+    return CountSourceRecords(dir.file("s.txt"), ConvFormat::Eijiro, host, {}, ends);
 }
 
 }  // namespace
 
 TEST(CountSourceRecords, CountsLinesByTheReadersRule)
 {
-    const std::pair<std::string, std::int64_t> cases[] = {
-        {"", 0},
-        {"a\r\nb\r\nc", 3},             // a last line without a line end counts
-        {"a\r\nb\r\nc\r\n", 3},
-        {"\r\n\r\n", 2},               // empty lines count
-        {"a\rb\r", 2},
-        {"a\nb\nc", 1},                // a lone LF ends no line
-        {std::string(3 << 20, 'x') + "\r\ny", 2},  // however long a line is
+    constexpr auto kCr = text::LineEnds::CrOrCrLf;
+    constexpr auto kLf = text::LineEnds::Lf;
+    struct Case {
+        std::string bytes;
+        std::int64_t lines;
+        text::LineEnds ends;  // the rule the run reads the file by
+        std::int64_t yields = -1;  // -1: one per line
+    } cases[] = {
+        {"", 0, kLf},
+        {"a\r\nb\r\nc", 3, kCr},             // a last line without a line end counts
+        {"a\r\nb\r\nc\r\n", 3, kCr},
+        {"\r\n\r\n", 2, kCr},               // empty lines count
+        {"a\rb\r", 2, kCr},
+        {std::string(3 << 20, 'x') + "\r\ny", 2, kCr},  // however long a line is
+        // A file without any CR ends its lines at LF.
+        {"a\nb\nc", 3, kLf},
+        {"a\nb\nc\n", 3, kLf},
+        {"\n\n", 2, kLf},
+        {"abc", 1, kLf},
+        // A file that holds a CR anywhere keeps the CR rule: a lone LF ends no line, also
+        // before the first CR (the lines passed over until then are one line).
+        {"a\nb\r\nc", 2, kCr, 3},
+        {"a\nb\nc\nd\re", 2, kCr, 5},
+        {"a\r\nb\nc\r\n", 2, kCr},
     };
-    for (const auto& [bytes, n] : cases) {
+    for (const auto& c : cases) {
         ConvTestHost host;
-        EXPECT_EQ(countOf(bytes, host), n) << bytes.substr(0, 20);
-        EXPECT_EQ(host.yields, n);  // one yield per line
+        text::LineEnds ends = c.ends == kCr ? kLf : kCr;
+        EXPECT_EQ(countOf(c.bytes, host, &ends), c.lines) << c.bytes.substr(0, 20);
+        EXPECT_EQ(ends, c.ends) << c.bytes.substr(0, 20);
+        EXPECT_EQ(host.yields, c.yields < 0 ? c.lines : c.yields) << c.bytes.substr(0, 20);  // once per line passed
         EXPECT_TRUE(host.notices.empty());
         EXPECT_EQ(StopFlag, 0);
     }

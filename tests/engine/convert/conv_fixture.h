@@ -44,7 +44,7 @@ public:
     // What checkFiles answers: either the canned result, or CheckConvFiles on the two paths.
     ConvFileCheck files;
     bool useCheckConvFiles = false;
-    std::string sourceBox, targetBox;
+    std::string sourceBox, targetBox, logPath;
     ConvFormat format = ConvFormat::Eijiro;
     TargetPathRules rules = [](std::string&, UserPrompt&) { return true; };
 
@@ -67,7 +67,7 @@ public:
     {
         events.push_back("check");
         if (useCheckConvFiles)
-            return CheckConvFiles(sourceBox, targetBox, format, *this, rules);
+            return CheckConvFiles(sourceBox, targetBox, format, logPath, *this, rules);
         return files;
     }
     void setState(ConvState s) override { events.push_back("state:" + std::to_string(static_cast<int>(s))); }
@@ -217,6 +217,7 @@ struct FormatRun : TempDir {
         host.format = format;
         host.sourceBox = source;
         host.targetBox = target;
+        host.logPath = log;
         options.logPath = log;
         format_ = format;
     }

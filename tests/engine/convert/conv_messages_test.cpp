@@ -50,6 +50,15 @@ TEST(ConvMessages, TheRunsMessagesWordForWord)
                  "変換処理エラー", notice::Critical, notice::NoBeep);
     EXPECT_NE(ConversionErrorMessage({-2147467259, "Wordmoor Database", "x"}).text.find("エラー番号: -2147467259\r\n"),
               std::string::npos);
+    // A failed write names the file written instead of the source.
+    expectNotice(ConversionWriteErrorMessage(false, "/d/t.mdb", {-2147217887, "Wordmoor Database", "full (No space left on device)"}),
+                 "変換先のWordmoor辞書ファイル「/d/t.mdb」に書き込めませんでした。\r\n\r\nエラー番号: -2147217887\r\n"
+                 "エラーソース: Wordmoor Database\r\nエラー内容: full (No space left on device)",
+                 "変換処理エラー", notice::Critical, notice::NoBeep);
+    expectNotice(ConversionWriteErrorMessage(true, "/app/ConvErr.log", {61, "Wordmoor", "no room"}),
+                 "変換不可レコードの保存ファイル「/app/ConvErr.log」に書き込めませんでした。\r\n\r\nエラー番号:  61\r\n"
+                 "エラーソース: Wordmoor\r\nエラー内容: no room",
+                 "変換処理エラー", notice::Critical, notice::NoBeep);
     expectNotice(ConversionCancelledMessage(false, 0, "/app/ConvErr.log"), "変換処理は完了を待たずにキャンセルされました。",
                  "変換処理未完了", notice::Information, notice::NoBeep);
     expectNotice(ConversionCancelledMessage(true, 101, "/app/ConvErr.log"),

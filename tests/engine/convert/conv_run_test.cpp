@@ -338,14 +338,128 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
               "変換元のファイルを確認してください。\r\n\r\nエラー番号:  6\r\nエラーソース: Wordmoor\r\n"
               "エラー内容: 変換元ファイルの 2 行目が長すぎます (1 行は 1,048,576 バイトまで)。");
 
-    // A file whose lines end with a lone LF is one long line: never stored, never finished.
+    // In a file that holds a CR, lines ended by a lone LF are one long line: never stored,
+    // never finished.
     std::string lf;
     while (lf.size() <= limit)
         lf += "+word=description\n";
-    RunCase unix(lf);
-    EXPECT_EQ(unix.run().outcome, ConvOutcome::Stopped);
-    EXPECT_TRUE(rowsOf(unix.target).empty());
-    EXPECT_EQ(unix.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+    RunCase mixed(lf + "\r\n");
+    EXPECT_EQ(mixed.run().outcome, ConvOutcome::Stopped);
+    EXPECT_TRUE(rowsOf(mixed.target).empty());
+    EXPECT_EQ(mixed.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+}
+
+TEST(ConvRun, AFileWithoutCrIsReadLineByLineInEveryFormat)
+{
+    // 5,000 lines ended by LF, as text files are written on this system.
+    constexpr int kLines = 5000;
+    struct Case {
+        ConvFormat format;
+        std::function<std::string(int)> line;  // line i, from 1
+        int rows;
+        std::int64_t read;                     // lines read, as the end message counts them
+        ConvRowTuple last;
+    } cases[] = {
+        {ConvFormat::Eijiro, [](int i) { return "■word" + std::to_string(i) + " : 訳" + std::to_string(i); }, kLines, kLines,
+         {"word5000", "", 1, "訳5000", ""}},
+        {ConvFormat::OneLineText, [](int i) { return "word" + std::to_string(i) + " /// 訳" + std::to_string(i); }, kLines,
+         kLines, {"word5000", "", 1, "訳5000", ""}},
+        {ConvFormat::PDICText,
+         [](int i) { return i % 2 ? "word" + std::to_string(i / 2 + 1) : "訳" + std::to_string(i / 2); }, kLines / 2, kLines,
+         {"word2500", "", 1, "訳2500", ""}},
+        {ConvFormat::CSV, [](int i) { return "\"word" + std::to_string(i) + "\",\"p\",\"訳" + std::to_string(i) + "\",\"例\""; },
+         kLines, kLines, {"word5000", "p", 1, "訳5000", "例"}},
+        {ConvFormat::MSGlossary,
+         [](int i) { return i <= 2 ? "header" : "word" + std::to_string(i) + ",x,訳" + std::to_string(i) + ",y,TXT"; },
+         kLines - 2, kLines - 2,
+         {"word5000", "", 1, "訳5000", "【String Category】Text\r\n【OS】N/A\r\n【Application】N/A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ConvFormatName(c.format));
+        std::string text;
+        for (int i = 1; i <= kLines; ++i)
+            text += c.line(i) + "\n";
+        wm::testing::FormatRun r(c.format, wm::testing::sjis(text), "source.csv");
+        r.run();
+        EXPECT_EQ(r.summary.outcome, ConvOutcome::Finished);
+        EXPECT_FALSE(r.summary.failed);
+        EXPECT_EQ(r.summary.linesRead, c.read);
+        EXPECT_EQ(r.summary.rejected, 0);
+        const std::vector<ConvRowTuple> rows = r.rows();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
+        EXPECT_EQ(rows.back(), c.last);
+        if (c.format != ConvFormat::PDICText) {
+            EXPECT_EQ(r.host.notices.back().text, ConversionFinishedMessage(c.read, 0, false, r.log).text);
+            EXPECT_EQ(r.logBytes(), "");
+        }
+    }
+
+    // A file that holds a CR is read as before: a lone LF stays in its line.
+    RunCase crlf("+a=x\ny\r\n+b=z\n\r\n");
+    EXPECT_EQ(crlf.run().outcome, ConvOutcome::Finished);
+    EXPECT_EQ(rowsOf(crlf.target), (std::vector<ConvRowTuple>{{"a", "", 1, "x\ny", ""}, {"b", "", 1, "z\n", ""}}));
+}
+
+namespace {
+
+// Puts a new file in the source's place, as an editor saves it.
+void replaceFile(RunCase& c, const std::string& bytes)
+{
+    wm::testing::writeBytes(c.file("new.txt"), bytes);
+    ASSERT_EQ(std::rename(c.file("new.txt").c_str(), c.source.c_str()), 0);
+}
+
+}  // namespace
+
+TEST(ConvRun, ASourceThatChangesDuringTheRunEndsAsAnErrorKeepingWhatWasStored)
+{
+    const std::string five = lines({"+a=1", "+b=2", "+c=3", "+d=4", "+e=5"});
+    auto changed = [](const std::string& path, const std::string& tail) {
+        return "変換元ファイル '" + path + "' は変換中に変更されました (確認時の行数 5" + tail + ")。";
+    };
+    struct Case {
+        const char* what;
+        std::string rewritten;  // the source after the count; "" with logIsSource
+        bool logIsSource;       // the run's log is the source (the check was bypassed)
+        std::int64_t read;
+        std::size_t stored;
+        std::string tail;
+    } cases[] = {
+        {"fewer lines", lines({"+a=1", "+b=2", "+c=3"}), false, 3, 3, "、読み込めた行数 3"},
+        {"more lines", five + lines({"+f=6", "+g=7"}), false, 5, 5, " を超える行があります"},
+        {"the log is the source: emptied when the log is opened", "", true, 0, 0, "、読み込めた行数 0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RunCase c(five);
+        if (k.logIsSource)
+            c.options.logPath = c.source;
+        else
+            c.host.onYield = [&](int n) {
+                if (n == 5)  // the count's last line: the run opens the new file
+                    replaceFile(c, k.rewritten);
+            };
+        const ConvSummary s = c.run();
+        EXPECT_EQ(s.outcome, ConvOutcome::Stopped);
+        EXPECT_TRUE(s.failed);
+        EXPECT_EQ(s.linesRead, k.read);
+        EXPECT_EQ(rowsOf(c.target).size(), k.stored);
+        EXPECT_EQ(c.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+        EXPECT_EQ(c.host.notices[0].text,
+                  ConversionErrorMessage({kErrConvSourceChanged, "Wordmoor", changed(c.source, k.tail)}).text);
+        EXPECT_TRUE(wm::testing::hasWordIndex(c.target));
+    }
+
+    // Pairs of PDIC text: the same error, not the format's own message.
+    RunCase pdic(lines({"a", "1", "b", "2"}));
+    pdic.host.onYield = [&](int n) {
+        if (n == 4)
+            replaceFile(pdic, lines({"a", "1"}));
+    };
+    const ConvSummary t = pdic.run(ConvFormatRulesOf(ConvFormat::PDICText));
+    EXPECT_EQ(t.outcome, ConvOutcome::Stopped);
+    EXPECT_EQ(pdic.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+    EXPECT_EQ(rowsOf(pdic.target).size(), 1u);
 }
 
 TEST(ConvRun, AFailedCommitIsReportedAndNeverSuccess)
