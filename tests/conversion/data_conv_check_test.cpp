@@ -4,6 +4,7 @@
 // dictionary database.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -175,5 +176,58 @@ TEST_F(DataConvCheckTest, ANoToTheExtensionQuestionsLeavesTheNewTargetForTheNext
     expectBoxes({startPrompt("MS Glossary"), ConvMSGlossaryExtensionPrompt("glossary", "TXT")});
     EXPECT_TRUE(exists(file("ms.mdb")));
     expectIdle(w);
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvCheckTest, FilesThatAreOneFileAreRefusedBeforeAnythingIsWritten)
+{
+    // A run rejects a line; the message sends the user to ConvErr.log.
+    const std::string first = file("words.txt");
+    writeBytes(first, sjis("■apple : りんご\r\ndog : いぬ\r\n"));
+    class frmDataConv& w = open();
+    choosePaths(w, first, file("first.mdb"));
+    startRun(w, {notice::OK});
+    expectBoxes({startPrompt(), ConversionFinishedMessage(2, 1, true, logPath())});
+    // The user mends the line there and converts that file.
+    const std::string mended = sjis("■dog : いぬ\r\n");
+    writeBytes(logPath(), mended);
+    wm::testing::makeDictionary(file("dic.mdb"), {{"old", "", 1, "古い", ""}});
+    const std::string dicBytes = readBytes(file("dic.mdb"));
+
+    struct Case {
+        const char* what;
+        std::string source, target;
+        std::function<void()> arrange;
+        Notice box;
+    } cases[] = {
+        {"the log as the source", logPath(), file("new.mdb"), nullptr,
+         ConvSameFileMessage(ConvFileRole::Source, logPath(), ConvFileRole::Log, logPath())},
+        {"the dictionary as the source", file("dic.mdb"), file("dic.mdb"), nullptr,
+         ConvSameFileMessage(ConvFileRole::Source, file("dic.mdb"), ConvFileRole::Target, file("dic.mdb"))},
+        {"the log a link to the new target", first, file("new.mdb"),
+         [&] {
+             writeBytes(file("log-kept"), readBytes(logPath()));
+             std::remove(logPath().c_str());
+             ASSERT_EQ(::symlink(file("new.mdb").c_str(), logPath().c_str()), 0);
+         },
+         ConvSameFileMessage(ConvFileRole::Target, file("new.mdb"), ConvFileRole::Log, logPath())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.arrange)
+            c.arrange();
+        host.clearRecords();
+        class frmDataConv& again = open();
+        choosePaths(again, c.source, c.target);
+        startRun(again, {notice::OK});
+        expectBoxes({startPrompt(), c.box});
+        expectIdle(again);
+        EXPECT_EQ(again.SourceFile.text(), c.source);
+        EXPECT_EQ(again.TargetFile.text(), c.target);
+        EXPECT_FALSE(exists(file("new.mdb")));
+        EXPECT_EQ(readBytes(file("dic.mdb")), dicBytes);
+        EXPECT_EQ(readBytes(c.arrange ? file("log-kept") : logPath()), mended);
+        again.QuitButton.press();
+    }
     host.expectAllAnswersUsed();
 }

@@ -4,9 +4,13 @@
 // 100 rejected lines both ways, Cancel during the loop, and close attempts during a run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "tests/conversion/conversion_fixture.h"
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/small_disk.h"
 
 using namespace wm;
 using wm::testing::ConvRowTuple;
@@ -352,6 +356,56 @@ TEST_F(DataConvRunTest, TheWindowRefusesToCloseFromTheStartOfARunToItsEnd)
     expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), refused, refused, refused,
                  ConversionCancelledMessage(false, 0, logPath())});
     EXPECT_EQ(rowsOf(target).size(), 8u);
+    EXPECT_FALSE(frmDataConvExists());
+    EXPECT_TRUE(main->enabled());
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, AFileWithLfLineEndsGivesOneEntryPerLine)
+{
+    struct Case {
+        ConvFormat format;
+        std::string (*line)(int);
+    } cases[] = {
+        {ConvFormat::Eijiro, [](int i) { return "■word" + std::to_string(i) + " : 訳" + std::to_string(i); }},
+        {ConvFormat::CSV, [](int i) { return "\"word" + std::to_string(i) + "\",\"\",\"訳" + std::to_string(i) + "\",\"\""; }},
+    };
+    main = &start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ConvFormatName(c.format));
+        host.clearRecords();
+        std::string text;
+        for (int i = 1; i <= 5000; ++i)
+            text += c.line(i) + "\n";
+        const std::string dst = file(std::string(ConvFormatName(c.format)) + ".mdb");
+        writeBytes(file("lf.txt"), sjis(text));
+        main->mnuCnv->choose();
+        class frmDataConv& w = frmDataConv();
+        chooseFormat(w, c.format);
+        choosePaths(w, file("lf.txt"), dst);
+        startRun(w, {notice::OK});
+        expectBoxes({ConversionStartPrompt(ConvFormatName(c.format)), ConversionFinishedMessage(5000, 0, false, logPath())});
+        const std::vector<ConvRowTuple> rows = rowsOf(dst);
+        ASSERT_EQ(rows.size(), 5000u);
+        EXPECT_EQ(rows.front(), (ConvRowTuple{"word1", "", 1, "訳1", ""}));
+        EXPECT_EQ(rows.back(), (ConvRowTuple{"word5000", "", 1, "訳5000", ""}));
+    }
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, AFullDiskNamesTheTargetAndTheSystemsReason)
+{
+    wm::testing::SmallDisk disk(96 << 10);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why() << ": the full disk is not tested";
+    target = disk.file("target.mdb");
+    class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(4000));
+    startRun(w, {notice::OK, notice::OK});
+    const ErrInfo full{db::kErrEngine, db::kErrorSource,
+                       std::string("データベース エンジンのエラー: database or disk is full (") + std::strerror(ENOSPC) + ")"};
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConversionWriteErrorMessage(false, target, full),
+                 ConversionCancelledMessage(false, 0, logPath())});
+    EXPECT_EQ(host.boxes[1].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n", 0), 0u);
     EXPECT_FALSE(frmDataConvExists());
     EXPECT_TRUE(main->enabled());
     host.expectAllAnswersUsed();
