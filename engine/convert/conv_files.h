@@ -25,9 +25,10 @@ struct ConvSameFiles {
     ConvFileRole first;
     ConvFileRole second;
 };
-// Compares the source, the target and the log (empty, or a format that writes none: no log) as files: a
-// file that is there by its device and inode, one still to be created by the path it would
-// be created at. A path the file system cannot tell about is compared with nothing.
+// Compares the source, the target and the log as files: a file that is there by its device
+// and inode, one still to be created by the path it would be created at. The log takes no
+// part when `log` is empty or the format writes none (PDIC text). A path the file system
+// cannot tell about is compared with nothing.
 std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::string& source, const std::string& target,
                                                const std::string& log);
 
@@ -35,9 +36,9 @@ std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::str
 // repaired by the rules; the window writes both back whatever the answer. In this order,
 // each refusal after its message: the source empty; nothing at the source path; the source
 // no regular file; the target refused by `targetRules`; two of the source, the target and
-// the log at `logPath` one file (FindSameConvFiles); then a missing target is
-// created empty, an existing one needs Yes to the append question; the PDIC text format with
-// a source named *.DIC and the MS Glossary format with a source not named *.CSV need Yes.
+// the log at `logPath` one file (FindSameConvFiles); then a missing target is created
+// empty, an existing one needs Yes to the append question; the PDIC text format with a
+// source named *.DIC and the MS Glossary format with a source not named *.CSV need Yes.
 // A file system that cannot tell whether a path is there, and a target that cannot be
 // created, are reported and refuse. Result -1 (go on) or 0, with the paths accepted.
 ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, const std::string& logPath,
