@@ -11,12 +11,13 @@
 using namespace wm::text;
 
 namespace {
-std::vector<std::string> linesOf(const std::string& bytes)
+std::vector<std::string> linesOf(const std::string& bytes, LineEnds ends = LineEnds::CrOrCrLf)
 {
     wm::testing::TempDir dir;
     wm::testing::writeBytes(dir.file("t.txt"), bytes);
     LineReader r;
     EXPECT_TRUE(r.open(dir.file("t.txt")));
+    r.setLineEnds(ends);
     std::vector<std::string> out;
     std::string line;
     while (r.next(line))
@@ -76,24 +77,51 @@ std::size_t skipped(std::unique_ptr<ByteSource> source, LineReader& r, LineEnds 
 }
 }  // namespace
 
+namespace {
+
+using V = std::vector<std::string>;
+
+// The lines of each file under each rule.
+struct LinesCase {
+    LineEnds ends;
+    std::string bytes;
+    V lines;
+};
+const LinesCase kLinesCases[] = {
+    {LineEnds::CrOrCrLf, "", V{}},
+    {LineEnds::CrOrCrLf, "a", V{"a"}},
+    {LineEnds::CrOrCrLf, "a\r\nb\r\n", V{"a", "b"}},
+    {LineEnds::CrOrCrLf, "a\rb\r", V{"a", "b"}},
+    {LineEnds::CrOrCrLf, "a\nb\r\nc", V{"a\nb", "c"}},
+    {LineEnds::CrOrCrLf, "\r\n\r\n", V{"", ""}},
+    {LineEnds::CrOrCrLf, "a\r\r\nb", V{"a", "", "b"}},
+    {LineEnds::CrOrCrLf, "\n", V{"\n"}},
+    {LineEnds::CrOrCrLf, "\r", V{""}},
+    // A file without CR, read with LF line ends.
+    {LineEnds::Lf, "", V{}},
+    {LineEnds::Lf, "a", V{"a"}},
+    {LineEnds::Lf, "a\nb\n", V{"a", "b"}},
+    {LineEnds::Lf, "a\nb", V{"a", "b"}},
+    {LineEnds::Lf, "\n\n", V{"", ""}},
+    {LineEnds::Lf, "\x82\xA0\n\x95\\\n", V{"\x82\xA0", "\x95\\"}},  // CP932 text: no trail byte is an LF
+    {LineEnds::Lf, "a\r\nb\n", V{"a\r", "b"}},                          // a CR is an ordinary byte here
+};
+
+}  // namespace
+
 TEST(LineReader, EndsLinesAtCrOrCrLfButNotAtALoneLf)
 {
-    using V = std::vector<std::string>;
-    struct Case {
-        std::string bytes;
-        V lines;
-    } cases[] = {
-        {"", V{}},
-        {"a", V{"a"}},
-        {"a\r\nb\r\n", V{"a", "b"}},
-        {"a\rb\r", V{"a", "b"}},
-        {"a\nb\r\nc", V{"a\nb", "c"}},
-        {"\r\n\r\n", V{"", ""}},
-        {"a\r\r\nb", V{"a", "", "b"}},
-        {"\n", V{"\n"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes;
+    for (const auto& c : kLinesCases)
+        EXPECT_EQ(linesOf(c.bytes, c.ends), c.lines) << c.bytes;
+    // open() goes back to the rule of the program's own files.
+    wm::testing::TempDir dir;
+    wm::testing::writeBytes(dir.file("t.txt"), "a\nb\r\n");
+    LineReader r;
+    r.setLineEnds(LineEnds::Lf);
+    ASSERT_TRUE(r.open(dir.file("t.txt")));
+    std::string line;
+    ASSERT_TRUE(r.next(line));
+    EXPECT_EQ(line, "a\nb");
 }
 
 TEST(LineReader, CrLfAcrossABlockBoundary)
@@ -128,15 +156,15 @@ TEST(LineReader, SkipAndNextAgreeWhateverTheReadsHandOut)
 {
     // The same line rule when the bytes come one at a time (a CR LF split between reads)
     // and when the lines are only passed over, as the line count does.
-    const std::string cases[] = {"", "a", "a\r\nb\r\n", "a\rb\r", "a\nb\r\nc", "\r\n\r\n", "a\r\r\nb", "\n", "\r"};
-    for (const auto& bytes : cases) {
-        const auto expected = linesOf(bytes);
+    for (const auto& c : kLinesCases) {
+        const std::string& bytes = c.bytes;
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
             LineReader r;
-            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(bytes, chunk), r), expected) << bytes << " chunk " << chunk;
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(bytes, chunk), r, c.ends), c.lines) << bytes << " chunk " << chunk;
             EXPECT_EQ(r.position(), bytes.size()) << bytes;
             LineReader s;
-            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(bytes, chunk), s), expected.size()) << bytes << " chunk " << chunk;
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(bytes, chunk), s, c.ends), c.lines.size())
+                << bytes << " chunk " << chunk;
             EXPECT_EQ(s.position(), bytes.size()) << bytes;
             EXPECT_FALSE(r.failed() || s.failed());
         }
@@ -203,39 +231,6 @@ TEST(LineReader, StopsAtALineLongerThanTheLimit)
     EXPECT_TRUE(linesFrom(std::make_unique<ScriptedSource>(std::string(5 << 20, 'z'), 1 << 16), r).empty());
     EXPECT_TRUE(r.tooLong());
     EXPECT_LT(r.position(), 1u);
-}
-
-TEST(LineReader, LfLineEndsForAFileWithoutCr)
-{
-    using V = std::vector<std::string>;
-    struct Case {
-        std::string bytes;
-        V lines;
-    } cases[] = {
-        {"", V{}},
-        {"a", V{"a"}},
-        {"a\nb\n", V{"a", "b"}},
-        {"a\nb", V{"a", "b"}},
-        {"\n\n", V{"", ""}},
-        {"\x82\xA0\n\x95\\\n", V{"\x82\xA0", "\x95\\"}},  // CP932 text: no trail byte is an LF
-        {"a\r\nb\n", V{"a\r", "b"}},                          // a CR is an ordinary byte here
-    };
-    for (const auto& c : cases) {
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
-            LineReader r;
-            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::Lf), c.lines)
-                << c.bytes << " chunk " << chunk;
-            EXPECT_EQ(r.position(), c.bytes.size()) << c.bytes;
-            LineReader s;
-            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, LineEnds::Lf), c.lines.size())
-                << c.bytes << " chunk " << chunk;
-            EXPECT_EQ(s.position(), c.bytes.size()) << c.bytes;
-        }
-    }
-    // open() goes back to the rule of the program's own files.
-    LineReader r;
-    r.setLineEnds(LineEnds::Lf);
-    EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>("a\nb\r\n", 4096), r), (V{"a\nb"}));
 }
 
 TEST(LineReader, DetectEndsLinesAtLfUntilTheFirstCr)
