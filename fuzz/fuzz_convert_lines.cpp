@@ -2,9 +2,10 @@
 //
 // The first two bytes choose how the reader gets its bytes (block size) and its line limit;
 // the rest is the file. Checks:
-//   - the reader gives exactly the lines a plain byte loop finds (a line ends at CR or at
-//     CR LF; a lone LF stays in the line), stops at the first line over the limit and says
-//     so, and skip() passes over as many lines as there are;
+//   - under each rule the reader gives exactly the lines a plain byte loop finds (a line ends
+//     at CR or at CR LF, a lone LF staying in the line; or, for a file without CR, at LF),
+//     stops at the first line over the limit and says so, and skip() passes over as many
+//     lines as there are;
 //   - every line parses or is rejected without a crash; a good line begins with "■", its
 //     pronunciation is text of the line (after "【発音！】" became "【発音】") and so is its
 //     example once the pronunciation with its mark is taken out,
@@ -53,17 +54,18 @@ private:
     std::size_t at_ = 0;
 };
 
-std::vector<std::string> referenceLines(std::string_view b)
+std::vector<std::string> referenceLines(std::string_view b, wm::text::LineEnds ends)
 {
+    const char end = ends == wm::text::LineEnds::Lf ? '\n' : '\r';
     std::vector<std::string> out;
     std::string cur;
     bool any = false;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (b[i] == '\r') {
+        if (b[i] == end) {
             out.push_back(cur);
             cur.clear();
             any = false;
-            if (i + 1 < b.size() && b[i + 1] == '\n')
+            if (end == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
                 ++i;
         } else {
             cur += b[i];
@@ -121,20 +123,14 @@ void checkParse(std::string_view raw)
     check(row.word.find(' ') == std::string::npos || row.wordPhrase == 2, "a headword with a space is a phrase");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The reader under one rule against the plain loop; every line it gives goes to the parse.
+void checkReader(std::string_view bytes, std::size_t chunk, std::size_t limit, wm::text::LineEnds ends)
 {
-    if (size < 2)
-        return 0;
-    const std::size_t chunk = 1 + data[0] % 64;
-    const std::size_t limit = data[1] % 4 == 0 ? 0 : data[1];
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-
-    const std::vector<std::string> expected = referenceLines(bytes);
+    const std::vector<std::string> expected = referenceLines(bytes, ends);
     wm::text::LineReader reader;
     reader.open(std::make_unique<MemorySource>(bytes, chunk));
     reader.setLineLimit(limit);
+    reader.setLineEnds(ends);
     std::vector<std::string> got;
     std::string line;
     while (reader.next(line)) {
@@ -156,10 +152,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     wm::text::LineReader skipper;
     skipper.open(std::make_unique<MemorySource>(bytes, chunk));
+    skipper.setLineEnds(ends);
     std::size_t passed = 0;
     while (skipper.skip())
         ++passed;
     check(passed == expected.size(), "skip() passes over every line");
     check(skipper.position() == bytes.size(), "skip() consumes every byte");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::size_t chunk = 1 + data[0] % 64;
+    const std::size_t limit = data[1] % 4 == 0 ? 0 : data[1];
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    checkReader(bytes, chunk, limit, wm::text::LineEnds::CrOrCrLf);
+    checkReader(bytes, chunk, limit, wm::text::LineEnds::Lf);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,8 +91,11 @@ std::string read(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The lines of the source: a file without CR ends its lines at LF, any other at CR or CR LF.
 std::int64_t lineCount(std::string_view b)
 {
+    if (b.find('\r') == std::string_view::npos)
+        return static_cast<std::int64_t>(std::count(b.begin(), b.end(), '\n')) + (!b.empty() && b.back() != '\n' ? 1 : 0);
     std::int64_t n = 0;
     bool any = false;
     for (std::size_t i = 0; i < b.size(); ++i) {
