@@ -184,8 +184,14 @@ public:
     bool throughSearchIndex() const { return indexed_ != nullptr; }
 
 private:
+    void openPlain();
     void step();
+    void stepPlain();
+    void readOnFromTable();
     Connection& conn_;
+    // The translated query, read when the search index does not answer (or is found damaged).
+    std::string plainSql_;
+    std::vector<Value> plainParams_;
     sqlite3_stmt* stmt_ = nullptr;
     std::unique_ptr<detail::IndexedRows> indexed_;
     bool eof_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "search_index.h"
 #include "platform/text/case_fold.h"
 #include "platform/text/utf8.h"
 
@@ -93,15 +94,28 @@ void putVarint(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 // ---------------------------------------------------------------- reading
 
-PostingList::PostingList(ListKind kind, std::uint32_t count, std::uint32_t universe, const std::uint8_t* data,
-                         std::uint64_t bytes)
-    : kind_(kind), count_(count), universe_(universe), data_(data), bytes_(bytes)
+PostingList PostingList::checked(ListKind kind, std::uint32_t count, std::uint32_t universe, const std::uint8_t* data,
+                                 std::uint64_t bytes)
 {
-}
-
-std::uint32_t PostingList::blockCount() const
-{
-    return load32(data_);
+    PostingList l;
+    l.kind_ = kind;
+    l.count_ = count;
+    l.universe_ = universe;
+    l.data_ = data;
+    l.bytes_ = bytes;
+    if (count == 0 || count > universe)
+        indexDamaged();
+    if (kind == ListKind::Bitmap) {
+        if (bytes != 8 * ((static_cast<std::uint64_t>(universe) + 63) / 64))
+            indexDamaged();
+        return l;
+    }
+    if (kind != ListKind::Gaps || bytes < 4)
+        indexDamaged();
+    l.blocks_ = load32(data);
+    if (l.blocks_ != (count + kBlockDocs - 1) / kBlockDocs || 4 + 8 * static_cast<std::uint64_t>(l.blocks_) > bytes)
+        indexDamaged();
+    return l;
 }
 
 std::uint32_t PostingList::blockFirst(std::uint32_t b) const
@@ -111,12 +125,29 @@ std::uint32_t PostingList::blockFirst(std::uint32_t b) const
 
 const std::uint8_t* PostingList::blockData(std::uint32_t b) const
 {
-    return data_ + 4 + 8 * static_cast<std::size_t>(blockCount()) + load32(data_ + 8 + 8 * static_cast<std::size_t>(b));
+    const std::uint64_t table = 4 + 8 * static_cast<std::uint64_t>(blocks_);
+    const std::uint32_t at = load32(data_ + 8 + 8 * static_cast<std::size_t>(b));
+    if (at > bytes_ - table)
+        indexDamaged();
+    return data_ + table + at;
+}
+
+const std::uint8_t* PostingList::blockEnd(std::uint32_t b) const
+{
+    return b + 1 < blocks_ ? blockData(b + 1) : data_ + bytes_;
 }
 
 std::uint32_t PostingList::docsInBlock(std::uint32_t b) const
 {
-    return b + 1 < blockCount() ? kBlockDocs : count_ - kBlockDocs * b;
+    return b + 1 < blocks_ ? kBlockDocs : count_ - kBlockDocs * b;
+}
+
+std::uint32_t PostingList::after(std::uint32_t doc, const std::uint8_t*& p, const std::uint8_t* end) const
+{
+    std::uint32_t gap;
+    if (!getVarint(p, end, gap) || gap == 0 || gap >= universe_ - doc)
+        indexDamaged();
+    return doc + gap;
 }
 
 bool PostingList::contains(std::uint32_t doc) const
@@ -138,8 +169,9 @@ bool PostingList::contains(std::uint32_t doc) const
     if (d >= doc)
         return d == doc;
     const std::uint8_t* p = blockData(lo);
+    const std::uint8_t* end = blockEnd(lo);
     for (std::uint32_t left = docsInBlock(lo) - 1; left > 0 && d < doc; --left)
-        d += getVarint(p);
+        d = after(d, p, end);
     return d == doc;
 }
 
@@ -159,9 +191,15 @@ void PostingList::Cursor::enterBlock(std::uint32_t block)
         atEnd_ = true;
         return;
     }
+    const std::uint32_t first = list_->blockFirst(block);
+    // A block starts after every document before it, inside the universe.
+    if (first >= list_->universe_ || (started_ && first <= doc_))
+        indexDamaged();
     block_ = block;
-    doc_ = list_->blockFirst(block);
+    doc_ = first;
+    started_ = true;
     pos_ = list_->blockData(block);
+    end_ = list_->blockEnd(block);
     left_ = list_->docsInBlock(block) - 1;
 }
 
@@ -196,7 +234,7 @@ void PostingList::Cursor::next()
         return;
     }
     if (left_ > 0) {
-        doc_ += getVarint(pos_);
+        doc_ = list_->after(doc_, pos_, end_);
         --left_;
     } else {
         enterBlock(block_ + 1);

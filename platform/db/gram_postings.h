@@ -61,11 +61,19 @@ struct DirEntry {
 };
 static_assert(sizeof(DirEntry) == 32);
 
-// A posting list as stored (read-only view into the mapped file).
+// A posting list as stored (read-only view into the mapped file). The file may hold
+// anything: a list made through checked() and walked through its cursor never reads outside
+// its bytes, and raises IndexDamaged (search_index.h) where the list breaks the writer's
+// rules (a document outside the universe, documents that do not rise, a block table or a
+// block that runs past the list's end).
 class PostingList {
 public:
     PostingList() = default;
-    PostingList(ListKind kind, std::uint32_t count, std::uint32_t universe, const std::uint8_t* data, std::uint64_t bytes);
+    // A list of `bytes` bytes at `data` as the directory describes it; IndexDamaged when the
+    // description is impossible (an unknown kind, a count of 0 or over the universe, a
+    // bitmap of the wrong size, a block table that does not fit or disagrees with the count).
+    static PostingList checked(ListKind kind, std::uint32_t count, std::uint32_t universe, const std::uint8_t* data,
+                               std::uint64_t bytes);
 
     std::uint32_t count() const { return count_; }
     ListKind kind() const { return kind_; }
@@ -86,22 +94,30 @@ public:
         void nextInBitmap(std::uint32_t from);
         const PostingList* list_;
         bool atEnd_ = false;
+        bool started_ = false;          // doc_ holds a document already given
         std::uint32_t doc_ = 0;
         std::uint32_t block_ = 0;
         std::uint32_t left_ = 0;        // documents still to decode in the block
         const std::uint8_t* pos_ = nullptr;
+        const std::uint8_t* end_ = nullptr;  // of the block's gaps
     };
 
 private:
     friend class Cursor;
-    std::uint32_t blockCount() const;
+    std::uint32_t blockCount() const { return blocks_; }
     std::uint32_t blockFirst(std::uint32_t b) const;
+    // Where the gaps of block b start and end; IndexDamaged when outside the list.
     const std::uint8_t* blockData(std::uint32_t b) const;
+    const std::uint8_t* blockEnd(std::uint32_t b) const;
     std::uint32_t docsInBlock(std::uint32_t b) const;
+    // The next document after `doc` in a block: the gap at `p` (which must end before
+    // `end`) added; IndexDamaged when the gap is 0 or leaves the universe.
+    std::uint32_t after(std::uint32_t doc, const std::uint8_t*& p, const std::uint8_t* end) const;
 
     ListKind kind_ = ListKind::Gaps;
     std::uint32_t count_ = 0;
     std::uint32_t universe_ = 0;
+    std::uint32_t blocks_ = 0;
     const std::uint8_t* data_ = nullptr;
     std::uint64_t bytes_ = 0;
 };
@@ -143,15 +159,24 @@ private:
 };
 
 void putVarint(std::vector<std::uint8_t>& out, std::uint32_t v);
-inline std::uint32_t getVarint(const std::uint8_t*& p)
+// Reads a variable-length number at `p` that must end before `end`; false when it does not
+// or holds more than 32 bits.
+inline bool getVarint(const std::uint8_t*& p, const std::uint8_t* end, std::uint32_t& out)
 {
-    std::uint32_t v = *p & 0x7F;
-    int shift = 7;
-    while (*p++ & 0x80) {
-        v |= static_cast<std::uint32_t>(*p & 0x7F) << shift;
-        shift += 7;
+    std::uint32_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (p == end)
+            return false;
+        const std::uint8_t b = *p++;
+        if (shift == 28 && b > 0x0F)
+            return false;
+        v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            out = v;
+            return true;
+        }
     }
-    return v;
+    return false;
 }
 
 }  // namespace wm::db::detail

@@ -9,9 +9,16 @@
 
 namespace wm::db::detail {
 
-// The index of the dictionary at `path` when it belongs to the dictionary in state `now`;
-// otherwise nullptr, and a build is started unless one runs (or failed for this state).
+// The index of the dictionary at `path` when it belongs to the dictionary in state `now`
+// and its sections were verified; otherwise nullptr, and a job is started unless one runs:
+// verifying the index on disk when it belongs to `now`, else building one (unless a build
+// failed for this state, or indexes of the dictionary were found damaged twice).
 std::shared_ptr<const SearchIndex> freshSearchIndex(const std::string& path, const DatabaseState& now);
+
+// An index of the dictionary at `path` was found damaged while a query read it: it is
+// forgotten and its file removed, and a new one is built in the background, unless indexes
+// of this dictionary were found damaged twice in this run (searches read the table then).
+void searchIndexDamaged(const std::string& path, const std::shared_ptr<const SearchIndex>& index);
 
 // Counts a query answered through an index.
 void countIndexAnswer();

@@ -15,7 +15,9 @@ namespace wm::db::detail {
 namespace {
 
 constexpr int kWordCol = 0;
+constexpr int kWordPhraseCol = 2;
 constexpr int kDescriptionCol = 3;
+constexpr int kAutoIdCol = 5;
 // A query looks at no more than this many of a pattern's posting lists (the rarest): the
 // others prune little and cost their walk.
 constexpr std::size_t kMostLists = 6;
@@ -70,10 +72,10 @@ std::string_view columnText(sqlite3_stmt* st, int col, bool& isNull)
 
 }  // namespace
 
-std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShape& shape)
+bool IndexedRows::shapeFits(const QueryShape& shape)
 {
     if (!shape.conjunction || shape.likes.empty() || shape.order == QueryShape::Order::Other)
-        return nullptr;
+        return false;
     bool onWord = false, onOther = false, allWordsAnchored = true;
     for (const QueryShape::Like& like : shape.likes) {
         if (like.column == kWordCol) {
@@ -87,14 +89,17 @@ std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShap
     // Without an order the table gives its rows in AutoID order only when it is read
     // whole; a pattern on the headword may have it read through the index instead.
     if (shape.order == QueryShape::Order::None && onWord)
-        return nullptr;
+        return false;
     // Headwords with a literal start are found through the index WordID already.
     if (!onOther && allWordsAnchored)
-        return nullptr;
-    if (shape.hasWordPhrase && (shape.wordPhrase <= INT32_MIN || shape.wordPhrase > INT32_MAX))
-        return nullptr;
+        return false;
+    return !(shape.hasWordPhrase && (shape.wordPhrase <= INT32_MIN || shape.wordPhrase > INT32_MAX));
+}
+
+std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShape& shape)
+{
     // The index knows only what is committed.
-    if (conn.inTransaction() || SearchIndexFolder().empty())
+    if (!shapeFits(shape) || conn.inTransaction() || SearchIndexFolder().empty())
         return nullptr;
 
     // Hold a read lock while the index is checked and used, as a scan of the table would.
@@ -114,10 +119,29 @@ std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShap
         return nullptr;
     }
     std::unique_ptr<IndexedRows> rows(new IndexedRows(conn, std::move(index), pin));
-    if (!rows->plan(shape))
+    rows->registered_ = true;
+    try {
+        if (!rows->plan(shape))
+            return nullptr;
+    } catch (const IndexDamaged&) {
+        searchIndexDamaged(conn.path(), rows->index_);
         return nullptr;
+    }
     countIndexAnswer();
     return rows;
+}
+
+std::unique_ptr<IndexedRows> IndexedRows::openWith(Connection& conn, const QueryShape& shape,
+                                                   std::shared_ptr<const SearchIndex> index)
+{
+    if (!shapeFits(shape) || conn.inTransaction())
+        return nullptr;
+    std::unique_ptr<IndexedRows> rows(new IndexedRows(conn, std::move(index), nullptr));
+    try {
+        return rows->plan(shape) ? std::move(rows) : nullptr;
+    } catch (const IndexDamaged&) {
+        return nullptr;
+    }
 }
 
 IndexedRows::IndexedRows(Connection& conn, std::shared_ptr<const SearchIndex> index, sqlite3_stmt* pin)
@@ -210,27 +234,40 @@ bool IndexedRows::nextCandidate(std::uint32_t& doc)
     return walk_->next(doc);
 }
 
-bool IndexedRows::next()
+IndexedRows::Step IndexedRows::next()
 {
     if (empty_ || (top_ >= 0 && given_ >= top_))
-        return false;
-    for (std::uint32_t doc; nextCandidate(doc);) {
-        // A long walk between two rows lets the program attend to its window and be stopped.
-        if (++steps_ % kStepsPerProgress == 0 && conn_.progressSaysStop())
-            break;
-        if (accept(doc)) {
-            ++given_;
-            return true;
+        return Step::End;
+    try {
+        for (std::uint32_t doc; nextCandidate(doc);) {
+            // A long walk between two rows lets the program attend to its window and be stopped.
+            if (++steps_ % kStepsPerProgress == 0 && conn_.progressSaysStop())
+                break;
+            if (accept(doc)) {
+                ++given_;
+                return Step::Row;
+            }
+            if (empty_)
+                break;
         }
-        if (empty_)
-            break;
+    } catch (const IndexDamaged&) {
+        return damaged();
     }
     empty_ = true;
     sqlite3_reset(fetch_);
     // The index is read through a map too: a page of it lost to a truncation ends the
     // search with the error, not with rows missing.
     conn_.checkMapping();
-    return false;
+    return Step::End;
+}
+
+IndexedRows::Step IndexedRows::damaged()
+{
+    empty_ = true;
+    sqlite3_reset(fetch_);
+    if (registered_)
+        searchIndexDamaged(conn_.path(), index_);
+    return Step::Damaged;
 }
 
 // Whether the candidate is a row of the query; the row is then read into the fetch statement.
@@ -238,25 +275,56 @@ bool IndexedRows::accept(std::uint32_t doc)
 {
     const SearchIndex& index = *index_;
     const std::uint32_t ord = byKey_ ? index.ordinalOfRank(doc) : doc;
+    // What the index says rules candidates out before a row is read (a damaged index could
+    // hide rows here, which the checksums of its sections guard against; it cannot add one).
     if (scoped_ && index.phraseOfOrdinal(ord) != wordPhrase_)
         return false;
+    std::string_view indexWord;
     if (byKey_) {
-        const std::string_view word = index.wordOfRank(doc);
+        indexWord = index.wordOfRank(doc);
         for (const LikePattern& p : wordPatterns_)
-            if (!p.matches(word))
+            if (!p.matches(indexWord))
                 return false;
         if (!conditionLists_.empty() && !conditionsHold(ord))
             return false;
     }
-    if (!fetch(ord))
+    if (!fetch(index.autoIdOfOrdinal(ord)))
         return false;
+    // The row as the dictionary holds it decides. Where it differs from what the index
+    // said, the index is damaged.
+    if (scoped_ && wordPhraseOfColumn(fetch_, kWordPhraseCol) != wordPhrase_)
+        indexDamaged();
+    bool isNull;
+    std::string_view word;
+    if (byKey_) {
+        word = columnText(fetch_, kWordCol, isNull);
+        if (isNull || word != indexWord)
+            indexDamaged();
+        for (const LikePattern& p : wordPatterns_)
+            if (!p.matches(word))
+                return false;
+    }
     for (const Condition& c : conditions_) {
-        bool isNull;
         const std::string_view text = columnText(fetch_, c.column, isNull);
         if (isNull || !c.pattern.matches(text))
             return false;
     }
+    keepOrder(word, sqlite3_column_int64(fetch_, kAutoIdCol));
     return true;
+}
+
+// Rows are given in strictly rising key order; a row out of order or repeated is damage (in
+// the row-order sections, which testing the row itself cannot see). Keeps the row's key.
+void IndexedRows::keepOrder(std::string_view word, std::int64_t id)
+{
+    if (given_ > 0) {
+        const int byWord = byKey_ ? text::compareFolded(lastWord_, word) : 0;
+        if (byWord > 0 || (byWord == 0 && id <= lastId_))
+            indexDamaged();
+    }
+    if (byKey_)
+        lastWord_.assign(word);
+    lastId_ = id;
 }
 
 // Whether the row of the ordinal holds every gram of the conditions (before it is read).
@@ -277,16 +345,18 @@ bool IndexedRows::conditionsHold(std::uint32_t ord)
     return true;
 }
 
-bool IndexedRows::fetch(std::uint32_t ord)
+// Reads the row of the AutoID; false when the progress handler called the read off.
+bool IndexedRows::fetch(std::uint32_t autoId)
 {
     sqlite3_reset(fetch_);
-    sqlite3_bind_int64(fetch_, 1, index_->autoIdOfOrdinal(ord));
+    sqlite3_bind_int64(fetch_, 1, autoId);
     const int rc = sqlite3_step(fetch_);
     conn_.checkMapping();
     if (rc == SQLITE_ROW)
         return true;
+    // The index names a row the dictionary does not hold.
     if (rc == SQLITE_DONE)
-        return false;
+        indexDamaged();
     // A read the progress handler called off ends the rows, as a scan of the table ends.
     if (rc == SQLITE_INTERRUPT) {
         empty_ = true;

@@ -1,12 +1,19 @@
 // A query answered through the search index: the same rows, in the same order, as the
 // table would give them, found from the posting lists of the pattern's literal characters
-// instead of by testing every row. Each candidate is checked with the query's own LIKE
-// matcher (on the headword kept in the index, or on the row read by its AutoID), so the
-// index only decides which rows are looked at.
+// instead of by testing every row. The index only proposes: every row it names is read
+// from the dictionary by its AutoID and tested there with the query's own matchers (the
+// headword, the WordPhrase of a scope, the translation and the example), and the rows must
+// come in strictly rising key order ((Word, AutoID) in dictionary order, or AutoID). An
+// index that names a row the dictionary lacks, keeps another headword or WordPhrase for it
+// than the dictionary, gives a row out of order or twice, or holds a number out of range
+// is damaged: the query says so (Step::Damaged) and the index is dropped, so nothing in an
+// index file can add a wrong row.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "like_pattern.h"
@@ -25,24 +32,43 @@ class IndexedRows {
 public:
     // The rows of the query through the index of the connection's dictionary; nullptr when
     // the index cannot answer it now (a query of another shape, no fresh index, a
-    // transaction of the connection's own in progress): the table is read then.
+    // transaction of the connection's own in progress, an index found damaged): the table
+    // is read then.
     static std::unique_ptr<IndexedRows> open(Connection& conn, const QueryShape& shape);
+    // The rows of the query through `index`, whatever dictionary state it names and without
+    // telling the index registry of damage (tests and the fuzz target); nullptr when the
+    // query is of another shape or the index is found damaged while the query is planned.
+    static std::unique_ptr<IndexedRows> openWith(Connection& conn, const QueryShape& shape,
+                                                 std::shared_ptr<const SearchIndex> index);
     ~IndexedRows();
     IndexedRows(const IndexedRows&) = delete;
     IndexedRows& operator=(const IndexedRows&) = delete;
 
-    // Moves onto the next row; false at the end (also when the progress handler asks to stop).
-    bool next();
+    enum class Step {
+        Row,      // on the next row
+        End,      // no more rows (also when the progress handler asks to stop)
+        Damaged,  // the index was found damaged; the rows given so far are right, the rest must come from the table
+    };
+    Step next();
     // The statement that stands on the current row (the six columns in their order).
     sqlite3_stmt* row() const { return fetch_; }
 
+    // The key of the last row given (for reading on from the table after Step::Damaged).
+    bool byKey() const { return byKey_; }
+    long long given() const { return given_; }
+    const std::string& lastWord() const { return lastWord_; }
+    std::int64_t lastAutoId() const { return lastId_; }
+
 private:
     IndexedRows(Connection& conn, std::shared_ptr<const SearchIndex> index, sqlite3_stmt* pin);
+    static bool shapeFits(const QueryShape& shape);
     bool plan(const QueryShape& shape);
     bool nextCandidate(std::uint32_t& doc);
     bool accept(std::uint32_t doc);
-    bool fetch(std::uint32_t ord);
+    bool fetch(std::uint32_t autoId);
     bool conditionsHold(std::uint32_t ord);
+    void keepOrder(std::string_view word, std::int64_t id);
+    Step damaged();
 
     struct Condition {
         int column;  // of the fetched row
@@ -51,6 +77,7 @@ private:
 
     Connection& conn_;
     std::shared_ptr<const SearchIndex> index_;
+    bool registered_ = false;        // the index came from the registry (damage is reported there)
     sqlite3_stmt* pin_ = nullptr;    // holds the read lock the index was checked under
     sqlite3_stmt* fetch_ = nullptr;  // a row by its AutoID
     bool byKey_ = false;             // candidates are ranks (dictionary order), else ordinals
@@ -71,6 +98,9 @@ private:
     std::vector<std::uint64_t> conditionBits_;
     std::uint32_t conditionTests_ = 0;
     std::uint32_t steps_ = 0;
+    // The key of the last row given.
+    std::string lastWord_;
+    std::int64_t lastId_ = 0;
 };
 
 }  // namespace wm::db::detail

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <vector>
 
 #include "map_guard.h"
 #include "search_index_format.h"
@@ -28,12 +30,125 @@ bool readHeaderFacts(sqlite3* db, HeaderFacts& out)
     return true;
 }
 
+void indexDamaged()
+{
+    throw IndexDamaged{};
+}
+
+std::int32_t wordPhraseOfColumn(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t v = sqlite3_column_int64(st, col);
+        return v > INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : kNoWordPhrase;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, col);
+        if (!(d > INT32_MIN && d <= INT32_MAX))
+            return kNoWordPhrase;
+        const auto v = static_cast<std::int32_t>(d);
+        return static_cast<double>(v) == d ? v : kNoWordPhrase;
+    }
+    default:
+        return kNoWordPhrase;
+    }
+}
+
+// ---------------------------------------------------------------- checksums
+
+namespace {
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ull;
+
+std::uint64_t rotl(std::uint64_t x, int r)
+{
+    return (x << r) | (x >> (64 - r));
+}
+
+std::uint64_t load64(const std::uint8_t* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint64_t mixIn(std::uint64_t acc, std::uint64_t v)
+{
+    return rotl(acc + v * kP2, 31) * kP1;
+}
+
+}  // namespace
+
+std::uint64_t checksumPiece(const std::uint8_t* p, std::size_t n, std::uint64_t seed)
+{
+    // Four independent lanes over 32-byte stripes (multiply, rotate, multiply), so the loop
+    // runs at the speed of memory; then the lanes, the length and the tail are folded in.
+    std::uint64_t a = seed + kP1 + kP2, b = seed + kP2, c = seed, d = seed - kP1;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        a = mixIn(a, load64(p + i));
+        b = mixIn(b, load64(p + i + 8));
+        c = mixIn(c, load64(p + i + 16));
+        d = mixIn(d, load64(p + i + 24));
+    }
+    std::uint64_t h = rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
+    for (const std::uint64_t lane : {a, b, c, d})
+        h = (h ^ mixIn(0, lane)) * kP1 + kP4;
+    h += n;
+    for (; i + 8 <= n; i += 8)
+        h = rotl(h ^ mixIn(0, load64(p + i)), 27) * kP1 + kP4;
+    for (; i < n; ++i)
+        h = rotl(h ^ (p[i] * kP3), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+bool checksumOfFileSection(int fd, const Section& s, std::uint64_t& out, const std::function<bool()>& stop)
+{
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::uint64_t>(s.bytes, kChecksumPiece)));
+    std::uint64_t sum = 0;
+    for (std::uint64_t done = 0; done < s.bytes;) {
+        if (stop && stop())
+            return false;
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(s.bytes - done, kChecksumPiece));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t r = ::pread(fd, buf.data() + got, want - got, static_cast<off_t>(s.offset + done + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            got += static_cast<std::size_t>(r);
+        }
+        sum = checksumPiece(buf.data(), want, sum);
+        done += want;
+    }
+    out = sum;
+    return true;
+}
+
+// ---------------------------------------------------------------- reading
+
 namespace {
 
 bool within(const Section& s, std::uint64_t fileBytes, std::uint64_t expected)
 {
     return s.offset >= kHeaderBytes && s.offset % 4 == 0 && s.bytes == expected && s.offset <= fileBytes &&
            fileBytes - s.offset >= s.bytes;
+}
+
+bool gramsWithin(const GramSection& g, std::uint64_t fileBytes)
+{
+    return g.postingsOffset >= kHeaderBytes && g.postingsOffset <= fileBytes &&
+           fileBytes - g.postingsOffset >= g.postingsBytes && g.dirOffset >= kHeaderBytes && g.dirOffset <= fileBytes &&
+           (fileBytes - g.dirOffset) / sizeof(DirEntry) >= g.dirCount;
 }
 
 }  // namespace
@@ -45,11 +160,12 @@ std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
         return nullptr;
     struct stat st {};
     IndexHeader h{};
-    const bool readable = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kHeaderBytes) &&
+    const bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_size >= static_cast<off_t>(kHeaderBytes) &&
                           ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
     if (!readable || std::memcmp(h.magic, kIndexMagic, sizeof kIndexMagic) != 0 || h.version != kIndexVersion ||
         h.byteOrder != kByteOrderMark || h.checksum != headerChecksum(h) ||
-        h.fileBytes != static_cast<std::uint64_t>(st.st_size)) {
+        h.fileBytes != static_cast<std::uint64_t>(st.st_size) || h.rows == 0xFFFFFFFFu) {
         ::close(fd);
         return nullptr;
     }
@@ -57,35 +173,38 @@ std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
     const std::uint64_t size = h.fileBytes;
     bool ok = within(h.ordAutoId, size, 4 * n) && within(h.ordPhrase, size, 4 * n) && within(h.ordRank, size, 4 * n) &&
               within(h.rankOrd, size, 4 * n) && within(h.wordOffsets, size, 4 * (n + 1)) &&
-              within(h.wordBytes, size, h.wordBytes.bytes);
+              within(h.wordBytes, size, h.wordBytes.bytes) && h.wordBytes.bytes < 0xFFFFFFFFull;
     for (const GramSection& g : h.grams)
-        ok = ok && g.postingsOffset <= size && size - g.postingsOffset >= g.postingsBytes && g.dirOffset <= size &&
-             (size - g.dirOffset) / sizeof(DirEntry) >= g.dirCount;
+        ok = ok && gramsWithin(g, size);
     // The index file is read through a map too; it must be guarded like the dictionaries.
     if (!ok || !registerMappedFile(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino))) {
         ::close(fd);
         return nullptr;
     }
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
     if (map == MAP_FAILED) {
+        ::close(fd);
         unregisterMappedFile(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
         return nullptr;
     }
     std::shared_ptr<SearchIndex> index(new SearchIndex);
     index->base_ = static_cast<const std::uint8_t*>(map);
     index->bytes_ = size;
+    index->fd_ = fd;
     index->dev_ = static_cast<std::uint64_t>(st.st_dev);
     index->ino_ = static_cast<std::uint64_t>(st.st_ino);
-    index->state_ = {h.dbDev, h.dbIno, h.dbSize, h.dbMtimeNs, h.changeCounter};
+    index->state_ = {h.dbDev, h.dbIno, h.dbSize, h.dbMtimeNs, h.dbCtimeNs, h.changeCounter};
     index->rows_ = h.rows;
     index->ordAutoId_ = h.ordAutoId.offset;
     index->ordPhrase_ = h.ordPhrase.offset;
     index->ordRank_ = h.ordRank.offset;
     index->rankOrd_ = h.rankOrd.offset;
     index->wordOffsets_ = h.wordOffsets.offset;
-    index->wordBytes_ = h.wordBytes.offset;
+    index->wordBytes_ = h.wordBytes;
     std::copy(std::begin(h.grams), std::end(h.grams), index->grams_);
+    const auto sections = checksummedSections(h);
+    std::copy(sections.begin(), sections.end(), index->sections_);
+    std::copy(std::begin(h.sectionChecksums), std::end(h.sectionChecksums), index->checksums_);
     return index;
 }
 
@@ -95,20 +214,38 @@ SearchIndex::~SearchIndex()
         ::munmap(const_cast<std::uint8_t*>(base_), bytes_);
         unregisterMappedFile(dev_, ino_);
     }
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-std::uint32_t SearchIndex::at32(std::uint64_t offset, std::uint32_t i) const
+bool SearchIndex::verify(const std::function<bool()>& stop) const
 {
-    std::uint32_t v;
-    std::memcpy(&v, base_ + offset + 4 * static_cast<std::uint64_t>(i), sizeof v);
-    return v;
+    for (int i = 0; i < kChecksummedSections; ++i) {
+        std::uint64_t sum = 0;
+        if (!checksumOfFileSection(fd_, sections_[i], sum, stop) || sum != checksums_[i])
+            return false;
+    }
+    return true;
+}
+
+std::uint32_t SearchIndex::autoIdOfOrdinal(std::uint32_t ord) const
+{
+    const std::uint32_t id = at32(ordAutoId_, ord);
+    if (id == 0)
+        indexDamaged();  // the writer keeps no row without a positive AutoID
+    return id;
 }
 
 std::string_view SearchIndex::wordOfRank(std::uint32_t rank) const
 {
-    const std::uint32_t from = at32(wordOffsets_, rank);
-    const std::uint32_t to = at32(wordOffsets_, rank + 1);
-    return {reinterpret_cast<const char*>(base_ + wordBytes_ + from), static_cast<std::size_t>(to - from)};
+    if (rank >= rows_)
+        indexDamaged();
+    std::uint32_t from, to;
+    std::memcpy(&from, base_ + wordOffsets_ + 4 * static_cast<std::uint64_t>(rank), sizeof from);
+    std::memcpy(&to, base_ + wordOffsets_ + 4 * static_cast<std::uint64_t>(rank) + 4, sizeof to);
+    if (from > to || to > wordBytes_.bytes)
+        indexDamaged();
+    return {reinterpret_cast<const char*>(base_ + wordBytes_.offset + from), static_cast<std::size_t>(to - from)};
 }
 
 PostingList SearchIndex::list(IndexField field, Gram gram) const
@@ -129,9 +266,12 @@ PostingList SearchIndex::list(IndexField field, Gram gram) const
         return {};
     DirEntry e;
     std::memcpy(&e, dir + lo * sizeof(DirEntry), sizeof e);
-    if (e.gram != gram || e.offset > g.postingsBytes || g.postingsBytes - e.offset < e.bytes)
+    if (e.gram != gram)
         return {};
-    return {e.kind, e.count, rows_, base_ + g.postingsOffset + e.offset, e.bytes};
+    if (e.offset > g.postingsBytes || g.postingsBytes - e.offset < e.bytes)
+        indexDamaged();
+    // Throws IndexDamaged unless the entry describes a list as the writer makes them.
+    return PostingList::checked(e.kind, e.count, rows_, base_ + g.postingsOffset + e.offset, e.bytes);
 }
 
 }  // namespace wm::db::detail

@@ -32,6 +32,8 @@ constexpr int kChunkRows = 4096;
 constexpr std::size_t kWordBudget = 16u << 20;
 constexpr std::size_t kDescriptionBudget = 16u << 20;
 constexpr std::size_t kExampleBudget = 8u << 20;
+// Ordinals whose ranks are gathered in memory at a time (4 bytes each).
+constexpr std::uint32_t kRanksPerSlice = 2u << 20;
 
 struct Outcome {
     BuildOutcome outcome;
@@ -62,8 +64,7 @@ public:
     }
     ~Build()
     {
-        if (map_)
-            ::munmap(map_, fixedBytes_);
+        unmapArrays();
         if (fd_ >= 0) {
             ::close(fd_);
             ::unlink(temp_.c_str());
@@ -80,6 +81,7 @@ public:
         layOut();
         readInAutoIdOrder();
         readInDictionaryOrder();
+        writeRanksOfOrdinals();
         writeGrams();
         finish();
     }
@@ -146,7 +148,9 @@ private:
         start_.changeCounter = f.changeCounter;
     }
 
-    // The file, with room for the arrays whose size the row count gives.
+    // The temporary file and the places of the arrays whose size the row count gives. The
+    // file is written with pwrite only (a full disk is an error returned, never a fault
+    // in a mapping); the header goes in last.
     void layOut()
     {
         const std::string folder = file_.substr(0, file_.rfind('/'));
@@ -170,15 +174,46 @@ private:
         place(header_.rankOrd, 4 * n);
         place(header_.wordOffsets, 4 * (n + 1));
         fixedBytes_ = at;
-        if (::ftruncate(fd_, static_cast<off_t>(fixedBytes_)) != 0)
-            throw Outcome{BuildOutcome::Failed, std::string("cannot size ") + temp_ + ": " + std::strerror(errno)};
-        void* map = ::mmap(nullptr, fixedBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-        if (map == MAP_FAILED)
-            throw Outcome{BuildOutcome::Failed, std::string("cannot map ") + temp_ + ": " + std::strerror(errno)};
-        map_ = static_cast<std::uint8_t*>(map);
     }
 
-    std::uint32_t* array(const Section& s) { return reinterpret_cast<std::uint32_t*>(map_ + s.offset); }
+    // Maps the first `bytes` of the file for reading what was written there already (never
+    // for writing), guarded like every map of the layer.
+    void mapArrays(std::uint64_t bytes)
+    {
+        unmapArrays();
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 ||
+            !registerMappedFile(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)))
+            throw Outcome{BuildOutcome::Failed, "cannot guard a map of " + temp_};
+        void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd_, 0);
+        if (map == MAP_FAILED) {
+            unregisterMappedFile(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+            throw Outcome{BuildOutcome::Failed, std::string("cannot map ") + temp_ + ": " + std::strerror(errno)};
+        }
+        map_ = static_cast<const std::uint8_t*>(map);
+        mapBytes_ = bytes;
+        mapDev_ = static_cast<std::uint64_t>(st.st_dev);
+        mapIno_ = static_cast<std::uint64_t>(st.st_ino);
+    }
+    void unmapArrays()
+    {
+        if (!map_)
+            return;
+        ::munmap(const_cast<std::uint8_t*>(map_), mapBytes_);
+        unregisterMappedFile(mapDev_, mapIno_);
+        map_ = nullptr;
+    }
+    // An array of the mapped part of the file.
+    const std::uint32_t* mapped(const Section& s) const
+    {
+        return reinterpret_cast<const std::uint32_t*>(map_ + s.offset);
+    }
+    // Reading the map must not have met a page lost to a truncation of the file.
+    void mapIntact()
+    {
+        if (mappingFaults() != faults_)
+            throw Outcome{BuildOutcome::Failed, temp_ + " was cut short while it was read"};
+    }
 
     static std::string chunked(const char* sql) { return sql + (" LIMIT " + std::to_string(kChunkRows)); }
 
@@ -210,8 +245,8 @@ private:
     // Every row in AutoID order: its ordinal, WordPhrase and the grams of its texts.
     void readInAutoIdOrder()
     {
-        std::uint32_t* autoIds = array(header_.ordAutoId);
-        auto* phrases = reinterpret_cast<std::int32_t*>(array(header_.ordPhrase));
+        FileWriter autoIds(fd_, header_.ordAutoId.offset);
+        FileWriter phrases(fd_, header_.ordPhrase.offset);
         description_ = std::make_unique<GramCollector>(folder_, kDescriptionBudget);
         example_ = std::make_unique<GramCollector>(folder_, kExampleBudget);
         Statement st(db_, chunked("SELECT AutoID, WordPhrase, Description, Example FROM Dictionary"
@@ -227,8 +262,10 @@ private:
                          if (ord >= rows_ || id <= 0 || id > 0xFFFFFFFFll)
                              throw Outcome{ord >= rows_ ? BuildOutcome::Changed : BuildOutcome::Unsuitable,
                                            "row numbers"};
-                         autoIds[ord] = static_cast<std::uint32_t>(id);
-                         phrases[ord] = wordPhraseOf(s, 1);
+                         const auto id32 = static_cast<std::uint32_t>(id);
+                         const std::int32_t phrase = wordPhraseOfColumn(s, 1);
+                         autoIds.append(&id32, sizeof id32);
+                         phrases.append(&phrase, sizeof phrase);
                          for (int col = 2; col <= 3; ++col) {
                              if (sqlite3_column_type(s, col) == SQLITE_NULL)
                                  continue;
@@ -242,35 +279,24 @@ private:
                      });
         if (ord != rows_)
             throw Outcome{BuildOutcome::Changed, "row count"};
+        autoIds.flush();
+        phrases.flush();
         // Their grams wait on disk while the headwords are read.
         description_->flushToDisk();
         example_->flushToDisk();
     }
 
-    static std::int32_t wordPhraseOf(sqlite3_stmt* st, int col)
-    {
-        switch (sqlite3_column_type(st, col)) {
-        case SQLITE_INTEGER: {
-            const std::int64_t v = sqlite3_column_int64(st, col);
-            return v > INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : kNoWordPhrase;
-        }
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(st, col);
-            const auto v = static_cast<std::int32_t>(d);
-            return d > INT32_MIN && d <= INT32_MAX && static_cast<double>(v) == d ? v : kNoWordPhrase;
-        }
-        default:
-            return kNoWordPhrase;
-        }
-    }
-
     // Every row in dictionary order: its rank, its headword and the headword's grams.
     void readInDictionaryOrder()
     {
-        const std::uint32_t* autoIds = array(header_.ordAutoId);
-        std::uint32_t* ordRank = array(header_.ordRank);
-        std::uint32_t* rankOrd = array(header_.rankOrd);
-        std::uint32_t* wordOffsets = array(header_.wordOffsets);
+        // The AutoIDs were written in pass one, rising: a row's ordinal is found among them.
+        const std::uint32_t* autoIds = nullptr;
+        if (rows_ > 0) {
+            mapArrays(header_.ordAutoId.offset + header_.ordAutoId.bytes);
+            autoIds = mapped(header_.ordAutoId);
+        }
+        FileWriter rankOrd(fd_, header_.rankOrd.offset);
+        FileWriter wordOffsets(fd_, header_.wordOffsets.offset);
         word_ = std::make_unique<GramCollector>(folder_, kWordBudget);
         writer_ = std::make_unique<FileWriter>(fd_, fixedBytes_);
         header_.wordBytes.offset = fixedBytes_;
@@ -294,13 +320,15 @@ private:
             const std::int64_t id = sqlite3_column_int64(s, 0);
             const auto* w = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
             const std::string_view word(w ? w : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+            if (rank >= rows_ || !autoIds)
+                throw Outcome{BuildOutcome::Changed, "rows in dictionary order"};
             const std::uint32_t* at = std::lower_bound(autoIds, autoIds + rows_, static_cast<std::uint32_t>(id));
-            if (rank >= rows_ || at == autoIds + rows_ || *at != id)
+            if (at == autoIds + rows_ || *at != id)
                 throw Outcome{BuildOutcome::Changed, "rows in dictionary order"};
             const auto ord = static_cast<std::uint32_t>(at - autoIds);
-            rankOrd[rank] = ord;
-            ordRank[ord] = static_cast<std::uint32_t>(rank);
-            wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
+            const auto offset = static_cast<std::uint32_t>(bytes);
+            rankOrd.append(&ord, sizeof ord);
+            wordOffsets.append(&offset, sizeof offset);
             writer_->append(word.data(), word.size());
             bytes += word.size();
             if (bytes >= 0xFFFFFFFFull)
@@ -311,10 +339,41 @@ private:
             lastId = id;
             ++rank;
         });
+        mapIntact();
+        unmapArrays();
         if (rank != rows_)
             throw Outcome{BuildOutcome::Changed, "row count"};
-        wordOffsets[rank] = static_cast<std::uint32_t>(bytes);
+        const auto end = static_cast<std::uint32_t>(bytes);
+        wordOffsets.append(&end, sizeof end);
+        rankOrd.flush();
+        wordOffsets.flush();
         header_.wordBytes.bytes = bytes;
+    }
+
+    // Each ordinal's rank, the inverse of the ranks' ordinals, a slice of ordinals at a time
+    // (memory stays bounded).
+    void writeRanksOfOrdinals()
+    {
+        if (rows_ == 0)
+            return;
+        mapArrays(header_.rankOrd.offset + header_.rankOrd.bytes);
+        const std::uint32_t* rankOrd = mapped(header_.rankOrd);
+        const auto n = static_cast<std::uint32_t>(rows_);
+        std::vector<std::uint32_t> slice(std::min<std::uint32_t>(n, kRanksPerSlice));
+        for (std::uint32_t from = 0; from < n; from += kRanksPerSlice) {
+            check();
+            const std::uint32_t to = std::min<std::uint64_t>(n, std::uint64_t{from} + kRanksPerSlice);
+            for (std::uint32_t rank = 0; rank < n; ++rank) {
+                const std::uint32_t ord = rankOrd[rank];
+                if (ord >= from && ord < to)
+                    slice[ord - from] = rank;
+            }
+            FileWriter out(fd_, header_.ordRank.offset + 4 * std::uint64_t{from});
+            out.append(slice.data(), 4 * std::size_t{to - from});
+            out.flush();
+        }
+        mapIntact();
+        unmapArrays();
     }
 
     void writeGrams()
@@ -346,12 +405,24 @@ private:
         header_.dbIno = start_.ino;
         header_.dbSize = start_.size;
         header_.dbMtimeNs = start_.mtimeNs;
+        header_.dbCtimeNs = start_.ctimeNs;
         header_.changeCounter = start_.changeCounter;
         header_.rows = static_cast<std::uint32_t>(rows_);
         header_.fileBytes = writer_->position();
+        // The checksums of the sections as they were written, read back from the file.
+        const auto sections = checksummedSections(header_);
+        for (int i = 0; i < kChecksummedSections; ++i) {
+            check();
+            if (!checksumOfFileSection(fd_, sections[i], header_.sectionChecksums[i], {}))
+                throw Outcome{BuildOutcome::Failed, std::string("cannot read ") + temp_ + ": " + std::strerror(errno)};
+        }
         header_.checksum = headerChecksum(header_);
-        std::memcpy(map_, &header_, sizeof header_);
-        if (::msync(map_, fixedBytes_, MS_SYNC) != 0 || ::fsync(fd_) != 0)
+        std::vector<std::uint8_t> head(kHeaderBytes, 0);
+        std::memcpy(head.data(), &header_, sizeof header_);
+        FileWriter out(fd_, 0);
+        out.append(head.data(), head.size());
+        out.flush();
+        if (::fsync(fd_) != 0)
             throw Outcome{BuildOutcome::Failed, std::string("cannot write ") + temp_ + ": " + std::strerror(errno)};
         if (::rename(temp_.c_str(), file_.c_str()) != 0)
             throw Outcome{BuildOutcome::Failed, std::string("cannot rename ") + temp_ + ": " + std::strerror(errno)};
@@ -368,7 +439,8 @@ private:
     DatabaseState start_;
     std::uint64_t rows_ = 0;
     int fd_ = -1;
-    std::uint8_t* map_ = nullptr;
+    const std::uint8_t* map_ = nullptr;  // read-only, of what was written
+    std::uint64_t mapBytes_ = 0, mapDev_ = 0, mapIno_ = 0;
     std::uint64_t fixedBytes_ = 0;
     IndexHeader header_{};
     std::unique_ptr<GramCollector> word_, description_, example_;

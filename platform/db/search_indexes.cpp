@@ -22,18 +22,24 @@ namespace detail {
 namespace {
 
 struct Slot {
-    std::shared_ptr<const SearchIndex> index;  // the last one opened; may be stale
+    std::shared_ptr<const SearchIndex> index;  // the last one verified; may be stale
+    // A job: verifying an index found on disk, or building one (and verifying it).
     std::thread thread;
-    bool building = false;
+    bool working = false;
     std::shared_ptr<std::atomic<bool>> stop;
     // A build that could not be made is not tried again while the dictionary stays so.
     bool refused = false;
     DatabaseState refusedFor;
+    // Indexes of this dictionary found damaged in this run; at kMostDamaged none is built
+    // again and searches read the table.
+    int damaged = 0;
 };
+
+constexpr int kMostDamaged = 2;
 
 struct Registry {
     std::mutex mutex;
-    std::condition_variable buildEnded;
+    std::condition_variable jobEnded;
     std::map<std::string, Slot> slots;  // by the dictionary's real path
     std::string folder;
     std::function<void()> pause;
@@ -87,41 +93,89 @@ bool makeFolders(const std::string& folder)
     return true;
 }
 
-// Starts a build of the dictionary at `real`; the registry's lock is held.
-void startBuild(Registry& r, Slot& slot, const std::string& real, const DatabaseState& now)
+// Removes the index file when it is still the file `index` was opened from.
+void removeIndexFile(const std::string& file, const SearchIndex& index)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == index.fileDev() &&
+        static_cast<std::uint64_t>(st.st_ino) == index.fileIno())
+        ::unlink(file.c_str());
+}
+
+// Counts a damaged index of the slot and removes its file; true when another may be built.
+bool noteDamaged(Slot& slot, const std::string& file, const SearchIndex& index)
+{
+    removeIndexFile(file, index);
+    return ++slot.damaged < kMostDamaged;
+}
+
+// Starts a job for the dictionary at `real` in state `now`: verifies `found` (an index on
+// disk) when given, and builds a new index when there is none or it was damaged. The
+// registry's lock is held.
+void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseState& now,
+              std::shared_ptr<const SearchIndex> found)
 {
     if (slot.thread.joinable())
-        slot.thread.join();  // a build that has ended
-    slot.building = true;
+        slot.thread.join();  // a job that has ended
+    slot.working = true;
     slot.stop = std::make_shared<std::atomic<bool>>(false);
     const std::string file = indexFileFor(r.folder, real);
     const std::string folder = r.folder;
-    slot.thread = std::thread([&r, real, file, folder, now, stop = slot.stop, pause = r.pause] {
-        std::string why;
-        BuildOutcome outcome = BuildOutcome::Failed;
-        if (makeFolders(folder)) {
-            outcome = BuildSearchIndex(
-                real, file,
-                [&] {
-                    if (pause)
-                        pause();
-                    return stop->load();
-                },
-                &why);
+    slot.thread = std::thread([&r, real, file, folder, now, found, stop = slot.stop, pause = r.pause] {
+        auto stopped = [&] {
+            if (pause)
+                pause();
+            return stop->load();
+        };
+        // The slot of this job, unless the job was called off and forgotten meanwhile (the
+        // registry's lock held).
+        auto ownSlot = [&]() -> Slot* {
+            auto it = r.slots.find(real);
+            return it != r.slots.end() && it->second.stop == stop ? &it->second : nullptr;
+        };
+        // True when the index may be used; a damaged one is counted and removed.
+        auto verified = [&](const SearchIndex& index) {
+            if (index.verify(stopped))
+                return true;
+            std::lock_guard lock(r.mutex);
+            if (Slot* s = ownSlot(); s && !stop->load())
+                noteDamaged(*s, file, index);
+            return false;
+        };
+        std::shared_ptr<const SearchIndex> ready;
+        bool build = true;
+        if (found) {
+            if (verified(*found)) {
+                ready = found;
+                build = false;
+            } else {
+                std::lock_guard lock(r.mutex);
+                const Slot* s = ownSlot();
+                build = s && !stop->load() && s->damaged < kMostDamaged;
+            }
         }
-        std::shared_ptr<const SearchIndex> built;
-        if (outcome == BuildOutcome::Built)
-            built = SearchIndex::open(file);
+        BuildOutcome outcome = BuildOutcome::Stopped;
+        if (build) {
+            std::string why;
+            outcome = makeFolders(folder) ? BuildSearchIndex(real, file, stopped, &why) : BuildOutcome::Failed;
+            if (outcome == BuildOutcome::Built) {
+                std::shared_ptr<const SearchIndex> built = SearchIndex::open(file);
+                if (built && verified(*built))
+                    ready = built;
+            }
+        }
         std::lock_guard lock(r.mutex);
-        Slot& s = r.slots[real];
-        s.building = false;
-        if (built)
-            s.index = built;
+        r.jobEnded.notify_all();
+        Slot* s = ownSlot();
+        if (!s)
+            return;
+        s->working = false;
+        if (ready && !stop->load())
+            s->index = ready;
         if (outcome == BuildOutcome::Unsuitable || outcome == BuildOutcome::Failed) {
-            s.refused = true;
-            s.refusedFor = now;
+            s->refused = true;
+            s->refusedFor = now;
         }
-        r.buildEnded.notify_all();
     });
 }
 
@@ -141,17 +195,30 @@ std::shared_ptr<const SearchIndex> freshSearchIndex(const std::string& path, con
     Slot& slot = r.slots[real];
     if (slot.index && slot.index->state() == now)
         return slot.index;
-    if (slot.building)
+    if (slot.working || slot.damaged >= kMostDamaged)
         return nullptr;
-    // One made before, by this program or an earlier run.
-    if (auto made = SearchIndex::open(indexFileFor(r.folder, real)); made && made->state() == now) {
-        slot.index = made;
-        return made;
-    }
     slot.index.reset();
-    if (!(slot.refused && slot.refusedFor == now))
-        startBuild(r, slot, real, now);
+    // One made before, by this program or an earlier run: its sections are verified on a
+    // thread of its own before it is used.
+    if (auto made = SearchIndex::open(indexFileFor(r.folder, real)); made && made->state() == now)
+        startJob(r, slot, real, now, std::move(made));
+    else if (!(slot.refused && slot.refusedFor == now))
+        startJob(r, slot, real, now, nullptr);
     return nullptr;
+}
+
+void searchIndexDamaged(const std::string& path, const std::shared_ptr<const SearchIndex>& index)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.slots.find(realPath(path));
+    // Another query found it first: it is gone already.
+    if (it == r.slots.end() || it->second.index != index)
+        return;
+    Slot& slot = it->second;
+    slot.index.reset();
+    if (noteDamaged(slot, indexFileFor(r.folder, it->first), *index) && !slot.working)
+        startJob(r, slot, it->first, index->state(), nullptr);
 }
 
 void countIndexAnswer()
@@ -241,15 +308,27 @@ bool WaitForSearchIndex(const std::string& path)
 {
     auto& r = detail::registry();
     const std::string real = detail::realPath(path);
-    {
-        std::unique_lock lock(r.mutex);
-        r.buildEnded.wait(lock, [&] {
-            auto it = r.slots.find(real);
-            return it == r.slots.end() || !it->second.building;
-        });
+    auto idle = [&] {
+        auto it = r.slots.find(real);
+        return it == r.slots.end() || !it->second.working;
+    };
+    // An index found on disk is verified first, and a damaged one built again: a few jobs
+    // may follow one another.
+    for (int job = 0; job < 4; ++job) {
+        {
+            std::unique_lock lock(r.mutex);
+            r.jobEnded.wait(lock, idle);
+        }
+        const auto now = detail::currentDatabaseState(path);
+        if (!now)
+            return false;
+        if (detail::freshSearchIndex(path, *now))
+            return true;
+        std::lock_guard lock(r.mutex);
+        if (idle())
+            return false;
     }
-    const auto now = detail::currentDatabaseState(path);
-    return now && detail::freshSearchIndex(path, *now) != nullptr;
+    return false;
 }
 
 void StopSearchIndexes()

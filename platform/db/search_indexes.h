@@ -1,9 +1,10 @@
 // The search indexes of the dictionaries: where they are kept, and when they are built.
 // A query that the index can answer (a substring of headwords, translations or examples)
-// asks for the index of its dictionary. When the index is there and belongs to the
-// dictionary as it is now, the query reads its rows through it; otherwise the query reads
-// the table as always, and the index is built on a thread of its own meanwhile. Nothing
-// waits for a build but WaitForSearchIndex.
+// asks for the index of its dictionary. When the index is there, belongs to the dictionary
+// as it is now and its sections have been verified against their checksums, the query
+// reads its rows through it; otherwise the query reads the table as always, and the index
+// is verified or built on a thread of its own meanwhile. An index found damaged is removed
+// and built again, once per run. Nothing waits for a build but WaitForSearchIndex.
 #pragma once
 
 #include <functional>
@@ -22,8 +23,8 @@ std::string DefaultSearchIndexFolder();
 // build is running; returns at once.
 void StartSearchIndex(const std::string& path);
 
-// Waits until no index of the dictionary at `path` is being built; true when a fresh one is
-// ready then (tests and benchmarks).
+// Waits until no index of the dictionary at `path` is being verified or built; true when a
+// fresh one is ready then (tests and benchmarks).
 bool WaitForSearchIndex(const std::string& path);
 
 // Calls off every build and waits for them to end; forgets every open index (the end of

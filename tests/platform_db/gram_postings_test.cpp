@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
 #include "platform/db/gram_postings.h"
+#include "platform/db/search_index.h"
 
 using namespace wm::db::detail;
 
@@ -32,7 +35,7 @@ Encoded encode(const std::vector<std::uint32_t>& ds, std::uint32_t universe)
         enc.add(d);
     Encoded e;
     e.bytes = enc.finish();
-    e.list = PostingList(enc.kind(), enc.count(), universe, e.bytes.data(), e.bytes.size());
+    e.list = PostingList::checked(enc.kind(), enc.count(), universe, e.bytes.data(), e.bytes.size());
     return e;
 }
 
@@ -132,4 +135,66 @@ TEST(GramPostings, TheGramsOfATextAreItsFoldedCharactersAndNeighbours)
     EXPECT_EQ(gramsOfRun(U"x", true), (std::vector<Gram>{unigram(U'x')}));
     EXPECT_EQ(gramsOfRun(U"abcd", false), (std::vector<Gram>{bigram(U'a', U'b'), bigram(U'b', U'c'), bigram(U'c', U'd')}));
     EXPECT_EQ(gramsOfRun(U"abcd", true), (std::vector<Gram>{trigram(U'a', U'b', U'c'), trigram(U'b', U'c', U'd')}));
+}
+
+// A list whose bytes break the writer's rules is refused where it is described, or raises
+// IndexDamaged where the walk, a leap or a membership test meets the fault; nothing is read
+// outside its bytes (the sanitizer build checks that).
+TEST(GramPostings, ListsThatBreakTheWritersRulesRaiseIndexDamaged)
+{
+    constexpr std::uint32_t kUniverse = 20000;
+    const std::vector<std::uint32_t> want = docs(kUniverse, 5, 60);  // gaps, three blocks
+    const Encoded good = encode(want, kUniverse);
+    ASSERT_EQ(good.list.kind(), ListKind::Gaps);
+    const auto count = static_cast<std::uint32_t>(want.size());
+    const std::size_t table = 4 + 8 * 3;  // block count, then (first document, data offset) per block
+    auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    struct Case {
+        const char* what;
+        ListKind kind;
+        std::uint32_t count;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    } cases[] = {
+        {"an unknown kind", static_cast<ListKind>(7), count, [](auto&) {}},
+        {"a count of 0", ListKind::Gaps, 0, [](auto&) {}},
+        {"a count over the universe", ListKind::Gaps, kUniverse + 1, [](auto&) {}},
+        {"a block count that disagrees with the count", ListKind::Gaps, count, [&](auto& b) { put32(b, 0, 9); }},
+        {"a block table longer than the list", ListKind::Gaps, kUniverse, [&](auto& b) { put32(b, 0, 157); }},
+        {"a bitmap of the wrong size", ListKind::Bitmap, count, [](auto&) {}},
+        {"a block that starts outside the universe", ListKind::Gaps, count, [&](auto& b) { put32(b, 4 + 8, kUniverse); }},
+        {"blocks that do not rise", ListKind::Gaps, count, [&](auto& b) { put32(b, 4 + 16, 5); }},
+        {"a block's gaps past the end", ListKind::Gaps, count, [&](auto& b) { put32(b, 8 + 16, 0xFFFFFF); }},
+        {"a gap of 0 (a document twice)", ListKind::Gaps, count, [&](auto& b) { b[table] = 0; }},
+        {"a gap that leaves the universe", ListKind::Gaps, count,
+         [&](auto& b) { b[table] = 0xFF, b[table + 1] = 0xFF, b[table + 2] = 0x03; }},
+        {"a number that never ends", ListKind::Gaps, count,
+         [&](auto& b) { std::fill(b.begin() + static_cast<std::ptrdiff_t>(table), b.end(), 0x80); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = good.bytes;
+        c.damage(bytes);
+        auto walk = [&] {
+            const PostingList l = PostingList::checked(c.kind, c.count, kUniverse, bytes.data(), bytes.size());
+            for (PostingList::Cursor cur(l); !cur.atEnd(); cur.next()) {
+            }
+        };
+        auto leap = [&] {
+            const PostingList l = PostingList::checked(c.kind, c.count, kUniverse, bytes.data(), bytes.size());
+            PostingList::Cursor cur(l);
+            cur.advanceTo(kUniverse - 1);
+        };
+        auto member = [&] {
+            const PostingList l = PostingList::checked(c.kind, c.count, kUniverse, bytes.data(), bytes.size());
+            for (std::uint32_t d = 0; d < kUniverse; d += 7)
+                l.contains(d);
+        };
+        EXPECT_THROW(walk(), IndexDamaged);
+        // A leap or a test of membership may pass over the fault; they never read outside.
+        try {
+            leap();
+            member();
+        } catch (const IndexDamaged&) {
+        }
+    }
 }

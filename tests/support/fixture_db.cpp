@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/db.h"
+#include "platform/db/sql_translate.h"
 
 namespace wm::testing {
 
@@ -53,6 +54,29 @@ std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string&
         rs->moveNext();
     }
     return out;
+}
+
+std::vector<std::int64_t> plainQueryAutoIds(const std::string& path, const std::string& jetSql)
+{
+    const db::TranslatedQuery q = db::translateSelect(jetSql);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    db::registerFunctions(raw);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw, q.sql.c_str(), -1, &st, nullptr), SQLITE_OK) << q.sql;
+    for (std::size_t i = 0; i < q.params.size(); ++i) {
+        const db::Value& v = q.params[i];
+        if (v.isInteger())
+            sqlite3_bind_int64(st, static_cast<int>(i + 1), v.toInt());
+        else
+            sqlite3_bind_text(st, static_cast<int>(i + 1), v.text().c_str(), -1, SQLITE_TRANSIENT);
+    }
+    std::vector<std::int64_t> ids;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(st, 5));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return ids;
 }
 
 }  // namespace wm::testing

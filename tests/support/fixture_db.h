@@ -26,4 +26,9 @@ void makeSqliteFile(const std::string& path, const std::string& sql);
 // The (Word, AutoID) pairs of the table in dictionary order.
 std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string& path);
 
+// The AutoIDs of the rows the program's query text (Jet dialect) finds, in their order, as
+// the plain LIKE evaluation gives them: the translated query run by SQLite on a connection
+// of its own (never through a search index).
+std::vector<std::int64_t> plainQueryAutoIds(const std::string& path, const std::string& jetSql);
+
 }  // namespace wm::testing

@@ -5,9 +5,11 @@
 // entries are added, changed and deleted by the program's writers and by another
 // connection, when the index is stale until it is built again.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +22,6 @@
 #include "platform/db/db.h"
 #include "platform/db/like_pattern.h"
 #include "platform/db/search_indexes.h"
-#include "platform/db/sql_translate.h"
 #include "tests/support/build_gate.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/temp_dir.h"
@@ -143,29 +144,9 @@ std::string queryOf(const Search& s)
     return ConditionQueryText(s.scope);
 }
 
-// The AutoIDs of the query's rows as the plain LIKE evaluation gives them: the translated
-// query run by SQLite on a connection of its own.
 std::vector<std::int64_t> plainRows(const std::string& path, const std::string& query)
 {
-    const db::TranslatedQuery q = db::translateSelect(query);
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    db::registerFunctions(raw);
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(raw, q.sql.c_str(), -1, &st, nullptr), SQLITE_OK) << q.sql;
-    for (std::size_t i = 0; i < q.params.size(); ++i) {
-        const db::Value& v = q.params[i];
-        if (v.isInteger())
-            sqlite3_bind_int64(st, static_cast<int>(i + 1), v.toInt());
-        else
-            sqlite3_bind_text(st, static_cast<int>(i + 1), v.text().c_str(), -1, SQLITE_TRANSIENT);
-    }
-    std::vector<std::int64_t> ids;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(st, 5));
-    sqlite3_finalize(st);
-    sqlite3_close(raw);
-    return ids;
+    return wm::testing::plainQueryAutoIds(path, query);
 }
 
 struct Answer {
@@ -252,6 +233,18 @@ protected:
     wm::testing::TempDir cache;
     std::string path = dir.file("dict.mdb");
 };
+
+// The inode of the one index file in the cache folder (0 when there is none).
+std::uint64_t indexFileInode(const std::string& folder)
+{
+    std::uint64_t ino = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        struct stat st {};
+        if (e.path().extension() == ".wmidx" && ::stat(e.path().c_str(), &st) == 0)
+            ino = st.st_ino;
+    }
+    return ino;
+}
 
 // A share of the searches, for the checks after each change.
 std::vector<Search> someSearches()
@@ -346,10 +339,19 @@ TEST_F(SearchIndexEquivalenceTest, AnIndexMadeBeforeServesTheNextRunOnlyWhileThe
     db::StartSearchIndex(path);
     ASSERT_TRUE(db::WaitForSearchIndex(path));
     const Search middle{2, 0, 500, "ppl"};
-    // The program ends and starts again: the index on disk answers at once.
+    const std::uint64_t made = indexFileInode(cache.path());
+    ASSERT_NE(made, 0u);
+    // The program ends and starts again: the index on disk is verified before it answers
+    // (the table is read meanwhile), then answers without being built again.
     db::StopSearchIndexes();
     db::CloseAllKeptConnections();
+    gate.close();
+    EXPECT_FALSE(layerRows(path, queryOf(middle)).throughIndex);
+    ASSERT_TRUE(gate.waitForBuild());
+    gate.open();
+    ASSERT_TRUE(db::WaitForSearchIndex(path));
     EXPECT_TRUE(layerRows(path, queryOf(middle)).throughIndex);
+    EXPECT_EQ(indexFileInode(cache.path()), made);
     // Changed while the program was not running: the index on disk is not used.
     db::StopSearchIndexes();
     db::CloseAllKeptConnections();

@@ -1,0 +1,239 @@
+// Whatever the cache holds, a search gives no wrong row and never crashes: an index damaged
+// on disk is found by its checksums before it is used (the table is read meanwhile, and the
+// index built again); one damaged while in use is caught by the range checks, by reading
+// every row it names from the dictionary, and by the order of the rows; the query then
+// reads on from the table. An index found damaged twice in a run is not built again.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "tests/platform_db/search_index_fixture.h"
+
+using namespace wm;
+using namespace wm::testing;
+using db::detail::IndexHeader;
+using db::detail::Section;
+
+namespace {
+
+std::uint64_t g_state;
+std::uint64_t draw(std::uint64_t bound)
+{
+    std::uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return bound ? (z ^ (z >> 31)) % bound : 0;
+}
+
+struct NamedSection {
+    std::string name;
+    Section at;
+};
+
+// The header and every section the header names.
+std::vector<NamedSection> sectionsOf(const IndexHeader& h)
+{
+    const char* const names[] = {"AutoIDs",          "WordPhrases",       "ranks of ordinals", "ordinals of ranks",
+                                 "headword offsets", "headwords",         "headword postings", "headword directory",
+                                 "translation postings", "translation directory", "example postings",
+                                 "example directory"};
+    std::vector<NamedSection> out{{"header", {0, sizeof(IndexHeader)}}};
+    const auto sections = db::detail::checksummedSections(h);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (sections[i].bytes > 0)
+            out.push_back({names[i], sections[i]});
+    return out;
+}
+
+enum class Damage { RandomBytes, Zeros, Truncation };
+const char* nameOf(Damage d)
+{
+    return d == Damage::RandomBytes ? "200 random bytes" : d == Damage::Zeros ? "a page of zeros" : "truncation";
+}
+
+// Damages the file inside the section, writing in place (a file in use sees the change
+// through its map).
+void damage(const std::string& file, const Section& s, Damage d)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0) << file;
+    const std::uint64_t len = std::min<std::uint64_t>(s.bytes, d == Damage::Zeros ? 4096 : 200);
+    const std::uint64_t at = s.offset + draw(s.bytes - len + 1);
+    if (d == Damage::Truncation) {
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(s.offset + s.bytes / 2)), 0);
+    } else {
+        std::vector<std::uint8_t> bytes(len, 0);
+        if (d == Damage::RandomBytes)
+            for (auto& b : bytes)
+                b = static_cast<std::uint8_t>(draw(256));
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(len));
+    }
+    ::close(fd);
+}
+
+// Puts a u32 into the file at `at`, in place.
+void put32(const std::string& file, std::uint64_t at, std::uint32_t v)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, &v, sizeof v, static_cast<off_t>(at)), 4);
+    ::close(fd);
+}
+
+std::vector<std::uint32_t> array32(const std::string& file, const Section& s)
+{
+    const std::string bytes = readBytes(file);
+    std::vector<std::uint32_t> out(s.bytes / 4);
+    std::memcpy(out.data(), bytes.data() + s.offset, out.size() * 4);
+    return out;
+}
+
+// The query with no row limit (a damaged index may leave out rows, which brings later rows
+// under the limit).
+std::string withoutLimit(std::string query)
+{
+    const std::size_t top = query.find("TOP ");
+    const std::size_t end = query.find(' ', top + 4);
+    return query.replace(top + 4, end - top - 4, "1000000");
+}
+
+// The rows are the plain rows or some of them, in their order: no row that does not
+// belong, none twice, none out of order.
+void expectNoWrongRow(const std::vector<std::int64_t>& got, const std::vector<std::int64_t>& plain)
+{
+    auto at = plain.begin();
+    for (const std::int64_t id : got) {
+        at = std::find(at, plain.end(), id);
+        ASSERT_NE(at, plain.end()) << "row " << id << " does not belong, or comes twice or out of order";
+        ++at;
+    }
+}
+
+class SearchIndexDamageTest : public IndexedDictionaryTest {
+protected:
+    SearchIndexDamageTest()
+    {
+        db::StartSearchIndex(path);
+        EXPECT_TRUE(db::WaitForSearchIndex(path));
+        file = indexFileIn(cache.path());
+        pristine = readBytes(file);
+    }
+    // The index as built, verified and in use, in a new run.
+    void freshIndex()
+    {
+        restart();
+        writeBytes(file, pristine);
+        ASSERT_TRUE(db::WaitForSearchIndex(path));
+    }
+
+    std::string file;
+    std::string pristine;
+};
+
+}  // namespace
+
+TEST_F(SearchIndexDamageTest, EachSectionDamagedOnDiskGivesThePlainRowsAndIsBuiltAgain)
+{
+    g_state = 1;
+    ASSERT_FALSE(pristine.empty());
+    for (const NamedSection& s : sectionsOf(readIndexHeader(file))) {
+        for (const Damage d : {Damage::RandomBytes, Damage::Zeros, Damage::Truncation}) {
+            SCOPED_TRACE(s.name + ", " + nameOf(d));
+            restart();
+            writeBytes(file, pristine);
+            damage(file, s.at, d);
+            // The next run finds the file: the table is read while it is looked at.
+            gate.close();
+            expectPlainRows(false);
+            gate.open();
+            ASSERT_TRUE(db::WaitForSearchIndex(path));
+            expectPlainRows(true);
+            EXPECT_FALSE(buildLeftoverIn(cache.path()));
+        }
+    }
+}
+
+TEST_F(SearchIndexDamageTest, DamageWhileInUseNeverGivesAWrongRowNorEndsTheProgram)
+{
+    g_state = 2;
+    for (const NamedSection& s : sectionsOf(readIndexHeader(file))) {
+        for (const Damage d : {Damage::RandomBytes, Damage::Zeros}) {
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(s.name + ", " + nameOf(d) + ", round " + std::to_string(round));
+                freshIndex();
+                damage(file, s.at, d);
+                for (const std::string& q : indexedQueries()) {
+                    SCOPED_TRACE(q);
+                    expectNoWrongRow(layerAnswer(path, q).ids, plainQueryAutoIds(path, withoutLimit(q)));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SearchIndexDamageTest, AQueryThatFindsDamageReadsOnFromTheTableAndTheIndexIsBuiltAgainOnce)
+{
+    const IndexHeader h = readIndexHeader(file);
+    const std::vector<std::uint32_t> autoIds = array32(file, h.ordAutoId);
+    const std::vector<std::uint32_t> ranks = array32(file, h.ordRank);
+    auto ordinalOf = [&](std::int64_t id) {
+        return static_cast<std::uint32_t>(std::lower_bound(autoIds.begin(), autoIds.end(), id) - autoIds.begin());
+    };
+    const std::string headwords = "SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%an%_%' ORDER BY Word ASC";
+    const std::string translations = "SELECT TOP 500 * FROM Dictionary WHERE Description Like '%水%'";
+    auto autoIdAt = [&](std::uint32_t ord) { return h.ordAutoId.offset + 4 * std::uint64_t{ord}; };
+    struct Case {
+        const char* what;
+        std::string query;
+        // Damages the index under the middle row of the query's rows.
+        std::function<void(const std::vector<std::int64_t>& rows)> damageUnder;
+    } cases[] = {
+        {"a headword search, the AutoID of a row another row's", headwords,
+         [&](const auto& rows) { put32(file, autoIdAt(ordinalOf(rows[rows.size() / 2])), autoIds.front()); }},
+        {"a headword search, the rank of a row naming an earlier row", headwords,
+         [&](const auto& rows) {
+             const std::uint32_t rank = ranks[ordinalOf(rows[rows.size() / 2])];
+             put32(file, h.rankOrd.offset + 4 * std::uint64_t{rank}, ordinalOf(rows[rows.size() / 2 - 1]));
+         }},
+        {"a translation search, the AutoID of a row that is none", translations,
+         [&](const auto& rows) { put32(file, autoIdAt(ordinalOf(rows[rows.size() / 2])), 0x7FFFFFF0u); }},
+        {"a translation search, a row given twice", translations,
+         [&](const auto& rows) { put32(file, autoIdAt(ordinalOf(rows[rows.size() / 2])), rows.front()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first damage of a run costs one build; the second none.
+        for (int inRun = 0; inRun < 2; ++inRun) {
+            if (inRun == 0)
+                freshIndex();
+            else
+                ASSERT_TRUE(db::WaitForSearchIndex(path));
+            const std::vector<std::int64_t> plain = plainQueryAutoIds(path, c.query);
+            ASSERT_GT(plain.size(), 4u);
+            c.damageUnder(plain);
+            gate.close();
+            const LayerAnswer a = layerAnswer(path, c.query);
+            EXPECT_TRUE(a.throughIndex);
+            EXPECT_EQ(a.ids, plain);
+            // The index is dropped: its file removed, the table read.
+            EXPECT_EQ(indexFileIn(cache.path()), "");
+            EXPECT_FALSE(layerAnswer(path, c.query).throughIndex);
+            if (inRun == 0) {
+                ASSERT_TRUE(gate.waitForBuild());
+                gate.open();
+                ASSERT_TRUE(db::WaitForSearchIndex(path));
+                EXPECT_TRUE(layerAnswer(path, c.query).throughIndex);
+            } else {
+                gate.open();
+                EXPECT_FALSE(db::WaitForSearchIndex(path));
+                EXPECT_EQ(indexFileIn(cache.path()), "");
+                expectPlainRows(false);
+            }
+        }
+    }
+}
