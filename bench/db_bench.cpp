@@ -11,7 +11,8 @@
 // suffix_top500, translation_top500, walk_peak_memory), which is handy under a profiler.
 // --only walk is the child process whose peak private memory walk_peak_memory reports.
 // --only index_build builds the search index afresh; --only searches measures the seeded
-// query sets of every search mode through the index and the plain way.
+// query sets of every search mode through the index and the plain way; --only index_verify
+// times the verification of the index on disk against its checksums.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -656,7 +657,8 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* figure) { return o.only.empty() || o.only == figure; };
     {
         bool known = o.only.empty() || o.only == "build" || o.only == "seek_walk_50" || o.only == "prefix_top500" ||
-                     o.only == "walk_peak_memory" || o.only == "index_build" || o.only == "searches";
+                     o.only == "walk_peak_memory" || o.only == "index_build" || o.only == "index_verify" ||
+                     o.only == "searches";
         for (const Scan& scan : kScans)
             known = known || o.only == scan.name;
         if (!known)
@@ -695,7 +697,7 @@ int main(int argc, char** argv)
     printReport(o, rows);
 
     // The substring searches through the search index, beside the plain LIKE evaluation.
-    if (wanted("index_build") || wanted("searches")) {
+    if (wanted("index_build") || wanted("index_verify") || wanted("searches")) {
         const bool haveIndex = [&] {
             wm::db::SetSearchIndexFolder(o.indexFolder);
             const bool ready = !o.rebuildIndex && wm::db::WaitForSearchIndex(o.db);
@@ -707,6 +709,12 @@ int main(int argc, char** argv)
             std::printf("\nsearch index  built in %.1f s (in the background; searches read the table meanwhile),"
                         " %.0f MB, peak RssAnon while building %.1f MB\n",
                         b.seconds, b.megabytes, b.peakAnonMegabytes);
+        }
+        if (wanted("index_verify") || wanted("searches")) {
+            const wm::bench::IndexVerifyFigure v = wm::bench::measureIndexVerify(o.db, o.indexFolder);
+            std::printf("\nsearch index  verified in %.2f s with the file in the page cache, %.2f s from the disk"
+                        " (in the background; searches read the table meanwhile)\n",
+                        v.warmSeconds, v.coldSeconds);
         }
         if (wanted("searches")) {
             const auto figures =

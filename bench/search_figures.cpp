@@ -1,6 +1,8 @@
 #include "search_figures.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -158,6 +160,35 @@ IndexBuildFigure measureIndexBuild(const std::string& database, const std::strin
     for (const auto& f : std::filesystem::directory_iterator(folder))
         if (f.path().extension() == ".wmidx")
             out.megabytes = static_cast<double>(std::filesystem::file_size(f.path())) / (1024 * 1024);
+    return out;
+}
+
+IndexVerifyFigure measureIndexVerify(const std::string& database, const std::string& folder)
+{
+    db::SetSearchIndexFolder(folder);
+    db::StartSearchIndex(database);
+    if (!db::WaitForSearchIndex(database))
+        fail("no search index");
+    auto timed = [&](bool cold) {
+        db::StopSearchIndexes();
+        if (cold) {
+            for (const auto& f : std::filesystem::directory_iterator(folder)) {
+                if (f.path().extension() != ".wmidx")
+                    continue;
+                const int fd = ::open(f.path().c_str(), O_RDONLY | O_CLOEXEC);
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                ::close(fd);
+            }
+        }
+        const auto t0 = Clock::now();
+        db::StartSearchIndex(database);
+        if (!db::WaitForSearchIndex(database))
+            fail("the search index did not verify");
+        return msSince(t0) / 1000;
+    };
+    IndexVerifyFigure out;
+    out.coldSeconds = timed(true);
+    out.warmSeconds = timed(false);
     return out;
 }
 

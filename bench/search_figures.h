@@ -31,6 +31,15 @@ struct IndexBuildFigure {
 // Builds the index of `database` into `folder` (a fresh build: an index there is removed).
 IndexBuildFigure measureIndexBuild(const std::string& database, const std::string& folder);
 
+// The time from the start of a run to the index on disk being ready: its sections read and
+// compared with their checksums (on a thread of its own; searches read the table meanwhile),
+// with the file in the page cache (warm) and evicted from it first (cold).
+struct IndexVerifyFigure {
+    double warmSeconds = 0;
+    double coldSeconds = 0;
+};
+IndexVerifyFigure measureIndexVerify(const std::string& database, const std::string& folder);
+
 // The query sets (`perKind` texts of each kind, half common, half rare) on `database`,
 // whose index is in `folder`; `plainEvery` > 0 runs every such query the plain way too.
 std::vector<SearchFigure> measureSearchSets(const std::string& database, const std::string& folder,

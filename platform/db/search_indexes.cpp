@@ -26,6 +26,7 @@ struct Slot {
     // A job: verifying an index found on disk, or building one (and verifying it).
     std::thread thread;
     bool working = false;
+    int jobs = 0;  // started so far
     std::shared_ptr<std::atomic<bool>> stop;
     // A build that could not be made is not tried again while the dictionary stays so.
     bool refused = false;
@@ -118,6 +119,7 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
     if (slot.thread.joinable())
         slot.thread.join();  // a job that has ended
     slot.working = true;
+    ++slot.jobs;
     slot.stop = std::make_shared<std::atomic<bool>>(false);
     const std::string file = indexFileFor(r.folder, real);
     const std::string folder = r.folder;
@@ -308,16 +310,22 @@ bool WaitForSearchIndex(const std::string& path)
 {
     auto& r = detail::registry();
     const std::string real = detail::realPath(path);
+    auto jobs = [&] {
+        auto it = r.slots.find(real);
+        return it == r.slots.end() ? 0 : it->second.jobs;
+    };
     auto idle = [&] {
         auto it = r.slots.find(real);
         return it == r.slots.end() || !it->second.working;
     };
     // An index found on disk is verified first, and a damaged one built again: a few jobs
     // may follow one another.
-    for (int job = 0; job < 4; ++job) {
+    for (int round = 0; round < 4; ++round) {
+        int before;
         {
             std::unique_lock lock(r.mutex);
             r.jobEnded.wait(lock, idle);
+            before = jobs();
         }
         const auto now = detail::currentDatabaseState(path);
         if (!now)
@@ -325,8 +333,8 @@ bool WaitForSearchIndex(const std::string& path)
         if (detail::freshSearchIndex(path, *now))
             return true;
         std::lock_guard lock(r.mutex);
-        if (idle())
-            return false;
+        if (jobs() == before)
+            return false;  // none started: none will come
     }
     return false;
 }
