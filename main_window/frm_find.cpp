@@ -85,6 +85,7 @@ void frmFind::buildControls()
     Label1.move(160, 525, 645, 195);
     txtFind.move(900, 480, 3555, 270);
     txtFind.setMaxLength(255);  // the longest search text; a longer text written into it is cut
+    txtFind.setCutsWrittenText(true);
     Picture0.move(6360, 480, 290, 255);
     Picture0.setToolTipText("検索開始");
     Picture0.setPictureSvg(ToolbarIconSvg(ToolbarIcon::Start));

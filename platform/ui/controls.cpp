@@ -29,10 +29,14 @@
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input_router.h"
+#include "platform/ui/text_limit.h"
 #include "platform/ui/widget_helpers.h"
 
 namespace wm::ui {
 
+using detail::charCount;
+using detail::keepEditWithin;
+using detail::leftChars;
 using detail::parentFor;
 using detail::toQ;
 using detail::toStd;
@@ -59,6 +63,40 @@ QString withoutCr(const std::string& s)
 }  // namespace
 
 // ------------------------------------------------------------------ text box
+
+namespace {
+
+// A one-line editor takes any length of text; the box's own limit is kept by CharacterLimit.
+constexpr int kUnlimited = 32767 * 1024;
+
+}  // namespace
+
+// Qt's own limit counts UTF-16 units, so it would cut a character outside the Basic
+// Multilingual Plane in half, and it cuts text that code writes as well. The box's limit
+// counts characters and binds what the user puts in (typed, pasted, dropped, from an input
+// method); a text written by code stays whole unless the box cuts written text too.
+class TextBox::CharacterLimit : public QValidator {
+public:
+    CharacterLimit(TextBox* box, QObject* parent) : QValidator(parent), box_(box) {}
+    State validate(QString& input, int& pos) const override
+    {
+        const int limit = box_->maxLength_;
+        if (limit <= 0)
+            return Acceptable;
+        if (box_->writing_) {
+            if (box_->cutsWrittenText_ && charCount(input) > limit) {
+                input = leftChars(input, limit);
+                pos = std::min(pos, static_cast<int>(input.size()));
+            }
+            return Acceptable;
+        }
+        keepEditWithin(input, pos, toQ(box_->lastText_), limit);
+        return Acceptable;
+    }
+
+private:
+    TextBox* box_;
+};
 
 namespace {
 
@@ -128,6 +166,8 @@ TextBox::TextBox(Form* form, std::string name, Control* container, bool multiLin
         QObject::connect(plain_, &QPlainTextEdit::textChanged, plain_, [this] { qtTextChanged(); });
     } else {
         line_ = static_cast<QLineEdit*>(widget());
+        line_->setMaxLength(kUnlimited);
+        line_->setValidator(new CharacterLimit(this, line_));
         QObject::connect(line_, &QLineEdit::textChanged, line_, [this] { qtTextChanged(); });
     }
     applyFont();
@@ -237,8 +277,11 @@ void TextBox::setLocked(bool l)
 void TextBox::setMaxLength(int chars)
 {
     maxLength_ = chars;
-    if (!multiLine_)
-        line_->setMaxLength(chars > 0 ? chars : 32767 * 1024);
+}
+
+void TextBox::setCutsWrittenText(bool on)
+{
+    cutsWrittenText_ = on;
 }
 
 void TextBox::setVerticalScrollBar(bool on)

@@ -37,8 +37,13 @@ public:
     void selectAll();
     bool locked() const { return locked_; }
     void setLocked(bool l);
+    // The most characters (Unicode characters, as the database counts them) a one-line box
+    // takes from the user: typing, pasting, dropping or an input method never goes beyond it,
+    // and a cut never splits a character. 0: no limit. A text written by code is shown whole.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int chars);
+    // The box cuts a text written by code to its first maxLength characters too.
+    void setCutsWrittenText(bool on);
     bool multiLine() const { return multiLine_; }
     void setPasswordChar(bool on);
     // A multi-line box's vertical scroll bar: always shown (on) or only when needed.
@@ -72,7 +77,9 @@ private:
     bool multiLine_;
     bool locked_ = false;
     int maxLength_ = 0;
+    bool cutsWrittenText_ = false;
     std::string lastText_;
+    class CharacterLimit;
 };
 
 class Label : public Control {

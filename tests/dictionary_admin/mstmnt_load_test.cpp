@@ -68,6 +68,29 @@ TEST_F(MstmntLoadTest, FromTheMenuItShowsTheFirstEntryByKeyAndDisablesTheMainWin
     EXPECT_TRUE(host.boxes.empty());
 }
 
+// Characters outside the Basic Multilingual Plane take two UTF-16 units each; the boxes
+// count characters as the database does, so an entry at the database's lengths is shown
+// whole and is no change: moving on asks nothing and the entry stays as stored.
+TEST_F(MstmntLoadTest, AnEntryOfCharactersOutsideTheBasicPlaneIsShownWholeAndUnchanged)
+{
+    std::string word, pronunciation;
+    for (int i = 0; i < 200; ++i)
+        word += "𠮷";  // U+20B9F
+    for (int i = 0; i < 40; ++i)
+        pronunciation += "\U0001D44E";
+    startOn({{"apple", "", 1, "りんご", ""}, {word, pronunciation, 1, "吉", "例"}});
+    auto& e = openFromMenu();
+    const auto before = stored();
+    e.Command3.press();
+    EXPECT_EQ(shown(e), (EditorView{word, pronunciation, "吉", "例", 1}));
+    EXPECT_EQ(e.CheckRecordChanged(), 0);
+    EXPECT_EQ(buttonStates(e), "110011");
+    e.Command2.press();
+    EXPECT_TRUE(host.boxes.empty()) << "no save question";
+    EXPECT_EQ(e.Text1.text(), "apple");
+    EXPECT_EQ(stored(), before);
+}
+
 TEST_F(MstmntLoadTest, AnEmptyTableOpensInAddMode)
 {
     startOn({});

@@ -118,15 +118,28 @@ TEST_F(CompoundBuilderTest, SplitsTheSearchTextAndJoinsItBack)
 
 TEST_F(CompoundBuilderTest, TheSearchBoxCutsAJoinedTextLongerThanItHolds)
 {
-    const std::string headword(200, 'h');
-    f->txtFind.setText(headword);
-    withBuilder([&](class frmAddCondition& b) {
-        // Each box takes at most 255 characters.
-        b.Text1.setText(std::string(300, 't'));
-        EXPECT_EQ(b.Text1.text(), std::string(255, 't'));
-        b.Command1.press();
-    });
-    EXPECT_EQ(f->txtFind.text(), headword + "/T:" + std::string(52, 't'));
+    const auto times = [](int n, const std::string& c) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += c;
+        return out;
+    };
+    // Characters count as the database counts them: one outside the Basic Multilingual
+    // Plane (two UTF-16 units) is one character, and no cut splits it.
+    for (const std::string h : {"h", "𠮷"}) {
+        for (const std::string t : {"t", "\U0001D44E"}) {
+            SCOPED_TRACE(h + " " + t);
+            const std::string headword = times(200, h);
+            f->txtFind.setText(headword);
+            withBuilder([&](class frmAddCondition& b) {
+                // Each box takes at most 255 characters from the user.
+                b.Text1.pasteText(times(300, t));
+                EXPECT_EQ(b.Text1.text(), times(255, t));
+                b.Command1.press();
+            });
+            EXPECT_EQ(f->txtFind.text(), headword + "/T:" + times(52, t));
+        }
+    }
 }
 
 TEST_F(CompoundBuilderTest, AnEmptyHeadwordConditionIsRefused)

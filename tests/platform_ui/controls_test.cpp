@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 
 #include "platform/ui/app.h"
@@ -134,6 +135,100 @@ TEST_F(ControlsTest, InputMethodTextGoesThroughKeyPress)
     e.setCommitString(QString::fromUtf8("辞書語"));
     QCoreApplication::sendEvent(form.box.widget(), &e);
     EXPECT_EQ(form.box.text(), "辞書");
+}
+
+namespace {
+std::string times(int n, const std::string& c)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += c;
+    return out;
+}
+}  // namespace
+
+// A box's limit counts characters as the database counts them (a character outside the Basic
+// Multilingual Plane takes two UTF-16 units and is one character) and binds what the user
+// puts in, however it comes; a text written by code is shown whole, unless the box cuts
+// written text too. No cut splits a character.
+TEST_F(ControlsTest, TheLimitCountsCharactersAndBindsWhatTheUserPutsIn)
+{
+    const std::string y = "𠮷";            // U+20B9F
+    const std::string a = "\U0001D44E";    // U+1D44E
+    enum class Way { Write, Type, Paste, PasteKey, InputMethod, Drop };
+    struct Case {
+        const char* what;
+        int limit;
+        bool cutsWritten;
+        std::string before;  // written by code before the limit is set
+        int caret;           // UTF-16 units into `before`; -1: at its end
+        int selected;        // UTF-16 units selected from the caret on
+        Way way;
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"written whole", 255, false, "", -1, 0, Way::Write, times(200, y), times(200, y)},
+        {"written whole beyond the limit", 64, false, "", -1, 0, Way::Write, times(100, a), times(100, a)},
+        {"written, cut by a box that cuts", 255, true, "", -1, 0, Way::Write, times(300, y), times(255, y)},
+        {"written, cut after a whole character", 3, true, "", -1, 0, Way::Write, "x" + y + a + "z", "x" + y + a},
+        {"typed up to the limit", 3, false, "ab", -1, 0, Way::Type, y + y, "ab" + y},
+        {"typed into a full box", 2, false, y + a, -1, 0, Way::Type, "c", y + a},
+        {"typed into a longer text written by code", 3, false, "abcd", -1, 0, Way::Type, "e", "abcd"},
+        {"pasted", 4, false, "ab", -1, 0, Way::Paste, y + y + y, "ab" + y + y},
+        {"pasted in the middle", 4, false, "ab", 1, 0, Way::Paste, "XYZ", "aXYb"},
+        {"pasted over a selection", 3, false, "a" + y + "b", 1, 2, Way::Paste, "XYZ", "aXb"},
+        {"pasted with the keyboard", 3, false, "a", -1, 0, Way::PasteKey, y + y + y, "a" + y + y},
+        {"from an input method", 3, false, "a", -1, 0, Way::InputMethod, a + a + a, "a" + a + a},
+        {"dropped", 3, false, "a", -1, 0, Way::Drop, y + y + y, "a" + y + y},
+        {"typed into a box that cuts written text", 3, true, "ab", -1, 0, Way::Type, a + a, "ab" + a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.box.setMaxLength(0);
+        form.box.setCutsWrittenText(false);
+        form.box.setText(c.before);
+        form.box.setMaxLength(c.limit);
+        form.box.setCutsWrittenText(c.cutsWritten);
+        form.box.setSelStart(c.caret >= 0 ? c.caret : static_cast<int>(QString::fromStdString(c.before).size()));
+        form.box.setSelLength(c.selected);
+        std::vector<std::string> seen;
+        form.box.Change = [&] { seen.push_back(form.box.text()); };
+        QWidget* w = form.box.widget();
+        switch (c.way) {
+        case Way::Write: form.box.setText(c.input); break;
+        case Way::Type: t::typeText(form.box, c.input); break;
+        case Way::Paste: form.box.pasteText(c.input); break;
+        case Way::PasteKey:
+            setClipboardText(c.input);
+            t::pressKey(form.box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::InputMethod: {
+            QInputMethodEvent e;
+            e.setCommitString(QString::fromStdString(c.input));
+            QCoreApplication::sendEvent(w, &e);
+            break;
+        }
+        case Way::Drop: {
+            QMimeData data;
+            data.setText(QString::fromStdString(c.input));
+            // The drop goes to the widget that accepted the drag's entry.
+            const QPoint at(w->width() - 2, w->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &enter);
+            QDropEvent e(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+            break;
+        }
+        }
+        form.box.Change = nullptr;
+        EXPECT_EQ(form.box.text(), c.expected);
+        if (c.way != Way::Write && c.expected != c.before)
+            EXPECT_EQ(seen, std::vector<std::string>{c.expected}) << "Change sees the kept text only";
+    }
+    // A box that was never given a limit has none either.
+    form.other.setText(times(40000, "x"));
+    EXPECT_EQ(form.other.text(), times(40000, "x"));
 }
 
 TEST_F(ControlsTest, SetFocusFailsOnADisabledOrHiddenControl)
