@@ -22,8 +22,11 @@ ui::FormInstance<class frmDBCompress>& instance()
 // The dictionary name line takes two lines for a long name in this system's fonts: the rows
 // below it sit this much lower than in the drawn layout, and the window is as much taller.
 constexpr int kNameLineExtra = 180;
+// The rows are this much wider than drawn, so that the name line of a dictionary name of up
+// to twelve full-width characters stands on one line in this system's fonts.
+constexpr int kWider = 915;
 // The client area of the normal view, and the outer size of the processing view.
-constexpr int kClientWidth = 7065, kClientHeight = 2460 + kNameLineExtra;
+constexpr int kClientWidth = 7065 + kWider, kClientHeight = 2460 + kNameLineExtra;
 constexpr int kProcessingWidth = 4800, kProcessingHeight = 1500;
 
 }  // namespace
@@ -36,25 +39,26 @@ frmDBCompress::frmDBCompress() : ui::Form("frmDBCompress")
     setMaxButton(false);
     setClientSize(kClientWidth, kClientHeight);
 
-    // Label3 and Check1 are wider than drawn, so that their captions show whole.
+    // Label3 and Check1 are wider than drawn, so that their captions show whole; Label3 and
+    // Label2 stand a pixel higher than drawn, so that they end above the boxes below them.
     Label3.setCaption("最適化するデータベースファイル：");
-    Label3.move(120, 120, 3255, 255);
-    Combo1.move(120, 360, 6855, 300);
+    Label3.move(120, 105, 3255, 255);
+    Combo1.move(120, 360, 6855 + kWider, 300);
     Label1.setAlignment(ui::Label::Align::Right);
     Label1.setWordWrap(true);
-    Label1.move(120, 690, 6735, 375 + kNameLineExtra);
+    Label1.move(120, 690, 6855 + kWider, 375 + kNameLineExtra);
     Label2.setCaption("バックアップファイル：");
-    Label2.move(120, 1080 + kNameLineExtra, 1935, 255);
-    Text1.move(120, 1320 + kNameLineExtra, 6495, 270);
+    Label2.move(120, 1065 + kNameLineExtra, 1935, 255);
+    Text1.move(120, 1320 + kNameLineExtra, 6495 + kWider, 270);
     Command1.setCaption("...");
     Command1.setToolTipText("ダイアログ ボックスを表示します");
-    Command1.move(6720, 1320 + kNameLineExtra, 255, 255);
+    Command1.move(6720 + kWider, 1320 + kNameLineExtra, 255, 255);
     Check1.setCaption("バックアップファイルを作成しない");
     Check1.move(120, 1680 + kNameLineExtra, 3615, 255);
     Command2.setCaption("スタート");
-    Command2.move(4920, 1920 + kNameLineExtra, 975, 375);
+    Command2.move(4920 + kWider, 1920 + kNameLineExtra, 975, 375);
     Command3.setCaption("閉じる");
-    Command3.move(6000, 1920 + kNameLineExtra, 975, 375);
+    Command3.move(6000 + kWider, 1920 + kNameLineExtra, 975, 375);
     // A long file name wraps onto a second line, down to the second label.
     Label4.setAlignment(ui::Label::Align::Center);
     Label4.setWordWrap(true);

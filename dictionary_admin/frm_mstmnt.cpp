@@ -64,33 +64,34 @@ frmMstmnt::frmMstmnt() : ui::Form("frmMstmnt")
         c->setFont(font);
 
     // The labels stand level with their boxes, as tall as a one-line box, and reach from the
-    // window's left edge to 975 twips, right-aligned: the Japanese fonts here are taller and
+    // window's left edge to 1005 twips, right-aligned: the Japanese fonts here are taller and
     // wider than the 180 twips and the narrower widths the labels would otherwise get, which
-    // cut their text.
+    // cut their text, and a caption ends this far right so that it starts clear of the edge.
     Label1.setCaption("見出し語：");
     Label1.setAlignment(ui::Label::Align::Right);
-    Label1.move(0, 240, 975, 270);
+    Label1.move(0, 240, 1005, 270);
     Text1.setMaxLength(255);
     Text1.move(1080, 240, 9852, 270);
     Label2.setCaption("発音記号：");
     Label2.setAlignment(ui::Label::Align::Right);
-    Label2.move(0, 600, 975, 270);
+    Label2.move(0, 600, 1005, 270);
     Text2.setMaxLength(64);
     Text2.move(1080, 600, 7932, 270);
     Frame1.setCaption("");
     Frame1.move(9120, 510, 1812, 405);
     Option1.setCaption("単語");
-    Option1.move(120, 150, 732, 180);
+    // As tall as their captions in the frame's height (drawn 180 high at 150, which cuts them).
+    Option1.move(120, 135, 732, 240);
     Option2.setCaption("熟語");
-    Option2.move(960, 150, 732, 180);
+    Option2.move(960, 135, 732, 240);
     Label3.setCaption("訳語：");
     Label3.setAlignment(ui::Label::Align::Right);
-    Label3.move(0, 960, 975, 270);
+    Label3.move(0, 960, 1005, 270);
     Text3.setVerticalScrollBar(true);
     Text3.move(1080, 960, 9855, 1455);
     Label4.setCaption("用例：");
     Label4.setAlignment(ui::Label::Align::Right);
-    Label4.move(0, 2520, 975, 270);
+    Label4.move(0, 2520, 1005, 270);
     Text4.setVerticalScrollBar(true);
     Text4.move(1080, 2520, 9855, 1695);
 
@@ -101,10 +102,11 @@ frmMstmnt::frmMstmnt() : ui::Form("frmMstmnt")
         int left, width;
     };
     const ButtonDesign buttons[] = {
-        {&Command1, "|<(&F)", "最初のレコードに移動", 120, 735},
-        {&Command2, "<<(&P)", "前のレコードに移動", 840, 735},
-        {&Command3, ">>(&N)", "次のレコードに移動", 1560, 735},
-        {&Command4, ">|(&L)", "最後のレコードに移動", 2280, 735},
+        // 720 wide (drawn 735, a pixel over the next button).
+        {&Command1, "|<(&F)", "最初のレコードに移動", 120, 720},
+        {&Command2, "<<(&P)", "前のレコードに移動", 840, 720},
+        {&Command3, ">>(&N)", "次のレコードに移動", 1560, 720},
+        {&Command4, ">|(&L)", "最後のレコードに移動", 2280, 720},
         {&Command10, "検索(&S)", "", 3120, 1250},
         {&Command5, "新規追加(&A)", "", 4440, 1250},
         {&Command6, "保存(&V)", "", 5760, 1250},

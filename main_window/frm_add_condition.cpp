@@ -29,27 +29,31 @@ frmAddCondition::frmAddCondition() : ui::Form("frmAddCondition")
     setBorderStyle(ui::BorderStyle::Sizable);
     setMinButton(true);
     setMaxButton(true);
-    setClientSize(7425, 3825);
+    // 75 twips wider than drawn, so that "また／あるいは" and "を含むレコード" end inside the
+    // right edge in the Japanese fonts.
+    setClientSize(7500, 3825);
     CenterForm(*this);
 
     Frame1.move(120, 120, 7215, 1575);
     Frame1.setCaption("現在の見出し語の検索条件");
+    // The rows of the frame stand 285 twips apart (drawn 255 and 240 apart), as the captions
+    // are taller in the Japanese fonts; the search text's row moves down with them.
     Label9.move(120, 300, 1215, 180);
     Label9.setAlignment(ui::Label::Align::Right);
     Label9.setCaption("選択中の辞書：");
     Label10.move(1440, 300, 5655, 180);
-    Label5.move(120, 555, 1215, 180);
+    Label5.move(120, 585, 1215, 180);
     Label5.setAlignment(ui::Label::Align::Right);
     Label5.setCaption("検索対象：");
-    Label11.move(1440, 555, 3375, 180);
-    Label6.move(240, 795, 1095, 180);
+    Label11.move(1440, 585, 3375, 180);
+    Label6.move(240, 870, 1095, 180);
     Label6.setAlignment(ui::Label::Align::Right);
     Label6.setCaption("検索条件：");
-    Label12.move(1440, 795, 3735, 180);
-    Label8.move(120, 1110, 1215, 180);
+    Label12.move(1440, 870, 3735, 180);
+    Label8.move(120, 1185, 1215, 180);
     Label8.setAlignment(ui::Label::Align::Right);
     Label8.setCaption("検索文字列：");
-    Text3.move(1440, 1080, 5655, 270);
+    Text3.move(1440, 1155, 5655, 270);
     Text3.setMaxLength(kPartMaxLength);
 
     Label3.move(120, 1920, 5895, 180);

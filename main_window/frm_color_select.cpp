@@ -26,7 +26,9 @@ frmColorSelect::frmColorSelect() : ui::Form("frmColorSelect")
     setBorderStyle(ui::BorderStyle::FixedDialog);
     setClientSize(4320, 4110);
     CenterForm(*this);
-    Label1.move(150, 120, 1215, 195);
+    // As tall as its caption in the Japanese fonts, a pixel higher than drawn so that it ends
+    // above the first preview (150, 120, 1215, 195 cut the caption's lower part).
+    Label1.move(150, 105, 1260, 255);
     Label1.setCaption("現在の設定値：");
     Label1.setBackStyleOpaque(true);
     Label1.Click = [this] { Label1_Click(); };

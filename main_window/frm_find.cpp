@@ -82,7 +82,8 @@ void frmFind::buildControls()
     Line2.borderColor = ui::kButtonShadow;
 
     Combo1.move(120, 65, 2295, 300);
-    Label1.move(160, 525, 645, 195);
+    // As large as "単熟語：" at 9 points in the Japanese fonts (645 × 195 cut it).
+    Label1.move(160, 525, 660, 255);
     txtFind.move(900, 480, 3555, 270);
     txtFind.setMaxLength(255);  // the longest search text; a longer text written into it is cut
     txtFind.setCutsWrittenText(true);

@@ -77,7 +77,8 @@ public:
     void ToggleListBox();
     void ShowDictionaryView();
     void WebBrowser1_StatusTextChange(const std::string& text);
-    void DrawLabelFrame();
+    // The raised (white, grey) or sunken (grey, white) frame around the scope label.
+    void DrawLabelFrame(ui::Colour topLeft, ui::Colour bottomRight);
     void DrawStartButtonFrame(ui::Colour topLeft, ui::Colour bottomRight);
     void DrawBrowserFrame();
     void DrawSeparatorHighlights();

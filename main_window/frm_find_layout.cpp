@@ -87,7 +87,7 @@ void frmFind::Form_Resize()
 void frmFind::Form_Activate()
 {
     DrawSeparatorHighlights();
-    DrawLabelFrame();
+    DrawLabelFrame(kWhite, kGrey);
     if (SearchMode != 0)
         DrawStartButtonFrame(kWhite, kGrey);
     DrawBrowserFrame();
@@ -98,7 +98,7 @@ void frmFind::Form_MouseMove(int, int, float, float)
 {
     for (int n = 1; n <= 28; ++n)
         ClearButtonFrame(n);
-    DrawLabelFrame();
+    DrawLabelFrame(kWhite, kGrey);
     if (SearchMode != 0)
         DrawStartButtonFrame(kWhite, kGrey);
     DrawBrowserFrame();
@@ -215,13 +215,16 @@ void frmFind::DrawSeparatorHighlights()
     line(Line2.x1, Line2.y1 + 20, Line2.x2, Line2.y2 + 20, kWhite);
 }
 
-void frmFind::DrawLabelFrame()
+void frmFind::DrawLabelFrame(ui::Colour topLeft, ui::Colour bottomRight)
 {
+    // The frame stands 40 twips off the label's top and left edges and 15 off its right and
+    // bottom edges (the label is as large as its caption in the Japanese fonts).
     const int L = Label1.left(), T = Label1.top();
-    line(L - 40, T - 40, L + 680, T - 40, kWhite);
-    line(L - 40, T - 40, L - 40, T + 210, kWhite);
-    line(L - 30, T + 210, L + 660, T + 210, kGrey);
-    line(L + 660, T - 30, L + 660, T + 220, kGrey);
+    const int R = L + Label1.width() + 15, B = T + Label1.height() + 15;
+    line(L - 40, T - 40, R + 20, T - 40, topLeft);
+    line(L - 40, T - 40, L - 40, B, topLeft);
+    line(L - 30, B, R, B, bottomRight);
+    line(R, T - 30, R, B + 10, bottomRight);
 }
 
 void frmFind::DrawStartButtonFrame(ui::Colour topLeft, ui::Colour bottomRight)

@@ -149,16 +149,12 @@ void frmFind::mnuAddSearchCondition_Click()
 
 void frmFind::Label1_MouseDown(int, int, float, float)
 {
-    const int L = Label1.left(), T = Label1.top();
-    line(L - 40, T - 40, L + 680, T - 40, kGrey);
-    line(L - 40, T - 40, L - 40, T + 210, kGrey);
-    line(L - 30, T + 210, L + 660, T + 210, kWhite);
-    line(L + 660, T - 30, L + 660, T + 220, kWhite);
+    DrawLabelFrame(kGrey, kWhite);
 }
 
 void frmFind::Label1_MouseUp(int, int, float, float)
 {
-    DrawLabelFrame();
+    DrawLabelFrame(kWhite, kGrey);
 }
 
 void frmFind::Label1_Click()

@@ -67,10 +67,12 @@ frmListSettings::frmListSettings() : ui::Form("frmListSettings")
 {
     setCaption("検索結果のリスト件数設定");
     setBorderStyle(ui::BorderStyle::FixedDialog);
-    setClientSize(4710, 4815);
+    // 345 twips wider than drawn, so that the second frame holds its caption in the Japanese
+    // fonts; the frames and the centred buttons follow.
+    setClientSize(5055, 4815);
     CenterForm(*this);
 
-    Frame1.move(120, 120, 4455, 1095);
+    Frame1.move(120, 120, 4815, 1095);
     Frame1.setCaption("インクリメンタル検索");
     Label1.move(960, 360, 2175, 255);
     Label1.setCaption("見出し語のリスト数：");
@@ -84,7 +86,7 @@ frmListSettings::frmListSettings() : ui::Form("frmListSettings")
     Label7.move(4000, 750, 255, 255);
     Label7.setCaption("件");
 
-    Frame2.move(120, 1320, 4455, 1455);
+    Frame2.move(120, 1320, 4815, 1455);
     Frame2.setCaption("前方・中間・後方一致／訳語・用例／ワイルドカード検索");
     Label11.move(960, 360, 2175, 255);
     Label11.setCaption("見出し語のリスト数：");
@@ -104,7 +106,7 @@ frmListSettings::frmListSettings() : ui::Form("frmListSettings")
     Label8.move(4005, 1110, 255, 255);
     Label8.setCaption("件");
 
-    Frame3.move(120, 2880, 4455, 615);
+    Frame3.move(120, 2880, 4815, 615);
     Frame3.setCaption("マイ ワードブック");
     Label5.move(960, 270, 2175, 255);
     Label5.setCaption("最大登録・リスト数：");
@@ -113,18 +115,19 @@ frmListSettings::frmListSettings() : ui::Form("frmListSettings")
     Label10.move(4000, 255, 255, 255);
     Label10.setCaption("件");
 
-    Frame4.move(120, 3600, 4455, 615);
+    Frame4.move(120, 3600, 4815, 615);
     Frame4.setCaption("アプリケーション起動時の検索対象");
-    Option1.move(240, 270, 1215, 200);
+    // As tall as their captions (200 twips cut them).
+    Option1.move(240, 270, 1215, 255);
     Option1.setCaption("単語と熟語");
-    Option2.move(1680, 270, 1095, 200);
+    Option2.move(1680, 270, 1095, 255);
     Option2.setCaption("単語のみ");
-    Option3.move(3120, 270, 1095, 200);
+    Option3.move(3120, 270, 1095, 255);
     Option3.setCaption("熟語のみ");
 
-    Command1.move(1080, 4320, 1212, 375);
+    Command1.move(1260, 4320, 1212, 375);
     Command1.setCaption("保存");
-    Command2.move(2400, 4320, 1212, 375);
+    Command2.move(2580, 4320, 1212, 375);
     Command2.setCaption("閉じる");
 
     Text1.KeyPress = [](int& k) { FilterNumericKey(k); };

@@ -41,7 +41,9 @@ frmSearch::frmSearch() : ui::Form("frmSearch")
     setBorderStyle(ui::BorderStyle::FixedDialog);
     setMinButton(false);
     setMaxButton(false);
-    setClientSize(7095, 3210);
+    // 45 twips wider than drawn: "で終わる文字列" in the Japanese fonts ends 120 twips inside
+    // the right edge instead of at it.
+    setClientSize(7140, 3210);
     CenterForm(*this);
 
     Label1.move(120, 150, 855, 180);

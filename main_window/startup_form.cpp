@@ -25,7 +25,8 @@ StartupForm::StartupForm() : ui::Form("StartupForm")
     setBorderStyle(ui::BorderStyle::FixedDialog);
     setBackColor(0xFFFFFF);
     setClientSize(6720, 3375);
-    Image1.move(0, 0, 6735, 3375);
+    // The picture fills the client area (drawn 6735 wide, a pixel wider than the window).
+    Image1.move(0, 0, 6720, 3375);
     Image1.setPictureSvg(SplashPictureSvg());
     CenterForm(*this);
 }

@@ -11,27 +11,29 @@ PageFindForm::PageFindForm(PageView& view) : Form("frmPageFind"), view_(view)
     setBorderStyle(wm::ui::BorderStyle::FixedDialog);
     setMinButton(false);
     setMaxButton(false);
-    setClientSize(5520, 1380);
+    // Wide enough for its captions in the Japanese fonts: "上へ" and "下へ" beside their
+    // marks, the frame around both.
+    setClientSize(5760, 1380);
 
     lblFind.setCaption("検索する文字列:");
     lblFind.move(120, 195, 1320, 255);
-    txtFind.move(1440, 150, 2700, 330);
+    txtFind.move(1440, 150, 2895, 330);
 
     chkMatchCase.setCaption("大文字と小文字を区別する");
-    chkMatchCase.move(120, 900, 2640, 330);
+    chkMatchCase.move(120, 900, 2520, 330);
 
     fraDirection.setCaption("方向");
-    fraDirection.move(2880, 600, 1260, 660);
+    fraDirection.move(2760, 600, 1575, 660);
     optUp.setCaption("上へ");
-    optUp.move(90, 270, 540, 300);
+    optUp.move(120, 270, 660, 300);
     optDown.setCaption("下へ");
-    optDown.move(660, 270, 540, 300);
+    optDown.move(840, 270, 660, 300);
 
     cmdFindNext.setCaption("次を検索");
-    cmdFindNext.move(4260, 150, 1140, 360);
+    cmdFindNext.move(4500, 150, 1140, 360);
     cmdFindNext.setDefault(true);
     cmdCancel.setCaption("キャンセル");
-    cmdCancel.move(4260, 600, 1140, 360);
+    cmdCancel.move(4500, 600, 1140, 360);
     cmdCancel.setCancel(true);
 
     txtFind.Change = [this] { txtFind_Change(); };

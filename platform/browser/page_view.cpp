@@ -420,8 +420,13 @@ void PageView::showFindDialog()
 {
     if (findForm_ && findForm_->isUnloaded())
         wm::ui::retire(findForm_.release());
-    if (!findForm_)
+    if (!findForm_) {
         findForm_ = std::make_unique<PageFindForm>(*this);
+        // A new find window opens centred on the window that shows the page, as dialogs do.
+        if (const wm::ui::Form* owner = form())
+            findForm_->move(owner->left() + (owner->width() - findForm_->width()) / 2,
+                            owner->top() + (owner->height() - findForm_->height()) / 2);
+    }
     findForm_->show();
     findForm_->txtFind.selectAll();
     findForm_->txtFind.setFocus();

@@ -856,7 +856,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QFrame::resizeEvent(e);
-        label->setGeometry(rect().adjusted(4, 1, -4, -1));
+        // The text takes the bar's whole height: a Japanese line is as tall as the bar.
+        label->setGeometry(rect().adjusted(4, 0, -4, 0));
     }
 };
 }  // namespace

@@ -342,15 +342,51 @@ void MenuItem::buildInto(QMenu* into)
 // ------------------------------------------------------------------ form
 
 namespace {
-int frameExtraW(const QWidget* w)
+// The frame of a window, as the window system reports it once the window is shown (0 where
+// the system draws none, as an X server without a window manager, or has not framed it yet).
+int reportedFrameW(const QWidget* w)
 {
     return w->isVisible() ? std::max(0, w->frameGeometry().width() - w->width()) : 0;
 }
-int frameExtraH(const QWidget* w)
+int reportedFrameH(const QWidget* w)
 {
     return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
 }
+
+// A standard caption and border, in pixels: the caption bar with its line, and the border on
+// each side (a fixed dialog frame is thinner than a sizing one).
+constexpr int kStandardCaptionPixels = 19;
+constexpr int kFixedBorderPixels = 3;
+constexpr int kSizingBorderPixels = 4;
 }  // namespace
+
+// The outer size of a window is its client area with its frame. Where the window system
+// reports no caption above the client area (an X server without a window manager, a manager
+// that has not framed the window yet, a platform that draws a bare border), the window is
+// given a standard caption and border, so that an outer size leaves the client area the
+// window's layout was made for, with or without a window manager.
+bool Form::frameReported() const
+{
+    return reportedFrameH(window_) >= kStandardCaptionPixels;
+}
+
+int Form::frameWidthPixels() const
+{
+    if (borderStyle_ == BorderStyle::None)
+        return 0;
+    if (frameReported())
+        return reportedFrameW(window_);
+    return 2 * (borderStyle_ == BorderStyle::Sizable ? kSizingBorderPixels : kFixedBorderPixels);
+}
+
+int Form::frameHeightPixels() const
+{
+    if (borderStyle_ == BorderStyle::None)
+        return 0;
+    if (frameReported())
+        return reportedFrameH(window_);
+    return kStandardCaptionPixels + frameWidthPixels();
+}
 
 Form::Form(std::string name) : name_(std::move(name))
 {
@@ -459,8 +495,8 @@ void Form::show()
         window_->show();
         // An outer size set before the window had its frame: take the frame off the client now.
         if (pendingOuterW_ > 0 || pendingOuterH_ > 0) {
-            const int w = pendingOuterW_ > 0 ? std::max(1, pendingOuterW_ - frameExtraW(window_)) : window_->width();
-            const int h = pendingOuterH_ > 0 ? std::max(1, pendingOuterH_ - frameExtraH(window_)) : window_->height();
+            const int w = pendingOuterW_ > 0 ? std::max(1, pendingOuterW_ - frameWidthPixels()) : window_->width();
+            const int h = pendingOuterH_ > 0 ? std::max(1, pendingOuterH_ - frameHeightPixels()) : window_->height();
             pendingOuterW_ = pendingOuterH_ = 0;
             window_->resize(w, h);
         }
@@ -595,8 +631,8 @@ void Form::setCaption(const std::string& c)
 
 int Form::left() const { return toTwips(window_->frameGeometry().x()); }
 int Form::top() const { return toTwips(window_->frameGeometry().y()); }
-int Form::width() const { return toTwips(window_->width() + frameExtraW(window_)); }
-int Form::height() const { return toTwips(window_->height() + frameExtraH(window_)); }
+int Form::width() const { return toTwips(window_->width() + frameWidthPixels()); }
+int Form::height() const { return toTwips(window_->height() + frameHeightPixels()); }
 
 void Form::setLeft(double twips)
 {
@@ -617,7 +653,7 @@ void Form::setWidth(double twips)
 {
     if (!window_->isVisible())
         pendingOuterW_ = toPixels(twips);
-    const int w = std::max(1, toPixels(twips) - frameExtraW(window_));
+    const int w = std::max(1, toPixels(twips) - frameWidthPixels());
     window_->resize(w, window_->height());
     layoutClient();
     if (window_->isVisible())
@@ -628,7 +664,7 @@ void Form::setHeight(double twips)
 {
     if (!window_->isVisible())
         pendingOuterH_ = toPixels(twips);
-    const int h = std::max(1, toPixels(twips) - frameExtraH(window_));
+    const int h = std::max(1, toPixels(twips) - frameHeightPixels());
     window_->resize(window_->width(), h);
     layoutClient();
     if (window_->isVisible())

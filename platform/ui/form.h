@@ -205,6 +205,11 @@ private:
     void registerControl(Control* c) { controls_.push_back(c); }
     void unregisterControl(Control* c);
     int menuBarPixels() const;
+    // The frame around the client area: as reported, or a standard one where the window
+    // system reports no caption.
+    bool frameReported() const;
+    int frameWidthPixels() const;
+    int frameHeightPixels() const;
 
     std::string name_;
     std::string caption_;

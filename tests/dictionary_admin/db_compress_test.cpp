@@ -67,7 +67,8 @@ TEST_F(DBCompressTest, OpensWithEveryRegisteredPathAndNoRowChosen)
     openCompress([&](class frmDBCompress& d) {
         EXPECT_FALSE(main->enabled());
         EXPECT_EQ(d.caption(), "データベースの最適化");
-        EXPECT_EQ(d.scaleWidth(), 7065);
+        // 915 twips wider than drawn, for the name line of a name of up to 12 characters.
+        EXPECT_EQ(d.scaleWidth(), 7980);
         // The rows below the name line sit 180 twips lower, to give a long name two lines.
         EXPECT_EQ(d.scaleHeight(), 2640);
         EXPECT_EQ(comboItems(d.Combo1), (V{file("eiwa.mdb"), file("waei.mdb")}));
@@ -83,17 +84,17 @@ TEST_F(DBCompressTest, OpensWithEveryRegisteredPathAndNoRowChosen)
         EXPECT_EQ(d.Command3.caption(), "閉じる");
         using P = std::vector<int>;
         auto place = [](const ui::Control& c) { return P{c.left(), c.top(), c.width(), c.height()}; };
-        EXPECT_EQ(place(d.Label3), (P{120, 120, 3255, 255}));
+        EXPECT_EQ(place(d.Label3), (P{120, 105, 3255, 255}));
         EXPECT_EQ(place(d.Combo1).at(0), 120);
         EXPECT_EQ(place(d.Combo1).at(1), 360);
-        EXPECT_EQ(place(d.Combo1).at(2), 6855);
-        EXPECT_EQ(place(d.Label1), (P{120, 690, 6735, 555}));
-        EXPECT_EQ(place(d.Label2), (P{120, 1260, 1935, 255}));
-        EXPECT_EQ(place(d.Text1), (P{120, 1500, 6495, 270}));
-        EXPECT_EQ(place(d.Command1), (P{6720, 1500, 255, 255}));
+        EXPECT_EQ(place(d.Combo1).at(2), 7770);
+        EXPECT_EQ(place(d.Label1), (P{120, 690, 7770, 555}));
+        EXPECT_EQ(place(d.Label2), (P{120, 1245, 1935, 255}));
+        EXPECT_EQ(place(d.Text1), (P{120, 1500, 7410, 270}));
+        EXPECT_EQ(place(d.Command1), (P{7635, 1500, 255, 255}));
         EXPECT_EQ(place(d.Check1), (P{120, 1860, 3615, 255}));
-        EXPECT_EQ(place(d.Command2), (P{4920, 2100, 975, 375}));
-        EXPECT_EQ(place(d.Command3), (P{6000, 2100, 975, 375}));
+        EXPECT_EQ(place(d.Command2), (P{5835, 2100, 975, 375}));
+        EXPECT_EQ(place(d.Command3), (P{6915, 2100, 975, 375}));
         EXPECT_EQ(place(d.Label4), (P{0, 120, 4500, 480}));
         EXPECT_EQ(place(d.Label5), (P{0, 600, 4500, 375}));
         EXPECT_TRUE(normalView(d));

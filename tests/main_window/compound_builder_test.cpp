@@ -53,7 +53,7 @@ TEST_F(CompoundBuilderTest, ShowsTheDictionaryScopeAndMode)
         SearchScope = c.scope;
         withBuilder([&](class frmAddCondition& b) {
             EXPECT_EQ(b.caption(), "複合検索ビルダ");
-            EXPECT_EQ(b.scaleWidth(), 7425);
+            EXPECT_EQ(b.scaleWidth(), 7500);  // wider than drawn, for the right-hand captions
             EXPECT_EQ(b.scaleHeight(), 3825);
             EXPECT_EQ(b.Frame1.caption(), "現在の見出し語の検索条件");
             EXPECT_EQ(b.Label10.caption(), "英和テスト");

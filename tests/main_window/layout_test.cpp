@@ -41,10 +41,15 @@ std::vector<L> highlights(int W)
     return {{0, 20, W, 20, kWhite}, {0, 425, W, 425, kWhite}};
 }
 
-std::vector<L> labelFrame(int l, int t)
+// The frame around the scope label: 40 twips off its top and left edges, 15 off its right
+// and bottom edges (at the drawn size of 645 × 195 the right edge is at l + 660, the bottom
+// at t + 210).
+std::vector<L> labelFrame(const ui::Control& label)
 {
-    return {{l - 40, t - 40, l + 680, t - 40, kWhite}, {l - 40, t - 40, l - 40, t + 210, kWhite},
-            {l - 30, t + 210, l + 660, t + 210, kGrey}, {l + 660, t - 30, l + 660, t + 220, kGrey}};
+    const int l = label.left(), t = label.top();
+    const int r = l + label.width() + 15, b = t + label.height() + 15;
+    return {{l - 40, t - 40, r + 20, t - 40, kWhite}, {l - 40, t - 40, l - 40, b, kWhite},
+            {l - 30, b, r, b, kGrey}, {r, t - 30, r, b + 10, kGrey}};
 }
 
 std::vector<L> browserFrame(const ui::Control& b)
@@ -270,7 +275,7 @@ TEST_F(LayoutTest, ActivationDrawsAndFocusesTheSearchBoxWhenItCan)
 {
     f->clearDrawnLines();
     f->Form_Activate();
-    EXPECT_EQ(drawn(), concat(highlights(f->scaleWidth()), labelFrame(f->Label1.left(), f->Label1.top()),
+    EXPECT_EQ(drawn(), concat(highlights(f->scaleWidth()), labelFrame(f->Label1),
                               browserFrame(f->WebBrowser1)));
     // No dictionary: the box is disabled and the focus stays where it was, without a message.
     EXPECT_FALSE(f->txtFind.hasFocus());
@@ -285,7 +290,7 @@ TEST_F(LayoutTest, MouseMoveOverTheSurfaceErasesEveryFrame)
     // 27 erased frames of four lines and 28 pairs of highlights, then the label and browser frames.
     ASSERT_EQ(lines.size(), 27u * 4 + 28 * 2 + 4 + 6);
     EXPECT_EQ(std::vector<L>(lines.end() - 10, lines.end()),
-              concat(labelFrame(f->Label1.left(), f->Label1.top()), browserFrame(f->WebBrowser1)));
+              concat(labelFrame(f->Label1), browserFrame(f->WebBrowser1)));
 }
 
 TEST_F(LayoutTest, DictionaryView)

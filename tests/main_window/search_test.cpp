@@ -162,15 +162,19 @@ TEST_F(SearchTest, ScopeChangesInAListModeRunNothing)
 TEST_F(SearchTest, LabelFramesOnPressAndRelease)
 {
     startWindow();
+    // The label is 660 × 255 (its caption's size), so the frame's right edge is at L + 675
+    // and its bottom at T + 270.
     const int L = f->Label1.left(), T = f->Label1.top();
+    ASSERT_EQ(f->Label1.width(), 660);
+    ASSERT_EQ(f->Label1.height(), 255);
     f->clearDrawnLines();
     f->Label1_MouseDown(2, 0, 0, 0);
     f->Label1_MouseUp(2, 0, 0, 0);
     const std::vector<ui::DrawnLine> expected = {
-        {L - 40, T - 40, L + 680, T - 40, 0x808080}, {L - 40, T - 40, L - 40, T + 210, 0x808080},
-        {L - 30, T + 210, L + 660, T + 210, 0xFFFFFF}, {L + 660, T - 30, L + 660, T + 220, 0xFFFFFF},
-        {L - 40, T - 40, L + 680, T - 40, 0xFFFFFF}, {L - 40, T - 40, L - 40, T + 210, 0xFFFFFF},
-        {L - 30, T + 210, L + 660, T + 210, 0x808080}, {L + 660, T - 30, L + 660, T + 220, 0x808080}};
+        {L - 40, T - 40, L + 695, T - 40, 0x808080}, {L - 40, T - 40, L - 40, T + 270, 0x808080},
+        {L - 30, T + 270, L + 675, T + 270, 0xFFFFFF}, {L + 675, T - 30, L + 675, T + 280, 0xFFFFFF},
+        {L - 40, T - 40, L + 695, T - 40, 0xFFFFFF}, {L - 40, T - 40, L - 40, T + 270, 0xFFFFFF},
+        {L - 30, T + 270, L + 675, T + 270, 0x808080}, {L + 675, T - 30, L + 675, T + 280, 0x808080}};
     EXPECT_EQ(f->drawnLines(), expected);
 }
 

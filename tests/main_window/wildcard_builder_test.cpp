@@ -59,7 +59,7 @@ TEST_F(WildcardBuilderTest, OpensInWildcardModeWithTheMainWindowDisabled)
         EXPECT_FALSE(f->enabled());
 
         EXPECT_EQ(b.caption(), "ワイルドカードビルダ");
-        EXPECT_EQ(b.scaleWidth(), 7095);
+        EXPECT_EQ(b.scaleWidth(), 7140);  // wider than drawn, for "で終わる文字列"
         EXPECT_EQ(b.scaleHeight(), 3210);
         EXPECT_EQ(b.Text4.text(), "見出し語の文字数が");  // until the first rebuild
         EXPECT_EQ(secondRow(b), "hidden");

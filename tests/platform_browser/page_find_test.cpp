@@ -119,6 +119,26 @@ TEST_F(PageTest, TheFindWindowFindsAndSaysWhenThereIsNoMore)
     host.expectAllAnswersUsed();
 }
 
+TEST_F(PageTest, TheFindWindowOpensCentredOnTheWindowOfThePage)
+{
+    form.move(3000, 1500);
+    form.setWidth(9000);
+    form.setHeight(6000);
+    form.show();
+    t::processEvents();
+    form.view.showFindDialog();
+    PageFindForm* find = form.view.findDialog();
+    ASSERT_NE(find, nullptr);
+    // The centres meet, to a pixel of rounding.
+    EXPECT_NEAR(find->left() + find->width() / 2, form.left() + form.width() / 2, 15);
+    EXPECT_NEAR(find->top() + find->height() / 2, form.top() + form.height() / 2, 15);
+    // Open again, it stays where it is.
+    find->move(0, 0);
+    form.view.showFindDialog();
+    EXPECT_EQ(find->left(), 0);
+    EXPECT_EQ(find->top(), 0);
+}
+
 TEST_F(PageTest, CancelClosesTheFindWindowAndItOpensAfresh)
 {
     form.show();

@@ -1,0 +1,23 @@
+// Checks a window as it is laid out in the fonts of this machine: every caption whole in its
+// control, and no control covering another.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace wm::ui::testing {
+
+// The faults of a shown window, one line each, naming the window, the control and the sizes:
+// - a label's, button's, option's, check box's or frame's text that is wider or taller than
+//   the part of its control that shows text (a word-wrapping label is measured wrapped): the
+//   text is drawn as the control draws it, in the control's font with the fallback fonts its
+//   characters take, and every drawn pixel must lie inside;
+// - two visible controls on the same surface that overlap (a frame and its own controls are
+//   not siblings);
+// - a visible control that the edge of its window (or frame) cuts: a control lies wholly
+//   inside what holds it, or wholly outside.
+std::vector<std::string> layoutFaults(const QWidget* window);
+
+}  // namespace wm::ui::testing
