@@ -57,7 +57,8 @@ frmSearch::frmSearch() : ui::Form("frmSearch")
     Text3.move(1080, 840, 4575, 300);
     Label4.move(5760, 870, 1335, 180);
     Label4.setCaption("で終わる文字列");
-    Text4.move(120, 1350, 5535, 615);
+    // 600 high (drawn 615, a pixel over the second caption box below it).
+    Text4.move(120, 1350, 5535, 600);
     makeCaptionBox(Text4);
     Text4.setText(kWildcardCountInitialCaption);
     Combo1.move(5760, 1320, 735, 300);

@@ -29,6 +29,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input_router.h"
+#include "platform/ui/line_breaks.h"
 #include "platform/ui/text_limit.h"
 #include "platform/ui/widget_helpers.h"
 
@@ -384,8 +385,16 @@ namespace {
 class ClickLabel : public QLabel {
 public:
     ClickLabel(Control* owner, QWidget* parent) : QLabel(parent), owner_(owner) {}
+    // Runs when the label's size changes (a wrapping label breaks its lines again).
+    std::function<void()> resized;
 
 protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        if (resized)
+            resized();
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QLabel::mouseReleaseEvent(e);
@@ -406,14 +415,32 @@ Label::Label(Form* form, std::string name, Control* container)
 {
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    static_cast<ClickLabel*>(label_)->resized = [this] {
+        if (wordWrap_)
+            showCaption();
+    };
     applyFont();
 }
 
 void Label::setCaption(const std::string& c)
 {
     caption_ = c;
-    label_->setText(toQ(c));
+    showCaption();
     fitCaption();
+}
+
+void Label::showCaption()
+{
+    // A wrapping label shows its caption in lines broken as Japanese text is broken (between
+    // phrases, never leaving one character alone), at the width it has; Qt's own wrapping
+    // breaks between any two Japanese characters.
+    const QString caption = toQ(caption_);
+    if (!wordWrap_) {
+        label_->setText(caption);
+        return;
+    }
+    const int width = label_->contentsRect().width();
+    label_->setText(breakLines(caption, label_->fontMetrics(), std::max(1, width)).join(QChar('\n')));
 }
 
 void Label::setAutoSize(bool on)
@@ -441,7 +468,8 @@ void Label::setAlignment(Align a)
 
 void Label::setWordWrap(bool on)
 {
-    label_->setWordWrap(on);
+    wordWrap_ = on;
+    showCaption();
 }
 
 void Label::setBackStyleOpaque(bool on)
@@ -473,6 +501,7 @@ void Label::setForeColor(Colour c)
 void Label::setFont(const Font& f)
 {
     Control::setFont(f);
+    showCaption();
     fitCaption();
 }
 

@@ -89,6 +89,7 @@ public:
     void setCaption(const std::string& c);
     enum class Align { Left, Right, Center };
     void setAlignment(Align a);
+    // A wrapping label breaks its caption into lines at its width, between phrases.
     void setWordWrap(bool on);
     void setBackStyleOpaque(bool on);
     void setBorder(bool on);
@@ -102,8 +103,10 @@ public:
 
 private:
     void fitCaption();
+    void showCaption();
     QLabel* label_;
     std::string caption_;
+    bool wordWrap_ = false;
     bool opaque_ = false;
     bool autoSize_ = false;
     Align align_ = Align::Left;
@@ -150,11 +153,14 @@ private:
     friend class ListBoxFrame;
     void userRowChanged(int row);
     void settleGeometry() const;
+    // The width of a row: the widest text's, up to the horizontal extent.
+    int rowWidthPixels() const;
     QListWidget* list_;
     bool sizingBorder_ = false;
     bool sorted_ = false;
     std::function<bool(const std::string&, const std::string&)> less_;
     int extent_ = 0;
+    mutable int widest_ = -1;  // the widest row's width, -1 until measured again
     int itemHeight_ = 0;
     int lastIndex_ = -1;
     bool settingIndex_ = false;

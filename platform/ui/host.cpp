@@ -18,6 +18,7 @@
 
 #include "platform/ui/font_chooser.h"
 #include "platform/ui/form.h"
+#include "platform/ui/message_box.h"
 
 namespace wm::ui {
 
@@ -50,40 +51,9 @@ class QtHost : public Host {
 public:
     int messageBox(const MessageBoxRequest& r) override
     {
-        QMessageBox box(activeWindowOrNull());
-        box.setWindowTitle(q(r.title));
-        box.setText(q(r.text));
-        switch (r.icon()) {
-        case mb::Critical: box.setIcon(QMessageBox::Critical); break;
-        case mb::Question: box.setIcon(QMessageBox::Question); break;
-        case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case mb::Information: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        std::vector<std::pair<int, QString>> buttons;
-        switch (r.buttons()) {
-        case mb::OKCancel: buttons = {{mb::OK, "OK"}, {mb::Cancel, "キャンセル"}}; break;
-        case mb::AbortRetryIgnore: buttons = {{mb::Abort, "中止(&A)"}, {mb::Retry, "再試行(&R)"}, {mb::Ignore, "無視(&I)"}}; break;
-        case mb::YesNoCancel: buttons = {{mb::Yes, "はい(&Y)"}, {mb::No, "いいえ(&N)"}, {mb::Cancel, "キャンセル"}}; break;
-        case mb::YesNo: buttons = {{mb::Yes, "はい(&Y)"}, {mb::No, "いいえ(&N)"}}; break;
-        case mb::RetryCancel: buttons = {{mb::Retry, "再試行(&R)"}, {mb::Cancel, "キャンセル"}}; break;
-        default: buttons = {{mb::OK, "OK"}}; break;
-        }
-        std::map<QAbstractButton*, int> codes;
-        const int defaultIndex = (r.style & mb::DefaultButton3) ? 2 : (r.style & mb::DefaultButton2) ? 1 : 0;
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            QPushButton* b = box.addButton(buttons[i].second, QMessageBox::AcceptRole);
-            codes[b] = buttons[i].first;
-            if (static_cast<int>(i) == defaultIndex)
-                box.setDefaultButton(b);
-            if (buttons[i].first == mb::Cancel || (buttons.size() == 1))
-                box.setEscapeButton(b);
-        }
+        MessageBoxDialog box(r, activeWindowOrNull());
         box.exec();
-        const auto it = codes.find(box.clickedButton());
-        if (it != codes.end())
-            return it->second;
-        return r.buttons() == mb::YesNo ? mb::No : mb::Cancel;
+        return box.answer();
     }
 
     void beep(int) override { QApplication::beep(); }

@@ -5,7 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 #include "platform/ui/cached_scroll_bar.h"
 #include "platform/ui/controls.h"
@@ -112,26 +115,41 @@ private:
 };
 
 namespace {
-// Rows of one height, as wide as the list's horizontal extent.
+// Rows of one height, as wide as the widest row's text up to the list's horizontal extent:
+// the list scrolls sideways only when a row is wider than the list, and then no farther
+// than the extent.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(const int* height, const int* extent, QObject* parent)
-        : QStyledItemDelegate(parent), height_(height), extent_(extent) {}
+    RowDelegate(const int* height, std::function<int()> width, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height), width_(std::move(width)) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         if (*height_ > 0)
             s.setHeight(*height_);
-        if (*extent_ > s.width())
-            s.setWidth(*extent_);
+        s.setWidth(width_());
         return s;
     }
 
 private:
     const int* height_;
-    const int* extent_;
+    std::function<int()> width_;
 };
 }  // namespace
+
+int ListBox::rowWidthPixels() const
+{
+    if (widest_ < 0) {
+        const QFontMetrics fm(list_->font());
+        int widest = 0;
+        for (int i = 0; i < list_->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(list_->item(i)->text()));
+        // The text's margins in a row, as the row draws them.
+        const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+        widest_ = widest + 2 * margin;
+    }
+    return std::min(widest_, extent_);
+}
 
 ListBox::ListBox(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new ListBoxFrame(this, parentFor(form, container))),
@@ -143,7 +161,7 @@ ListBox::ListBox(Form* form, std::string name, Control* container)
     list_->setUniformItemSizes(true);
     list_->setMouseTracking(true);
     list_->viewport()->setMouseTracking(true);
-    list_->setItemDelegate(new RowDelegate(&itemHeight_, &extent_, list_));
+    list_->setItemDelegate(new RowDelegate(&itemHeight_, [this] { return rowWidthPixels(); }, list_));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     InputRouter::tag(list_, this);
     InputRouter::tag(list_->viewport(), this);
@@ -183,6 +201,7 @@ void ListBox::userRowChanged(int row)
 
 void ListBox::addItem(const std::string& text, int index)
 {
+    widest_ = -1;
     settingIndex_ = true;
     auto* item = new QListWidgetItem(toQ(text));
     if (sorted_ && index < 0) {
@@ -202,6 +221,7 @@ void ListBox::removeItem(int index)
 {
     if (index < 0 || index >= list_->count())
         return;
+    widest_ = -1;
     settingIndex_ = true;
     delete list_->takeItem(index);
     lastIndex_ = list_->currentRow();
@@ -210,6 +230,7 @@ void ListBox::removeItem(int index)
 
 void ListBox::clear()
 {
+    widest_ = -1;
     settingIndex_ = true;
     list_->clear();
     lastIndex_ = -1;
@@ -229,8 +250,11 @@ std::string ListBox::list(int index) const
 
 void ListBox::setList(int index, const std::string& text)
 {
-    if (QListWidgetItem* it = list_->item(index))
+    if (QListWidgetItem* it = list_->item(index)) {
         it->setText(toQ(text));
+        widest_ = -1;
+        list_->doItemsLayout();
+    }
 }
 
 int ListBox::listIndex() const
@@ -350,6 +374,7 @@ void ListBox::setFont(const Font& f)
 {
     Control::setFont(f);
     list_->setFont(widget()->font());
+    widest_ = -1;
 }
 
 void ListBox::setForeColor(Colour c)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -19,9 +22,14 @@
 #include "dictionary_admin/frm_dic_list.h"
 #include "dictionary_admin/frm_mstmnt.h"
 #include "dictionary_admin/frm_processing.h"
+#include "engine/messages.h"
+#include "engine/paths/compact_checks.h"
+#include "engine/settings/lexicon_list.h"
+#include "main_window/frm_about.h"
 #include "main_window/frm_favorite.h"
 #include "main_window/frm_find.h"
 #include "main_window/frm_history.h"
+#include "main_window/frm_search.h"
 #include "main_window/startup_form.h"
 #include "main_window/window_commands.h"
 #include "platform/browser/page_find_form.h"
@@ -102,8 +110,14 @@ std::vector<WindowRow> windowRows()
     return {
         {"StartupForm", [](T&, F&, const Check& c) { WindowLayoutTest::other(*StartupForm().window(), c); }},
         {"frmFind", [](T& t, F& f, const Check& c) { t.modeless(f, c); }},
-        {"frmFind in a list mode", [](T& t, F& f, const Check& c) {
+        {"frmFind after a list-mode search", [](T& t, F& f, const Check& c) {
              f.mnuPreSrch->choose();
+             f.txtFind.setText("a");
+             f.Picture0_MouseDown(1, 0, 0, 0);
+             t.modeless(f, c);
+         }},
+        {"frmFind with the headword list hidden", [](T& t, F& f, const Check& c) {
+             f.mnuHideListBox->choose();
              t.modeless(f, c);
          }},
         {"frmPageFind", [](T& t, F& f, const Check& c) {
@@ -115,6 +129,14 @@ std::vector<WindowRow> windowRows()
         {"frmListSettings", [](T& t, F& f, const Check& c) { t.modal("frmListSettings", [&] { f.mnuListSettings->choose(); }, c); }},
         {"frmColorSelect", [](T& t, F& f, const Check& c) { t.modal("frmColorSelect", [&] { f.mnuColorSel->choose(); }, c); }},
         {"frmSearch", [](T& t, F& f, const Check& c) { t.modal("frmSearch", [&] { f.mnuWildCardBuilder->choose(); }, c); }},
+        {"frmSearch with both count rows", [](T& t, F& f, const Check& c) {
+             t.modal("frmSearch", [&] { f.mnuWildCardBuilder->choose(); }, c, [](ui::Form& d) {
+                 auto& b = static_cast<class frmSearch&>(d);
+                 b.Text1.setText("re");
+                 b.Text2.setText("ab");
+                 b.Text3.setText("ing");
+             });
+         }},
         {"frmAddCondition",
          [](T& t, F& f, const Check& c) {
              f.mnuPreSrch->choose();
@@ -125,6 +147,10 @@ std::vector<WindowRow> windowRows()
          [](T& t, F& f, const Check& c) { t.modal("frmSpeakingSetting", [&] { f.mnuSpeakingSetting->choose(); }, c); }},
         {"frmSpeaking", [](T& t, F& f, const Check& c) { t.modal("frmSpeaking", [&] { f.ShowReadAloudWindow(); }, c); }},
         {"frmAbout", [](T& t, F& f, const Check& c) { t.modal("frmAbout", [&] { f.mnuAbout->choose(); }, c); }},
+        {"frmAbout with the system information", [](T& t, F& f, const Check& c) {
+             t.modal("frmAbout", [&] { f.mnuAbout->choose(); }, c,
+                     [](ui::Form& d) { static_cast<class frmAbout&>(d).Command2.press(); });
+         }},
         {"frmFavorite", [](T& t, F&, const Check& c) { t.modal("frmFavorite", [&] { frmFavorite().showModal(); }, c); }},
         {"frmDicList", [](T& t, F& f, const Check& c) { t.modal("frmDicList", [&] { f.mnuDicAdd->choose(); }, c); }},
         {"frmDicList in the entry layout", [](T& t, F& f, const Check& c) {
@@ -133,6 +159,11 @@ std::vector<WindowRow> windowRows()
          }},
         {"frmCreateDB", [](T& t, F& f, const Check& c) { t.modal("frmCreateDB", [&] { f.mnuFileCreate->choose(); }, c); }},
         {"frmDBCompress with a dictionary chosen", [](T& t, F& f, const Check& c) {
+             t.modal("frmDBCompress", [&] { f.mnuCompress->choose(); }, c,
+                     [](ui::Form& d) { static_cast<class frmDBCompress&>(d).Combo1.setListIndex(0); });
+         }},
+        {"frmDBCompress with a long dictionary name", [](T& t, F& f, const Check& c) {
+             LexiconList[0].Name = "ジーニアス英和大辞典と和英辞典の第二版の見出し語";
              t.modal("frmDBCompress", [&] { f.mnuCompress->choose(); }, c,
                      [](ui::Form& d) { static_cast<class frmDBCompress&>(d).Combo1.setListIndex(0); });
          }},
@@ -188,4 +219,50 @@ TEST_F(WindowLayoutTest, EveryCaptionWholeAndNoControlCoveringAnother)
         for (const std::string& fault : faults)
             ADD_FAILURE() << row.name << ": " << fault;
     }
+}
+
+// The program's long messages in its own message box: every line break the box makes falls
+// between words and leaves no character alone, every line shows whole, and the box fits on
+// the screen.
+TEST_F(WindowLayoutTest, MessageBoxesBreakTheirLinesBetweenWords)
+{
+    CurrentDicName = "サンプル英和辞書";
+    CurrentDicPath = app.file("dictionaries/sample.mdb");
+    const std::string db = app.file("dict.mdb");
+    const std::vector<Notice> notices = {
+        *paths::FreeSpaceNotice(db, app.file("BKUP_dict.mdb"), true, [](const std::string&) { return 10; }),
+        paths::CompactionDoneNotice(1234567890, 987654321),
+        DictionaryDatabaseMissingNotice(),
+        DictionaryNotSetNotice(),
+    };
+    ui::setHost(nullptr);  // the program's own boxes, not the scripted ones
+    for (const Notice& n : notices) {
+        SCOPED_TRACE(n.text);
+        std::vector<std::string> faults;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            shown = true;
+            // The label that shows the text: the one with the most of it.
+            const QLabel* text = nullptr;
+            for (const QLabel* l : box->findChildren<QLabel*>())
+                if (!text || l->text().size() > text->text().size())
+                    text = l;
+            faults = ui_t::layoutFaults(box);
+            for (const std::string& f : ui_t::lineBreakFaults(QString::fromStdString(n.text), ui_t::shownLines(text)))
+                faults.push_back(f);
+            const QRect screen = box->screen()->availableGeometry();
+            if (box->frameGeometry().width() > screen.width())
+                faults.push_back("the box is " + std::to_string(box->frameGeometry().width()) + " px wide, the screen " +
+                                 std::to_string(screen.width()));
+            box->close();
+        });
+        ui::MsgBox(n.text, n.style, n.title);
+        EXPECT_TRUE(shown);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+    }
+    ui::setHost(&host);
 }

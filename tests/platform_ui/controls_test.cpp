@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -274,6 +277,48 @@ TEST_F(ControlsTest, ListGeometryHelpers)
     EXPECT_EQ(form.list.itemFromPoint(5, 100000), -1);
     form.list.setHorizontalExtentPixels(form.list.clientWidthPixels() * 2);
     EXPECT_EQ(form.list.horizontalExtentPixels(), form.list.clientWidthPixels() * 2);
+}
+
+// The horizontal scroll bar shows only when a row is wider than the list, and scrolls as far
+// as the widest row, no farther than the list's horizontal extent.
+TEST_F(ControlsTest, ListScrollsSidewaysOnlyWhenARowIsWiderThanTheList)
+{
+    form.show();
+    QListWidget* list = form.list.listWidget();
+    QScrollBar* bar = list->horizontalScrollBar();
+    const int width = form.list.clientWidthPixels();
+    form.list.setHorizontalExtentPixels(width * 2);
+    const QFontMetrics fm(list->font());
+    auto longText = [&](int pixels) {
+        std::string s = "w";
+        while (fm.horizontalAdvance(QString::fromStdString(s)) < pixels)
+            s += "w";
+        return s;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool scrolls;
+        int maxAtLeast, maxAtMost;  // the scroll bar's range, when it scrolls
+    };
+    const Step steps[] = {
+        {"short rows", [&] { form.list.addItem("apple"); form.list.addItem("pear"); }, false, 0, 0},
+        {"a row half as wide again", [&] { form.list.addItem(longText(width * 3 / 2)); }, true, width / 2 - 12, width / 2 + 12},
+        {"a row wider than the extent", [&] { form.list.addItem(longText(width * 3)); }, true, width - 2, width},
+        {"the wide rows gone", [&] { form.list.removeItem(3); form.list.removeItem(2); }, false, 0, 0},
+        {"a row changed to a wide one", [&] { form.list.setList(0, longText(width * 3 / 2)); }, true, width / 2 - 12, width / 2 + 12},
+        {"emptied", [&] { form.list.clear(); }, false, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        t::processEvents();
+        EXPECT_EQ(bar->isVisible(), s.scrolls);
+        if (s.scrolls) {
+            EXPECT_GE(bar->maximum(), s.maxAtLeast);
+            EXPECT_LE(bar->maximum(), s.maxAtMost);
+        }
+    }
 }
 
 TEST_F(ControlsTest, ComboClickOnlyOnUserPicks)

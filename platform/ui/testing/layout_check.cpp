@@ -12,12 +12,15 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QVariant>
 
 #include <algorithm>
 
 #include "platform/ui/control.h"
 #include "platform/ui/input_router.h"
+#include "platform/ui/line_breaks.h"
 
 namespace wm::ui::testing {
 
@@ -123,6 +126,9 @@ void checkCaption(const QWidget* w, std::vector<std::string>& out, const std::st
         const QRect room = label->contentsRect();
         const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
         checkText(w, label->text(), room, flags, room, out, window);
+        if (label->wordWrap())
+            for (const std::string& fault : lineBreakFaults(label->text(), shownLines(label)))
+                out.push_back(window + ": " + nameOf(w) + " " + fault);
         return;
     }
     if (const auto* button = qobject_cast<const QPushButton*>(w)) {
@@ -212,6 +218,74 @@ void walk(const QWidget* w, std::vector<std::string>& out, const std::string& wi
 }
 
 }  // namespace
+
+QStringList shownLines(const QLabel* label)
+{
+    QStringList lines;
+    const QStringList paragraphs = label->text().split(QChar('\n'));
+    if (!label->wordWrap())
+        return paragraphs;
+    const int width = label->contentsRect().width();
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    return lines;
+}
+
+std::vector<std::string> lineBreakFaults(const QString& text, const QStringList& lines)
+{
+    std::vector<std::string> out;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList paragraphs = text.split(lineEnd);
+    qsizetype next = 0;  // the shown line that the paragraph starts on
+    for (const QString& paragraph : paragraphs) {
+        // The paragraph's shown lines follow one another through it; the spaces at a break
+        // are not shown.
+        qsizetype at = 0;
+        bool first = true;
+        do {
+            if (next >= lines.size()) {
+                out.push_back("shows fewer lines than the text has: \"" + paragraph.toStdString() + "\"");
+                return out;
+            }
+            const QString shown = lines[next].trimmed();
+            while (at < paragraph.size() && paragraph[at].isSpace())
+                ++at;
+            if (!QStringView(paragraph).mid(at).startsWith(shown)) {
+                out.push_back("shows \"" + shown.toStdString() + "\" where the text has \"" +
+                              paragraph.mid(at).toStdString() + "\"");
+                return out;
+            }
+            if (!first) {
+                const QString before = lines[next - 1].trimmed();
+                if (breakBefore(paragraph, at) < BreakQuality::Word)
+                    out.push_back("breaks a word: \"" + before.toStdString() + "\" / \"" + shown.toStdString() + "\"");
+                if (isLoneCharacter(before) || isLoneCharacter(shown))
+                    out.push_back("leaves a character alone on a line: \"" + before.toStdString() + "\" / \"" +
+                                  shown.toStdString() + "\"");
+            }
+            at += shown.size();
+            ++next;
+            first = false;
+            while (at < paragraph.size() && paragraph[at].isSpace())
+                ++at;
+        } while (at < paragraph.size());
+    }
+    if (next < lines.size())
+        out.push_back("shows more lines than the text has");
+    return out;
+}
 
 std::vector<std::string> layoutFaults(const QWidget* window)
 {

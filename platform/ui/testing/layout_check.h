@@ -2,9 +2,12 @@
 // control, and no control covering another.
 #pragma once
 
+#include <QStringList>
+
 #include <string>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace wm::ui::testing {
@@ -18,6 +21,17 @@ namespace wm::ui::testing {
 //   not siblings);
 // - a visible control that the edge of its window (or frame) cuts: a control lies wholly
 //   inside what holds it, or wholly outside.
+//   Lines that a wrapping label breaks must break between words and leave no character
+//   alone on a line (see lineBreakFaults).
 std::vector<std::string> layoutFaults(const QWidget* window);
+
+// The lines of a label's text as it shows them: its lines, each wrapped at the label's width
+// when the label wraps.
+QStringList shownLines(const QLabel* label);
+
+// The faults of a text shown in these lines: a line break that the text does not have must
+// fall between words (after a particle or punctuation, at a space) and leave no character
+// alone on a line; the lines, spaces at the breaks left out, must give back the whole text.
+std::vector<std::string> lineBreakFaults(const QString& text, const QStringList& lines);
 
 }  // namespace wm::ui::testing
