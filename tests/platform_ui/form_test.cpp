@@ -126,6 +126,41 @@ TEST(Form, SettingTheOuterWidthInsideResizeRunsANestedPass)
     EXPECT_EQ(f.log, (std::vector<std::string>{client(2000), client(4500), "after nested"}));
 }
 
+// Where the window system reports no caption above a window (offscreen here, as an X server
+// without a window manager), an outer size leaves a standard caption and border off the
+// client area, before and after the window is shown; the outer size reads back as set.
+TEST(Form, AnOuterSizeLeavesAStandardFrameWhereNoneIsReported)
+{
+    t::TestHost host;
+    struct Case {
+        BorderStyle style;
+        int clientWidth, clientHeight;  // of an outer 4950 × 2415 (330 × 161 pixels)
+    } cases[] = {
+        {BorderStyle::FixedDialog, (330 - 6) * 15, (161 - 25) * 15},  // 19 caption, 3 border
+        {BorderStyle::FixedSingle, (330 - 6) * 15, (161 - 25) * 15},
+        {BorderStyle::Sizable, (330 - 8) * 15, (161 - 27) * 15},      // 19 caption, 4 border
+        {BorderStyle::None, 4950, 2415},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        Form f("frmFrame");
+        f.setBorderStyle(c.style);
+        f.setHeight(2415);
+        f.setWidth(4950);
+        EXPECT_EQ(f.scaleWidth(), c.clientWidth);
+        EXPECT_EQ(f.scaleHeight(), c.clientHeight);
+        f.show();
+        t::processEvents();
+        EXPECT_EQ(f.scaleWidth(), c.clientWidth);
+        EXPECT_EQ(f.scaleHeight(), c.clientHeight);
+        EXPECT_EQ(f.width(), 4950);
+        EXPECT_EQ(f.height(), 2415);
+        f.setHeight(3330);  // shown: the same frame comes off
+        EXPECT_EQ(f.scaleHeight(), c.clientHeight + 3330 - 2415);
+        EXPECT_EQ(f.height(), 3330);
+    }
+}
+
 TEST(Form, LinesDrawnOnTheSurfaceAreRecorded)
 {
     t::TestHost host;
