@@ -13,10 +13,10 @@
 #include "main_window/lexicon_selector.h"
 #include "main_window/main_window_state.h"
 #include "main_window/message_boxes.h"
+#include "main_window/notice_box.h"
 #include "main_window/window_helpers.h"
 #include "platform/sys/paths.h"
 #include "platform/text/file_io.h"
-#include "platform/text/record_file.h"
 #include "platform/ui/app.h"
 #include "platform/ui/host.h"
 
@@ -25,12 +25,15 @@ namespace wm {
 namespace {
 
 // Start-up must end with a usable window: a settings file that cannot be read or written is
-// reported, and the step goes on with what it has.
+// reported, and the step goes on with what it has (a file too large to read, with the
+// defaults its reader set).
 template <typename Step>
 void reportingFailure(Step step)
 {
     try {
         step();
+    } catch (const SettingsFileTooLarge& e) {
+        ReportTooLargeFile(e);
     } catch (const std::exception& e) {
         UnexpectedErrorMessage(errorInfo(e));
     }
@@ -88,7 +91,10 @@ void frmFind::Form_Load()
     try {
         DicRegistered = LoadLexiconFile(LexiconFileName);
     } catch (const std::exception& e) {
-        UnexpectedErrorMessage(errorInfo(e));
+        if (const auto* tooLarge = dynamic_cast<const SettingsFileTooLarge*>(&e))
+            ReportTooLargeFile(*tooLarge);
+        else
+            UnexpectedErrorMessage(errorInfo(e));
         DicRegistered = false;
         Combo1.setText("");
         CurrentDicName.clear();
@@ -180,11 +186,17 @@ void frmFind::Form_Load()
             if (!text::writeFileAtomic(AgentDefiPath, encodeAgentDefiRec(AgentDefiRec{}), &error))
                 throw AppError(kErrFileAccess, "読み上げの設定を保存できません: " + error);
         }
-        const auto bytes = text::readFile(AgentDefiPath);
-        const AgentDefiRec rec = decodeAgentDefiRec(text::recordAt(bytes.value_or(""), kAgentDefiRecLength, 1));
+        // A file too large to read is reported and the default record (reading aloud off)
+        // holds; one that cannot be read gives an empty record.
+        AgentDefiRec rec;
+        try {
+            rec = ReadAgentDefiFile(AgentDefiPath).value_or(AgentDefiRec{0, "", ""});
+        } catch (const SettingsFileTooLarge& e) {
+            ReportTooLargeFile(e);
+        }
         UseSpeech = rec.UseSpeech;
-        CharacterPath = TrimFixedString(rec.CharacterFolder);
-        CharacterID = TrimFixedString(rec.CharacterFile);
+        CharacterPath = rec.CharacterFolder;
+        CharacterID = rec.CharacterFile;
         const std::string folder = CharacterPath == "default" ? DefaultCharacterFolder() : CharacterPath;
         if (CharacterID.empty())
             CharacterID = FirstCharacterFile(folder);

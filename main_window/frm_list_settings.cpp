@@ -5,11 +5,10 @@
 #include "engine/settings/app_files.h"
 #include "main_window/frm_find.h"
 #include "main_window/message_boxes.h"
+#include "main_window/notice_box.h"
 #include "main_window/result_view.h"
 #include "main_window/window_helpers.h"
-#include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
-#include "platform/text/line_reader.h"
 #include "platform/ui/host.h"
 
 namespace wm {
@@ -37,17 +36,15 @@ std::optional<int> wholeNumber(const std::string& text)
     return v;
 }
 
-// The first field of `ListDefi.dat` ("" when the file cannot be read).
+// The first field of `ListDefi.dat` ("" when the file cannot be read or is too large).
 std::string readListDefiLine()
 {
-    text::LineReader reader;
-    std::string raw;
-    if (!reader.open(GetAppFilePath("ListDefi.dat")) || !reader.next(raw))
+    try {
+        return ReadListDefiField().value_or("");
+    } catch (const SettingsFileTooLarge& e) {
+        ReportTooLargeFile(e);
         return "";
-    std::string line = text::fromCp932(raw);
-    if (const std::size_t comma = line.find(','); comma != std::string::npos)
-        line.resize(comma);
-    return line;
+    }
 }
 
 }  // namespace

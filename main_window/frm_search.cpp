@@ -112,6 +112,7 @@ void frmSearch::Form_Load()
     // Each restored text runs its box's change handler, so the captions and the second row
     // follow the history.
     const WildcardHistoryRead history = ReadWildcardHistory();
+    HistoryTooLarge = history.tooLarge;
     if (history.failure)
         ShowNotice(*history.failure);
     for (std::size_t k = 0; k < history.lines.size(); ++k) {
@@ -231,6 +232,9 @@ void frmSearch::Form_Unload(int&)
     if (BuilderCancelled == 1)
         return;
     const WildcardHistory h{Text1.text(), Text2.text(), Text3.text(), Combo1.text(), Combo2.text()};
+    // Nothing was restored from a file too large to read: inputs still empty leave it alone.
+    if (HistoryTooLarge && WildcardHistoryBytes(h) == WildcardHistoryBytes({}))
+        return;
     if (const auto failure = WriteWildcardHistory(h))
         ShowNotice(*failure);
 }

@@ -38,6 +38,8 @@ public:
     std::string Count1Head, Count1Tail, Count2Head, Count2Tail;
     // 1 after Cancel: the history is then not saved.
     int BuilderCancelled = 0;
+    // Wildhist.dat was too large to read: the closing leaves it unless the inputs were changed.
+    bool HistoryTooLarge = false;
 
     void Form_Load() override;
     void Form_Unload(int& cancel) override;

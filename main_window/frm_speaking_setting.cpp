@@ -63,8 +63,14 @@ frmSpeakingSetting::frmSpeakingSetting() : ui::Form("frmSpeakingSetting")
 
 void frmSpeakingSetting::Form_Load()
 {
-    // The dialog reads into its own fields; a missing file reads as the default record.
-    const AgentDefiRec rec = ReadAgentDefiFile(settingsPath()).value_or(AgentDefiRec{});
+    // The dialog reads into its own fields; a missing (or too large) file reads as the
+    // default record.
+    AgentDefiRec rec;
+    try {
+        rec = ReadAgentDefiFile(settingsPath()).value_or(AgentDefiRec{});
+    } catch (const SettingsFileTooLarge& e) {
+        ReportTooLargeFile(e);
+    }
     RememberedUseSpeech = rec.UseSpeech;
     RememberedFolder = rec.CharacterFolder;
     RememberedFile = rec.CharacterFile;

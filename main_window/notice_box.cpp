@@ -11,4 +11,10 @@ int ShowNotice(const Notice& n)
     return ui::MsgBox(n.text, n.style, n.title);
 }
 
+void ReportTooLargeFile(const SettingsFileTooLarge& e)
+{
+    if (const auto n = TooLargeFileNotice(e))
+        ShowNotice(*n);
+}
+
 }  // namespace wm

@@ -2,11 +2,16 @@
 #pragma once
 
 #include "engine/notice.h"
+#include "engine/settings/settings_file_size.h"
 
 namespace wm {
 
 // The beep (unless none), then the message box; the answer.
 int ShowNotice(const Notice& n);
+
+// Reports a settings or list file larger than its limit, unless it was reported already in
+// this run.
+void ReportTooLargeFile(const SettingsFileTooLarge& e);
 
 // A UserPrompt that shows each question as a message box.
 class MessageBoxPrompt : public UserPrompt {

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/settings/app_files.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/text/line_reader.h"
@@ -119,12 +120,18 @@ StyleRow decodeFontDefiRec(const std::string& bytes)
 void LoadFontDefiFile(const std::string& fileName)
 {
     const std::string path = GetAppFilePath(fileName);
-    const auto bytes = text::readFile(path);
+    const auto defaults = defaultStyles();
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadSettingsFile(path, kSettingsFileLimit);
+    } catch (const SettingsFileTooLarge&) {
+        StyleTable = defaults;
+        throw;
+    }
     if (!bytes)
         throwFileError(path, "書式ファイルを読み込めません");
     // A row the file does not hold whole (a short or cut file) takes its default: zeros
     // or a record cut short would give an invisible style.
-    const auto defaults = defaultStyles();
     for (int r = 0; r < kStyleRows; ++r) {
         const auto record = static_cast<std::uint64_t>(r + 1);
         if (bytes->size() >= record * kFontDefiRecLength)
@@ -141,10 +148,8 @@ void SaveFontDefiFile(const std::string& fileName)
     for (const StyleRow& r : StyleTable)
         bytes += encodeFontDefiRec(r);
     // The records are written over the first nine; anything after them stays.
-    if (const auto old = text::readFile(path); old && old->size() > bytes.size())
-        bytes += old->substr(bytes.size());
     std::string error;
-    if (!text::writeFileAtomic(path, bytes, &error))
+    if (!text::replaceFileStart(path, bytes, &error))
         throw AppError(kErrFileAccess, "書式ファイルを保存できません: " + error);
 }
 
@@ -161,19 +166,25 @@ void CreateHTMLHeaderFromStyles()
 void ReadHTMLHeaderLines()
 {
     HTMLHeaderLines.assign(2, std::string());
-    text::LineReader reader;
     const std::string path = GetAppFilePath("sscDefi.dat");
-    if (!reader.open(path))
-        throwFileError(path, "ページの書式を読み込めません");
-    std::string raw;
-    std::size_t k = 0;
-    while (reader.next(raw)) {
-        if (HTMLHeaderLines.size() < k + 1)
-            HTMLHeaderLines.resize(k + 1);
-        HTMLHeaderLines[k] = text::fromCp932(raw);
-        HTMLHeaderLines.resize(k + 2);
-        ++k;
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadSettingsFile(path, kSettingsFileLimit);
+    } catch (const SettingsFileTooLarge&) {
+        // The pages start with the default head instead.
+        HTMLHeaderLines = HTMLHeaderFromStyles(defaultStyles());
+        HTMLHeaderLines.emplace_back();
+        throw;
     }
+    if (!bytes)
+        throwFileError(path, "ページの書式を読み込めません");
+    const std::vector<std::string> lines = text::splitLines(*bytes);
+    if (lines.empty())
+        return;
+    HTMLHeaderLines.clear();
+    for (const std::string& raw : lines)
+        HTMLHeaderLines.push_back(text::fromCp932(raw));
+    HTMLHeaderLines.emplace_back();
 }
 
 }  // namespace wm

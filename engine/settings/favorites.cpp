@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/settings/app_files.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/file_io.h"
 #include "platform/text/record_file.h"
 
@@ -41,14 +42,13 @@ std::vector<FavoriteRec> FavoriteFile::records() const
 
 std::optional<Notice> FavoriteFile::readFailure() const
 {
-    if (!contents.readFailed)
-        return std::nullopt;
-    return exclamation("お気に入りのファイルを読み込めませんでした。\r\n\r\n" + contents.error, "お気に入り読み込みエラー");
+    return ListFileReadFailure(
+        contents, exclamation("お気に入りのファイルを読み込めませんでした。\r\n\r\n" + contents.error, "お気に入り読み込みエラー"));
 }
 
 FavoriteFile LoadFavoriteFile(const std::string& fileName)
 {
-    return {ReadListFile(GetAppFilePath(fileName), kFavoriteRecLength)};
+    return {ReadListFile(GetAppFilePath(fileName), kFavoriteRecLength, kFavoriteFileLimit)};
 }
 
 std::optional<Notice> SaveFavoriteFile(const FavoriteFile& file, const std::vector<FavoriteRec>& entries)
@@ -57,7 +57,7 @@ std::optional<Notice> SaveFavoriteFile(const FavoriteFile& file, const std::vect
     records.reserve(entries.size());
     for (const auto& e : entries)
         records.push_back(encodeFavoriteRec(e));
-    const ListFileSaveResult r = RewriteListFile(file.contents, records);
+    const ListFileSaveResult r = RewriteListFile(file.contents, records, entries != file.records());
     switch (r.outcome) {
     case ListFileSave::Saved: return std::nullopt;
     case ListFileSave::NotSavedAfterFailedRead:
@@ -160,22 +160,12 @@ const std::vector<FavoriteRec>& DefaultFavorites()
 void CreateDefaultFavorites()
 {
     const std::string path = GetAppFilePath(kFavoriteFileName);
-    std::string old;
-    if (text::fileExists(path)) {
-        std::string error;
-        const auto bytes = text::readFile(path, &error);
-        if (!bytes)
-            throw AppError(kErrFileAccess, "お気に入りを読み込めません: " + error);
-        old = *bytes;
-    }
     std::string bytes;
     for (const auto& f : DefaultFavorites())
         bytes += encodeFavoriteRec(f);
     // The records are written in place: what lies beyond them is kept byte for byte.
-    if (old.size() > bytes.size())
-        bytes += old.substr(bytes.size());
     std::string error;
-    if (!text::writeFileAtomic(path, bytes, &error))
+    if (!text::replaceFileStart(path, bytes, &error))
         throw AppError(kErrFileAccess, "お気に入りを保存できません: " + error);
 }
 

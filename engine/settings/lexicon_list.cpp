@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/settings/app_files.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/file_io.h"
 #include "platform/text/record_file.h"
 
@@ -61,15 +62,17 @@ std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName)
         if (!text::writeFileAtomic(path, "", &error))
             throwFileError(path, "一覧ファイルを作成できません");
     }
-    const auto records = text::readRecords(path, kLexiconRecLength);
-    if (!records)
+    const auto bytes = ReadSettingsFile(path, kLexiconFileLimit);
+    if (!bytes)
         throwFileError(path, "一覧ファイルを読み込めません");
+    const std::uint64_t count = text::recordCount(bytes->size(), kLexiconRecLength);
     std::vector<LexiconRec> list;
-    list.reserve(records->size());
-    for (const std::string& bytes : *records)
-        list.push_back(decodeLexiconRec(bytes));
+    list.reserve(count);
+    for (std::uint64_t n = 1; n <= count; ++n)
+        list.push_back(decodeLexiconRec(text::recordAt(*bytes, kLexiconRecLength, n)));
     return list;
 }
+
 
 bool SaveLexiconFile(const std::string& fileName)
 {

@@ -31,8 +31,10 @@ extern bool DicRegistered;
 extern std::string LexiconFileName;
 
 // Reads the list file of the application folder (creating it empty when missing): its
-// records in file order. Throws AppError when the file cannot be created or read.
+// records in file order. Throws AppError when the file cannot be created or read, and
+// SettingsFileTooLarge when it is larger than kLexiconFileLimit (the file is left alone).
 std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName);
+
 
 // Makes the entry the current dictionary (its cut name and path); a change of dictionary
 // drops the page position, which belongs to the dictionary it was taken in.

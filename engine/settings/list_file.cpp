@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/case_fold.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
@@ -11,15 +12,26 @@
 
 namespace wm {
 
-ListFileContents ReadListFile(const std::string& path, std::size_t recordLength, std::size_t limit)
+ListFileContents ReadListFile(const std::string& path, std::size_t recordLength, std::uint64_t maxBytes,
+                              std::size_t limit)
 {
     ListFileContents out;
     out.path = path;
-    if (!text::fileExists(path) && !text::writeFileAtomic(path, "", &out.error)) {
+    if (!text::fileExists(path)) {
+        if (!text::writeFileAtomic(path, "", &out.error)) {
+            out.readFailed = true;
+            return out;
+        }
+        out.created = true;
+    }
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadSettingsFile(path, maxBytes, &out.error);
+    } catch (const SettingsFileTooLarge& e) {
         out.readFailed = true;
+        out.tooLargeLimit = e.limit();
         return out;
     }
-    const std::optional<std::string> bytes = text::readFile(path, &out.error);
     if (!bytes) {
         out.readFailed = true;
         return out;
@@ -33,14 +45,34 @@ ListFileContents ReadListFile(const std::string& path, std::size_t recordLength,
         else
             out.kept.push_back(std::move(rec));
     }
+    if (count * recordLength < bytes->size())
+        out.tail = bytes->substr(count * recordLength);
     return out;
 }
 
-ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::vector<std::string>& records)
+std::optional<Notice> ListFileReadFailure(const ListFileContents& contents, const Notice& unreadable)
 {
-    if (contents.readFailed)
+    if (!contents.readFailed)
+        return std::nullopt;
+    if (contents.tooLargeLimit != 0)
+        return TooLargeFileNotice(SettingsFileTooLarge(contents.path, contents.tooLargeLimit));
+    return unreadable;
+}
+
+ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::vector<std::string>& records,
+                                   bool changed)
+{
+    if (contents.readFailed) {
+        // A file too large to read was reported at opening; an unchanged list needs no word.
+        if (contents.tooLargeLimit != 0 && !changed)
+            return {};
         return {ListFileSave::NotSavedAfterFailedRead, ""};
-    if (records.empty() && contents.kept.empty()) {
+    }
+    // A list nobody changed stays byte for byte. Only the empty file that the opening made for
+    // a missing one goes again (there is nothing to write), so the folder is as it was.
+    if (!changed && !contents.created)
+        return {};
+    if (records.empty() && contents.kept.empty() && contents.tail.empty()) {
         if (!text::removeFile(contents.path))
             return {ListFileSave::WriteFailed, contents.path + ": " + std::strerror(errno)};
         return {};
@@ -50,6 +82,7 @@ ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::
         bytes += r;
     for (const auto& r : contents.kept)
         bytes += r;
+    bytes += contents.tail;
     std::string error;
     if (!text::writeFileAtomic(contents.path, bytes, &error))
         return {ListFileSave::WriteFailed, error};

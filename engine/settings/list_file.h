@@ -1,14 +1,18 @@
 // The list files of the word book and the favourites: fixed-length records read when a
 // window opens and written back whole when it closes. One place for both: records beyond
-// the window's limit are kept and written after the listed ones, a failed read at opening
-// leaves the file alone at closing, and a rewrite goes through a temporary file.
+// the window's limit are kept and written after the listed ones, a list nobody changed is
+// not written at all, a failed read at opening leaves the file alone at closing, and a
+// rewrite goes through a temporary file.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/notice.h"
 
 namespace wm {
 
@@ -16,15 +20,26 @@ struct ListFileContents {
     std::string path;
     std::vector<std::string> listed;  // the records the window lists, raw bytes
     std::vector<std::string> kept;    // records beyond the limit, raw bytes, written back as they are
+    // The bytes after the last record when the record count rounds them down (less than
+    // half a record): no entry, but written back after the records all the same. A part
+    // record that the count rounds up is the last record (padded with NUL bytes).
+    std::string tail;
+    bool created = false;             // the file was missing and the read created it empty
     bool readFailed = false;
     std::string error;                // when readFailed: the path and the system's reason
+    std::uint64_t tooLargeLimit = 0;  // when the file was larger than this limit (readFailed too)
 };
 
 // Reads a list file of `recordLength`-byte records, creating it empty when it is missing.
 // The first `limit` records are listed, the rest kept. A file that can be neither created
-// nor read gives no records and readFailed.
-ListFileContents ReadListFile(const std::string& path, std::size_t recordLength,
+// nor read, or that is larger than `maxBytes`, gives no records and readFailed.
+ListFileContents ReadListFile(const std::string& path, std::size_t recordLength, std::uint64_t maxBytes,
                               std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// The box to show at opening when the file could not be read: `unreadable` for a file the
+// system could not read, the size box (once per run) for a file too large; nullopt when
+// the file was read.
+std::optional<Notice> ListFileReadFailure(const ListFileContents& contents, const Notice& unreadable);
 
 enum class ListFileSave { Saved, NotSavedAfterFailedRead, WriteFailed };
 struct ListFileSaveResult {
@@ -33,10 +48,13 @@ struct ListFileSaveResult {
 };
 
 // Writes the list back: the given records (already encoded) in order, then the kept
-// records. With neither the file is deleted. The new file replaces the old one through a
-// temporary file, so a failed write leaves the old file as it was. After a failed read
-// nothing is touched.
-ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::vector<std::string>& records);
+// records, then the tail. With none of them the file is deleted. The new file replaces the
+// old one through a temporary file, so a failed write leaves the old file as it was. A list
+// the window did not change (`changed` false) is not written: the file stays byte for
+// byte (and the empty file the read created for a missing one goes again). After a failed read nothing is touched (and a change is refused, except that a file
+// too large to read, already reported, says nothing more when the list was not changed).
+ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::vector<std::string>& records,
+                                   bool changed);
 
 // The first character of the text that Shift-JIS cannot hold (a list refuses it), or nullopt.
 std::optional<std::string> FirstUnregistrableChar(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/settings/app_files.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/text/line_reader.h"
@@ -84,6 +85,18 @@ void ApplyListSettings(const ListSettings& s, bool includingStartupScope)
         StartupScope = s.startupScope;
 }
 
+std::optional<std::string> ReadListDefiField()
+{
+    const auto bytes = ReadSettingsFile(GetAppFilePath("ListDefi.dat"), kSettingsFileLimit);
+    if (!bytes)
+        return std::nullopt;
+    const std::vector<std::string> lines = text::splitLines(*bytes, 1);
+    std::string field = lines.empty() ? std::string() : text::fromCp932(lines.front());
+    if (const std::size_t comma = field.find(','); comma != std::string::npos)
+        field.resize(comma);
+    return field;
+}
+
 ListSettings ReadListDefiFile()
 {
     const std::string path = GetAppFilePath("ListDefi.dat");
@@ -92,16 +105,11 @@ ListSettings ReadListDefiFile()
         if (!text::writeFileAtomic(path, std::string(kDefaultListDefiLine) + "\r\n", &error))
             throw AppError(kErrFileAccess, "一覧の設定を保存できません: " + error);
     }
-    text::LineReader reader;
-    if (!reader.open(path))
+    const std::optional<std::string> read = ReadListDefiField();
+    if (!read)
         throwFileError(path, "一覧の設定を読み込めません");
-    std::string raw;
-    reader.next(raw);
-    // The first field: up to a comma or the line end, without surrounding spaces.
-    std::string field = text::fromCp932(raw);
-    if (const std::size_t comma = field.find(','); comma != std::string::npos)
-        field.resize(comma);
-    field = text::trimSpaces(field);
+    // The first field without surrounding spaces.
+    const std::string field = text::trimSpaces(*read);
     const ListSettings defaults = *ParseListDefiLine(kDefaultListDefiLine);
     if (text::charCount(field) != 20)
         return defaults;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/settings/app_files.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/text/record_file.h"
@@ -39,7 +40,7 @@ AgentDefiRec decodeAgentDefiRec(const std::string& bytes)
 
 std::optional<AgentDefiRec> ReadAgentDefiFile(const std::string& path)
 {
-    const auto bytes = text::readFile(path);
+    const auto bytes = ReadSettingsFile(path, kSettingsFileLimit);
     if (!bytes)
         return std::nullopt;
     AgentDefiRec r = decodeAgentDefiRec(text::recordAt(*bytes, kAgentDefiRecLength, 1));

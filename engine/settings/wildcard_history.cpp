@@ -1,10 +1,14 @@
 #include "engine/settings/wildcard_history.h"
 
+#include <array>
 #include <filesystem>
 
 #include "engine/settings/app_files.h"
+#include "engine/settings/list_file.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
+#include "platform/text/line_reader.h"
 #include "platform/text/utf8.h"
 
 namespace wm {
@@ -19,21 +23,13 @@ Notice failure(std::string lead, const std::string& error, std::string title)
             notice::ExclamationBeep};
 }
 
-// Cuts the bytes into lines: a line ends at CR or CR LF; a lone LF stays in its line.
-std::vector<std::string> lines(const std::string& bytes, std::size_t most)
+// The five lines as the file holds them: the three texts trimmed, the counts as shown, the
+// second count empty whenever the contains text is.
+std::array<std::string, kHistoryLines> writtenFields(const WildcardHistory& h)
 {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < bytes.size() && out.size() < most) {
-        std::size_t cr = bytes.find('\r', start);
-        if (cr == std::string::npos)
-            cr = bytes.size();
-        out.push_back(bytes.substr(start, cr - start));
-        start = cr + 1;
-        if (start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
-    return out;
+    const std::string contains = text::trimSpaces(h.contains);
+    return {text::trimSpaces(h.startsWith), contains, text::trimSpaces(h.endsWith), h.count1,
+            contains.empty() ? std::string() : h.count2};
 }
 
 }  // namespace
@@ -46,29 +42,41 @@ WildcardHistoryRead ReadWildcardHistory()
     if (!std::filesystem::exists(path, ec))
         return out;
     std::string error;
-    const auto bytes = text::readFile(path, &error);
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadSettingsFile(path, kWildhistFileLimit, &error);
+    } catch (const SettingsFileTooLarge& e) {
+        // Reported once; the fields stay empty and the file stays unless they are changed.
+        out.failure = TooLargeFileNotice(e);
+        out.tooLarge = true;
+        return out;
+    }
     if (!bytes) {
         out.failure = failure("ワイルドカードビルダの入力履歴を読み込めませんでした。", error, "入力履歴読み込みエラー");
         return out;
     }
-    for (const auto& raw : lines(*bytes, kHistoryLines))
+    for (const auto& raw : text::splitLines(*bytes, kHistoryLines))
         out.lines.push_back(text::trimSpaces(text::fromCp932(raw)));
     return out;
 }
 
 std::string WildcardHistoryBytes(const WildcardHistory& h)
 {
-    const std::string contains = text::trimSpaces(h.contains);
-    const std::string fields[kHistoryLines] = {text::trimSpaces(h.startsWith), contains, text::trimSpaces(h.endsWith),
-                                               h.count1, contains.empty() ? std::string() : h.count2};
     std::string bytes;
-    for (const auto& f : fields)
+    for (const auto& f : writtenFields(h))
         bytes += text::toCp932(f) + "\r\n";
     return bytes;
 }
 
 std::optional<Notice> WriteWildcardHistory(const WildcardHistory& h)
 {
+    // A character the file cannot hold would come back as "?" and change the pattern: the
+    // file keeps the inputs it has.
+    for (const auto& f : writtenFields(h)) {
+        if (const auto bad = FirstUnregistrableChar(f))
+            return Notice{"「" + *bad + "」は入力履歴に保存できない文字のため、ワイルドカードビルダの入力履歴は保存されませんでした。",
+                          "入力履歴保存エラー", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
+    }
     std::string error;
     if (!text::writeFileAtomic(GetAppFilePath(kWildhistFileName), WildcardHistoryBytes(h), &error))
         return failure("ワイルドカードビルダの入力履歴を保存できませんでした。", error, "入力履歴保存エラー");

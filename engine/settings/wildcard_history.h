@@ -26,6 +26,9 @@ struct WildcardHistoryRead {
     // order of the fields above; none when the file is missing.
     std::vector<std::string> lines;
     std::optional<Notice> failure;  // the box to show when the file is there but unreadable
+    // The file is larger than kWildhistFileLimit: nothing was read from it, and it is
+    // written at closing only when the inputs were changed.
+    bool tooLarge = false;
 };
 WildcardHistoryRead ReadWildcardHistory();
 
@@ -34,7 +37,8 @@ WildcardHistoryRead ReadWildcardHistory();
 std::string WildcardHistoryBytes(const WildcardHistory& h);
 
 // Replaces the file (through a temporary file, so a failed write leaves the old one).
-// nullopt when written, else the box to show.
+// nullopt when written, else the box to show. A field that holds a character Shift-JIS
+// cannot hold leaves the file as it was; the box names the character.
 std::optional<Notice> WriteWildcardHistory(const WildcardHistory& h);
 
 }  // namespace wm

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/settings/app_files.h"
+#include "engine/settings/settings_file_size.h"
 #include "platform/text/record_file.h"
 #include "platform/text/text_compare.h"
 
@@ -38,16 +39,15 @@ std::vector<std::string> WordBookFile::entries() const
 
 std::optional<Notice> WordBookFile::readFailure() const
 {
-    if (!contents.readFailed)
-        return std::nullopt;
-    return exclamation("マイ ワードブックのファイルを読み込めませんでした。\r\n\r\n" + contents.error,
-                       "マイ ワードブック読み込みエラー");
+    return ListFileReadFailure(contents, exclamation("マイ ワードブックのファイルを読み込めませんでした。\r\n\r\n" +
+                                                         contents.error,
+                                                     "マイ ワードブック読み込みエラー"));
 }
 
 WordBookFile LoadWordBookFile(const std::string& fileName, int wordBookMax)
 {
     const std::size_t limit = wordBookMax > 0 ? static_cast<std::size_t>(wordBookMax) : 0;
-    return {ReadListFile(GetAppFilePath(fileName), kWordBookRecLength, limit)};
+    return {ReadListFile(GetAppFilePath(fileName), kWordBookRecLength, kWordBookFileLimit, limit)};
 }
 
 std::optional<Notice> SaveWordBookFile(const WordBookFile& file, const std::vector<std::string>& entries)
@@ -56,7 +56,10 @@ std::optional<Notice> SaveWordBookFile(const WordBookFile& file, const std::vect
     records.reserve(entries.size());
     for (const auto& e : entries)
         records.push_back(encodeWordBookRec(e));
-    const ListFileSaveResult r = RewriteListFile(file.contents, records);
+    // The list is sorted, so only which entries it holds can have changed.
+    const std::vector<std::string> opened = file.entries();
+    const bool changed = !std::is_permutation(entries.begin(), entries.end(), opened.begin(), opened.end());
+    const ListFileSaveResult r = RewriteListFile(file.contents, records, changed);
     switch (r.outcome) {
     case ListFileSave::Saved: return std::nullopt;
     case ListFileSave::NotSavedAfterFailedRead:

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "record_file.h"
 
@@ -113,24 +116,35 @@ std::optional<std::uint64_t> fileSize(const std::string& path)
 
 std::optional<std::string> readFile(const std::string& path, std::string* error)
 {
-    auto fail = [&](int fd) -> std::optional<std::string> {
+    BoundedRead r = readFileUpTo(path, std::numeric_limits<std::uint64_t>::max());
+    if (!r.bytes && error)
+        *error = r.error;
+    return std::move(r.bytes);
+}
+
+BoundedRead readFileUpTo(const std::string& path, std::uint64_t maxBytes)
+{
+    BoundedRead out;
+    auto fail = [&](int fd) {
         const int e = errno;
         if (fd >= 0)
             ::close(fd);
-        if (error)
-            *error = path + ": " + std::strerror(e);
-        return std::nullopt;
+        out.error = path + ": " + std::strerror(e);
+        return out;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(-1);
-    std::string out;
+    std::string bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= maxBytes)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        // Never more than one byte past the limit: that byte alone says the file is larger.
+        const std::uint64_t room = maxBytes - std::min<std::uint64_t>(maxBytes, bytes.size());
+        const std::size_t want = room < sizeof buf ? static_cast<std::size_t>(room) + 1 : sizeof buf;
+        const ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -138,13 +152,25 @@ std::optional<std::string> readFile(const std::string& path, std::string* error)
         }
         if (n == 0)
             break;
-        out.append(buf, static_cast<std::size_t>(n));
+        bytes.append(buf, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            out.tooLarge = true;
+            return out;
+        }
     }
     ::close(fd);
+    out.bytes = std::move(bytes);
     return out;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+namespace {
+
+// Replaces a file through a temporary file in the same folder: `fill` writes the new
+// content into the temporary file, which is then flushed to disk and renamed over `path`.
+// On failure `path` is untouched and the temporary file removed.
+template <typename Fill>
+bool replaceThroughTemp(const std::string& path, Fill fill, std::string* error)
 {
     auto fail = [&](const std::string& what, const std::string& tmp) {
         const int e = errno;
@@ -170,11 +196,71 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    if (!writeSyncAndClose(fd, bytes))
+    if (!fill(fd)) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return fail(path, tmp);
+    }
+    if (!writeSyncAndClose(fd, {}))
         return fail(path, tmp);
     if (::rename(tmp.c_str(), path.c_str()) != 0)
         return fail(path, tmp);
     return true;
+}
+
+// Copies what `from` holds from its current offset to its end onto `to`.
+bool copyRest(int from, int to)
+{
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!writeAll(to, std::string_view(buf, static_cast<std::size_t>(n))))
+            return false;
+    }
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+{
+    return replaceThroughTemp(path, [&](int fd) { return writeAll(fd, bytes); }, error);
+}
+
+bool replaceFileStart(const std::string& path, std::string_view head, std::string* error)
+{
+    // Only a regular file has a rest to keep (whatever else stands there, the rename meets).
+    int old = -1;
+    if (fileExists(path)) {
+        old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (old < 0) {
+            if (error)
+                *error = path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    const bool ok = replaceThroughTemp(
+        path,
+        [&](int fd) {
+            if (!writeAll(fd, head))
+                return false;
+            if (old < 0)
+                return true;
+            // An old file no longer than the head has nothing beyond it: the seek lands at
+            // or past its end and the copy reads nothing.
+            return ::lseek(old, static_cast<off_t>(head.size()), SEEK_SET) >= 0 && copyRest(old, fd);
+        },
+        error);
+    if (old >= 0)
+        ::close(old);
+    return ok;
 }
 
 bool writeFileThrough(const std::string& path, const std::string& tempPath, std::string_view bytes,

@@ -16,6 +16,17 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 // ("<path>: <reason>") in `error` when given.
 std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
 
+// A read that stops at a size: `bytes` holds the whole file when it has at most `maxBytes`
+// bytes; a larger file gives `tooLarge` and no bytes (no more than maxBytes + 1 bytes are
+// read from it, whatever its size). A file that cannot be read gives neither, with the
+// path and the system's reason in `error`.
+struct BoundedRead {
+    std::optional<std::string> bytes;
+    bool tooLarge = false;
+    std::string error;
+};
+BoundedRead readFileUpTo(const std::string& path, std::uint64_t maxBytes);
+
 // A file written line by line that must be complete at every moment: create() empties it
 // (creating it when missing), append() writes and hands the bytes to the system at once.
 // Both return false on failure, with errno telling why.
@@ -56,6 +67,12 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // removed, and the error text returned in `error`.
 bool writeFileThrough(const std::string& path, const std::string& tempPath, std::string_view bytes,
                       std::string* error = nullptr);
+
+// Rewrites the start of a file through a temporary file in the same folder: the new file
+// holds `head`, then whatever the old file holds beyond head.size() bytes, copied over in
+// blocks (nothing when the old file is missing or no longer). On failure the old file is
+// untouched, the temporary file removed, and the error text returned in `error`.
+bool replaceFileStart(const std::string& path, std::string_view head, std::string* error = nullptr);
 
 // Removes a file; true when it is gone afterwards.
 bool removeFile(const std::string& path);

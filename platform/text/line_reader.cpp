@@ -34,6 +34,22 @@ private:
 
 }  // namespace
 
+std::vector<std::string> splitLines(std::string_view bytes, std::size_t most)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < bytes.size() && out.size() < most) {
+        std::size_t cr = bytes.find('\r', start);
+        if (cr == std::string_view::npos)
+            cr = bytes.size();
+        out.emplace_back(bytes.substr(start, cr - start));
+        start = cr + 1;
+        if (start < bytes.size() && bytes[start] == '\n')
+            ++start;
+    }
+    return out;
+}
+
 std::unique_ptr<ByteSource> openFileSource(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

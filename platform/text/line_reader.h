@@ -5,10 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace wm::text {
+
+// The lines of bytes already in memory, by the same rule: each without its CR or CR LF, a
+// last line without a line end included, none for no bytes; at most `most` of them.
+std::vector<std::string> splitLines(std::string_view bytes,
+                                    std::size_t most = std::numeric_limits<std::size_t>::max());
 
 // Where a LineReader's bytes come from: a file, or anything else that hands out blocks
 // (tests use one that fails partway through).

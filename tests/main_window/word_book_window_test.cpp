@@ -143,12 +143,13 @@ TEST_F(WordBookWindowTest, AddsInSortedOrderAndWritesTheFileAtClosing)
     });
     EXPECT_EQ(book(), recs({" zest ", "apple", "banana", "Cherry", "ｱｲ", "りんご", "リンゴ", "辞書"}));
     EXPECT_TRUE(f->enabled());
-    // The next opening reads the entries back trimmed.
+    // The next opening reads the entries back trimmed; closed without a change, it leaves the
+    // file as it was.
     withWordBook([&](class frmHistory& w) {
         EXPECT_EQ(entries(w), (std::vector<std::string>{"apple", "banana", "Cherry", "zest", "ｱｲ", "りんご", "リンゴ",
                                                         "辞書"}));
     });
-    EXPECT_EQ(book(), recs({"apple", "banana", "Cherry", "zest", "ｱｲ", "りんご", "リンゴ", "辞書"}));
+    EXPECT_EQ(book(), recs({" zest ", "apple", "banana", "Cherry", "ｱｲ", "りんご", "リンゴ", "辞書"}));
 }
 
 TEST_F(WordBookWindowTest, RefusesDuplicatesFullListsAndUnregistrableText)

@@ -7,6 +7,7 @@
 #include "engine/settings/display_styles.h"
 #include "engine/settings/lexicon_list.h"
 #include "engine/settings/list_settings.h"
+#include "engine/settings/settings_file_size.h"
 #include "engine/settings/speech_settings.h"
 #include "main_window/main_window_state.h"
 #include "main_window/message_boxes.h"
@@ -24,6 +25,7 @@ namespace wm::testing {
 void resetProgramState()
 {
     LexiconList.clear();
+    ForgetReportedSettingsFiles();
     CurrentDicName.clear();
     CurrentDicPath.clear();
     DicRegistered = false;
