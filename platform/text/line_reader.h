@@ -13,8 +13,9 @@
 
 namespace wm::text {
 
-// The lines of bytes already in memory, by the same rule: each without its CR or CR LF, a
-// last line without a line end included, none for no bytes; at most `most` of them.
+// The lines of bytes already in memory by the rule of the program's own files: a line ends
+// at CR or CR LF (not part of it), a lone LF stays in its line, a last line without a line
+// end counts, no bytes give none; at most `most` of them.
 std::vector<std::string> splitLines(std::string_view bytes,
                                     std::size_t most = std::numeric_limits<std::size_t>::max());
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -319,4 +320,53 @@ TEST_F(WildcardBuilderTest, TabSkipsTheCaptionBoxesAndTheHiddenRow)
         EXPECT_TRUE(b.Text1.hasFocus());
         b.Command2.press();
     });
+}
+
+TEST_F(WildcardBuilderTest, TextShiftJisCannotHoldLeavesTheHistoryAndTheBoxNamesIt)
+{
+    const std::string before = "re\r\n\r\ning\r\n\r\n\r\n";
+    const std::string text = "「é」は入力履歴に保存できない文字のため、ワイルドカードビルダの入力履歴は保存されませんでした。";
+    enum Way { OK, CloseBox, Cancel };
+    struct Case {
+        Way way;
+        bool historyThere;
+        const char* search;  // the search box afterwards
+    } cases[] = {
+        {OK, true, "café%ing"},
+        {OK, false, "café%ing"},
+        {CloseBox, true, "kept"},
+        {Cancel, true, "kept"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file("Wildhist.dat"));
+        if (c.historyThere)
+            writeBytes(file("Wildhist.dat"), before);
+        f->txtFind.setText("kept");
+        host.clearRecords();
+        if (c.way != Cancel)
+            host.answerMessageBox(ui::mb::OK);
+        withBuilder([&](class frmSearch& b) {
+            b.Text1.setText(" café ");
+            b.Text3.setText("ing");
+            if (c.way == OK)
+                b.Command1.press();
+            else if (c.way == Cancel)
+                b.Command2.press();
+        });
+        // OK and the close box do all they do but write the history; Cancel is as ever.
+        EXPECT_EQ(f->txtFind.text(), c.search);
+        EXPECT_TRUE(f->enabled());
+        if (c.way == Cancel)
+            expectBoxes({});
+        else
+            expectBoxes({{text, "入力履歴保存エラー", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep}});
+        EXPECT_EQ(wm::testing::exists(file("Wildhist.dat")), c.historyThere);
+        EXPECT_EQ(history(), c.historyThere ? before : "");
+    }
+    // The next opening restores what the history holds, never "caf?".
+    withBuilder([&](class frmSearch& b) {
+        EXPECT_EQ(b.Text1.text(), "re");
+        b.Command2.press();
+    });
+    host.expectAllAnswersUsed();
 }

@@ -397,3 +397,31 @@ TEST_F(WordBookWindowTest, TooltipShowsAnEntryTooWideForTheList)
         EXPECT_LT(w.List1.textWidth("apple"), w.List1.width());
     });
 }
+
+TEST_F(WordBookWindowTest, OpenedAndClosedWithoutAChangeTheFileStaysByteForByte)
+{
+    const std::string sixteen = recs({"p", "o", "n", "m", "l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a"});
+    const std::string cases[] = {"", "garbage", sixteen, sixteen + std::string(16, 'x'),
+                                 recs({"b", "a"}) + rec("c").substr(0, 200)};
+    for (const std::string& before : cases) {
+        writeBytes(file("WordBook.dat"), before);
+        // Closed by 閉じる, then by the close box.
+        withWordBook([&](class frmHistory& w) { w.Command3.press(); });
+        EXPECT_EQ(book(), before) << before.size();
+        withWordBook([&](class frmHistory& w) {
+            // Added and deleted again: no change either.
+            add(w, "zzz");
+            host.answerMessageBox(ui::mb::Yes);
+            w.Command2.press();
+        });
+        EXPECT_EQ(book(), before) << before.size();
+    }
+    // A change writes the records, then the tail the record count rounded down.
+    writeBytes(file("WordBook.dat"), "garbage");
+    withWordBook([&](class frmHistory& w) { add(w, "new"); });
+    EXPECT_EQ(book(), rec("new") + "garbage");
+    // No box but the delete questions.
+    ASSERT_EQ(host.boxes.size(), std::size(cases));
+    for (const auto& box : host.boxes)
+        EXPECT_EQ(box.title, "削除確認");
+}

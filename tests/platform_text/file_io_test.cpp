@@ -122,6 +122,84 @@ TEST(FileIo, AFailedReadGivesThePathAndTheReason)
     EXPECT_EQ(err, dir.path() + ": Is a directory");
 }
 
+TEST(ReadFileUpTo, ReadsAFileUpToItsLimitAndNoFurther)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("x.dat");
+    struct Case {
+        std::size_t size;
+        std::uint64_t limit;
+        bool tooLarge;
+    } cases[] = {
+        {0, 0, false}, {1, 0, true}, {10, 10, false}, {11, 10, true},
+        {65536, 65536, false}, {65537, 65536, true}, {200000, 65535, true}, {200000, 200000, false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes(c.size, 'a');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>('a' + i % 26);
+        wm::testing::writeBytes(path, bytes);
+        const BoundedRead r = readFileUpTo(path, c.limit);
+        EXPECT_EQ(r.tooLarge, c.tooLarge) << c.size << " " << c.limit;
+        EXPECT_EQ(r.bytes.has_value(), !c.tooLarge) << c.size << " " << c.limit;
+        if (r.bytes)
+            EXPECT_EQ(*r.bytes, bytes);
+        EXPECT_EQ(r.error, "");
+    }
+    // A source that never ends is refused after the limit, not read without end.
+    const BoundedRead endless = readFileUpTo("/dev/zero", 1 << 20);
+    EXPECT_TRUE(endless.tooLarge);
+    EXPECT_FALSE(endless.bytes);
+    // A file that cannot be read says why.
+    const BoundedRead missing = readFileUpTo(dir.file("missing"), 10);
+    EXPECT_FALSE(missing.tooLarge);
+    EXPECT_FALSE(missing.bytes);
+    EXPECT_EQ(missing.error, dir.file("missing") + ": No such file or directory");
+}
+
+TEST(ReplaceFileStart, WritesTheHeadAndKeepsTheRestOfTheOldFile)
+{
+    wm::testing::TempDir dir;
+    const std::string path = dir.file("x.dat");
+    struct Case {
+        const char* old;  // nullptr: no file
+        std::string head;
+        std::string after;
+    } cases[] = {
+        {nullptr, "HEAD", "HEAD"},
+        {"", "HEAD", "HEAD"},
+        {"ab", "HEAD", "HEAD"},
+        {"abcd", "HEAD", "HEAD"},
+        {"abcdefg", "HEAD", "HEADefg"},
+        {"abcdefg", "", "abcdefg"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.old)
+            wm::testing::writeBytes(path, c.old);
+        std::string err;
+        ASSERT_TRUE(replaceFileStart(path, c.head, &err)) << err;
+        EXPECT_EQ(wm::testing::readBytes(path), c.after) << (c.old ? c.old : "<none>");
+    }
+    // A rest longer than a copy block comes over whole.
+    std::string big(300000, 'x');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i % 251);
+    wm::testing::writeBytes(path, big);
+    ASSERT_TRUE(replaceFileStart(path, "0123456789"));
+    EXPECT_EQ(wm::testing::readBytes(path), "0123456789" + big.substr(10));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+    // What stands in the way of the rename stays; the error names it.
+    wm::testing::blockWithFolder(path);
+    std::string err;
+    EXPECT_FALSE(replaceFileStart(path, "HEAD", &err));
+    EXPECT_EQ(err, path + ": Is a directory");
+    EXPECT_EQ(wm::testing::readBytes(path + "/keep"), "keep");
+}
+
 TEST(FileIo, OverwriteLeavesExactlyTheNewBytes)
 {
     wm::testing::TempDir dir;

@@ -111,8 +111,14 @@ const LinesCase kLinesCases[] = {
 
 TEST(LineReader, EndsLinesAtCrOrCrLfButNotAtALoneLf)
 {
-    for (const auto& c : kLinesCases)
+    for (const auto& c : kLinesCases) {
         EXPECT_EQ(linesOf(c.bytes, c.ends), c.lines) << c.bytes;
+        // Bytes already in memory are cut by the rule of the program's own files.
+        if (c.ends == LineEnds::CrOrCrLf)
+            EXPECT_EQ(splitLines(c.bytes), c.lines) << c.bytes;
+    }
+    EXPECT_EQ(splitLines("a\r\nb\rc\r\nd", 2), (V{"a", "b"}));
+    EXPECT_EQ(splitLines("a\r\nb", 0), V{});
     // open() goes back to the rule of the program's own files.
     wm::testing::TempDir dir;
     wm::testing::writeBytes(dir.file("t.txt"), "a\nb\r\n");

@@ -241,3 +241,26 @@ TEST(DefaultFavorites, AFailedWriteThrowsAndLeavesWhatStandsThere)
     }
     EXPECT_EQ(readBytes(path + "/keep"), "keep");
 }
+
+TEST(FavoriteFile, AnUnchangedListLeavesTheFileAndARewriteKeepsItsTail)
+{
+    AppFolder app;
+    const std::string path = app.file("favorite.dat");
+    // Two records padded with NULs, and 100 bytes that the record count rounds down.
+    const std::string before = field("b", kFavoriteNameWidth, '\0') + field("https://b/", kFavoriteURLWidth, '\0') +
+                               rec("a", "https://a/") + std::string(100, 'x');
+    writeBytes(path, before);
+    FavoriteFile f = LoadFavoriteFile("favorite.dat");
+    ASSERT_EQ(f.records(), (std::vector<FavoriteRec>{{"b", "https://b/"}, {"a", "https://a/"}}));
+    EXPECT_FALSE(SaveFavoriteFile(f, f.records()));
+    EXPECT_EQ(readBytes(path), before);
+    // The order is the list's own: the same entries in another order are a change.
+    EXPECT_FALSE(SaveFavoriteFile(f, {{"a", "https://a/"}, {"b", "https://b/"}}));
+    EXPECT_EQ(readBytes(path), rec("a", "https://a/") + rec("b", "https://b/") + std::string(100, 'x'));
+    // A missing file opened and closed without a change is not left behind.
+    std::filesystem::remove(path);
+    f = LoadFavoriteFile("favorite.dat");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(SaveFavoriteFile(f, {}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/settings/settings_file_size.h"
 #include "engine/settings/wildcard_history.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,4 +95,62 @@ TEST(WildcardHistory, AFailedReadOrWriteIsReportedWithTheSystemsReason)
     EXPECT_EQ(w->text, "ワイルドカードビルダの入力履歴を保存できませんでした。\r\n\r\n" + path + ": Is a directory");
     EXPECT_EQ(w->title, "入力履歴保存エラー");
     EXPECT_EQ(readBytes(path + "/keep"), "keep");
+}
+
+TEST(WildcardHistory, TextShiftJisCannotHoldLeavesTheFileAsItWasAndTheBoxNamesIt)
+{
+    const std::string box = "は入力履歴に保存できない文字のため、ワイルドカードビルダの入力履歴は保存されませんでした。";
+    struct Case {
+        WildcardHistory h;
+        const char* named;  // nullptr: written
+    } cases[] = {
+        {{"café", "", "", "", ""}, "é"},
+        {{"", " naïve ", "", "", "2"}, "ï"},
+        {{"a", "", "😀ing", "", ""}, "😀"},
+        {{"é", "", "ü", "", ""}, "é"},  // the first one is named
+        {{"", "", "", "1", ""}, nullptr},
+        {{"a", "", "", "", "é"}, nullptr},  // no contains text: the second count is not written
+    };
+    for (const bool fileThere : {true, false}) {
+        for (const auto& c : cases) {
+            AppFolder app;
+            const std::string path = app.file("Wildhist.dat");
+            const std::string before = "re\r\n\r\ning\r\n\r\n\r\n";
+            if (fileThere)
+                writeBytes(path, before);
+            const auto n = WriteWildcardHistory(c.h);
+            if (!c.named) {
+                EXPECT_FALSE(n) << c.h.startsWith;
+                EXPECT_EQ(readBytes(path), WildcardHistoryBytes(c.h));
+                continue;
+            }
+            ASSERT_TRUE(n) << c.h.startsWith;
+            EXPECT_EQ(n->text, std::string("「") + c.named + "」" + box);
+            EXPECT_EQ(n->title, "入力履歴保存エラー");
+            EXPECT_EQ(n->style, notice::Exclamation | notice::OKOnly);
+            EXPECT_EQ(n->beep, notice::ExclamationBeep);
+            EXPECT_EQ(std::filesystem::exists(path), fileThere);
+            EXPECT_EQ(readBytes(path), fileThere ? before : "");
+        }
+    }
+}
+
+TEST(WildcardHistory, AFileTooLargeIsReportedOnceAndGivesNoLines)
+{
+    AppFolder app;
+    ForgetReportedSettingsFiles();
+    const std::string path = app.file("Wildhist.dat");
+    const std::string big = "re\r\n" + std::string(kWildhistFileLimit, 'x');
+    writeBytes(path, big);
+    WildcardHistoryRead r = ReadWildcardHistory();
+    EXPECT_TRUE(r.tooLarge);
+    EXPECT_TRUE(r.lines.empty());
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->title, "ファイルサイズ超過");
+    EXPECT_EQ(r.failure->text.rfind(path + "\r\n\r\n", 0), 0u);
+    r = ReadWildcardHistory();
+    EXPECT_TRUE(r.tooLarge);
+    EXPECT_FALSE(r.failure);
+    EXPECT_EQ(readBytes(path), big);
+    ForgetReportedSettingsFiles();
 }

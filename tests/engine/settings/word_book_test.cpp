@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -309,4 +310,76 @@ TEST(WordBookList, MessagesOfDeleteAndSearch)
     }
     EXPECT_STREQ(kWordBookAddPrompt, "マイ ワードブックに追加する見出し語を入力してください...");
     EXPECT_STREQ(kWordBookAddTitle, "追加");
+}
+
+TEST(WordBookFile, AFileNobodyChangedStaysByteForByte)
+{
+    std::string many;
+    for (int k = 0; k < 1100; ++k)
+        many += rec("w" + std::to_string(k));
+    struct Case {
+        const char* what;
+        std::optional<std::string> bytes;  // nullopt: no file
+    } cases[] = {
+        {"no file", std::nullopt},
+        {"empty", ""},
+        {"7 bytes", "garbage"},
+        {"4,080 bytes", recs({"p", "o", "n", "m", "l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a"})},
+        {"4,096 bytes", recs({"p", "o", "n", "m", "l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}) +
+                            std::string(16, 'x')},
+        {"a tail the count rounds down", recs({"b", "a"}) + std::string(127, 'x')},
+        {"a tail the count rounds up", recs({"b", "a"}) + rec("c").substr(0, 128)},
+        {"beyond the limit, padded unusually", many + rec("nul", '\0') + rec("辞書\u3000") + rec("zz").substr(0, 200)},
+    };
+    for (const auto& c : cases) {
+        AppFolder app;
+        const std::string path = app.file("WordBook.dat");
+        if (c.bytes)
+            writeBytes(path, *c.bytes);
+        const WordBookFile f = LoadWordBookFile("WordBook.dat", 300);
+        ASSERT_FALSE(f.readFailure()) << c.what;
+        // The window lists the entries sorted; closed as they stand, nothing is written.
+        const WordBookList list(f.entries());
+        EXPECT_FALSE(SaveWordBookFile(f, list.entries())) << c.what;
+        EXPECT_EQ(std::filesystem::exists(path), c.bytes.has_value()) << c.what;
+        EXPECT_EQ(readBytes(path), c.bytes.value_or("")) << c.what;
+        // Added and deleted again is no change either.
+        WordBookList again(f.entries());
+        ASSERT_EQ(AddToWordBook(again, "new one", 1000).outcome, WordBookAddOutcome::Added);
+        again.remove(again.find("new one"));
+        EXPECT_FALSE(SaveWordBookFile(f, again.entries())) << c.what;
+        EXPECT_EQ(readBytes(path), c.bytes.value_or("")) << c.what;
+    }
+}
+
+TEST(WordBookFile, ARewriteKeepsATailRoundedDownAndWritesOneRoundedUpAsARecord)
+{
+    const std::string sixteen = recs({"p", "o", "n", "m", "l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a"});
+    const std::string ab = recs({"a", "b"});
+    struct Case {
+        const char* what;
+        std::string before;
+        std::vector<std::string> after;  // the list at closing
+        std::string bytes;               // the file then
+    } cases[] = {
+        {"7 bytes", "garbage", {"new"}, rec("new") + "garbage"},
+        {"4,096 bytes", sixteen + std::string(16, 'x'), {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                                         "n", "o", "p", "q"},
+         recs({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"}) + std::string(16, 'x')},
+        {"127 bytes rounded down", recs({"b", "a"}) + std::string(127, 'x'), {"a", "b", "new"},
+         recs({"a", "b", "new"}) + std::string(127, 'x')},
+        {"128 bytes rounded up: the last entry", recs({"b", "a"}) + rec("c").substr(0, 128), {"a", "b", "c", "new"},
+         recs({"a", "b", "c", "new"})},
+        {"a tail stays when every entry goes", ab + std::string(20, 'x'), {}, std::string(20, 'x')},
+    };
+    for (const auto& c : cases) {
+        AppFolder app;
+        const std::string path = app.file("WordBook.dat");
+        writeBytes(path, c.before);
+        const WordBookFile f = LoadWordBookFile("WordBook.dat", 300);
+        EXPECT_FALSE(SaveWordBookFile(f, c.after)) << c.what;
+        EXPECT_EQ(readBytes(path), c.bytes) << c.what;
+        // Read back, the tail adds no entry.
+        EXPECT_EQ(LoadWordBookFile("WordBook.dat", 300).entries(), c.after) << c.what;
+    }
 }
