@@ -73,7 +73,6 @@ std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName)
     return list;
 }
 
-
 bool SaveLexiconFile(const std::string& fileName)
 {
     const std::string path = GetAppFilePath(fileName);

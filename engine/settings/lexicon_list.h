@@ -35,7 +35,6 @@ extern std::string LexiconFileName;
 // SettingsFileTooLarge when it is larger than kLexiconFileLimit (the file is left alone).
 std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName);
 
-
 // Makes the entry the current dictionary (its cut name and path); a change of dictionary
 // drops the page position, which belongs to the dictionary it was taken in.
 void MakeDictionaryCurrent(const LexiconRec& r);

@@ -50,9 +50,11 @@ struct ListFileSaveResult {
 // Writes the list back: the given records (already encoded) in order, then the kept
 // records, then the tail. With none of them the file is deleted. The new file replaces the
 // old one through a temporary file, so a failed write leaves the old file as it was. A list
-// the window did not change (`changed` false) is not written: the file stays byte for
-// byte (and the empty file the read created for a missing one goes again). After a failed read nothing is touched (and a change is refused, except that a file
-// too large to read, already reported, says nothing more when the list was not changed).
+// the window did not change (`changed` false) is not written: the file stays byte for byte
+// (only the empty file that the read made for a missing one goes again). After a failed
+// read nothing is touched: a change is refused, and so is an unchanged list after a read
+// the system failed; an unchanged list after a file too large to read (reported at
+// opening) needs no further word.
 ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::vector<std::string>& records,
                                    bool changed);
 

@@ -130,6 +130,7 @@ BoundedRead readFileUpTo(const std::string& path, std::uint64_t maxBytes)
         if (fd >= 0)
             ::close(fd);
         out.error = path + ": " + std::strerror(e);
+        errno = e;  // callers may still report by errno
         return out;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
