@@ -39,8 +39,8 @@ std::optional<Notice> TooLargeFileNotice(const SettingsFileTooLarge& e)
 {
     if (!reportedFiles().insert(e.path()).second)
         return std::nullopt;
-    return Notice{e.path() + "\r\n\r\n上記のファイルは大きすぎるため読み込めません（上限 " + GroupedNumber(e.limit()) +
-                      " バイト）。\r\nファイルの内容は使用せず、既定の設定で続行します。",
+    return Notice{e.path() + "\r\n\r\n上記のファイルは " + GroupedNumber(e.limit()) +
+                      " バイトを超えるため読み込めません。\r\nファイルの内容は使用せず、既定の設定で続行します。",
                   "ファイルサイズ超過", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
 }
 

@@ -74,7 +74,8 @@ std::optional<Notice> WriteWildcardHistory(const WildcardHistory& h)
     // file keeps the inputs it has.
     for (const auto& f : writtenFields(h)) {
         if (const auto bad = FirstUnregistrableChar(f))
-            return Notice{"「" + *bad + "」は入力履歴に保存できない文字のため、ワイルドカードビルダの入力履歴は保存されませんでした。",
+            return Notice{"「" + *bad + "」は入力履歴に保存できない文字です。\r\n"
+                          "ワイルドカードビルダの入力履歴は保存されませんでした。",
                           "入力履歴保存エラー", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
     }
     std::string error;

@@ -51,8 +51,8 @@ class SettingsFileSizeTest : public wm::testing::MainWindowTest {
 protected:
     Notice tooLarge(const std::string& name, const char* limit) const
     {
-        return {file(name) + "\r\n\r\n上記のファイルは大きすぎるため読み込めません（上限 " + limit +
-                    " バイト）。\r\nファイルの内容は使用せず、既定の設定で続行します。",
+        return {file(name) + "\r\n\r\n上記のファイルは " + limit +
+                    " バイトを超えるため読み込めません。\r\nファイルの内容は使用せず、既定の設定で続行します。",
                 "ファイルサイズ超過", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
     }
 };

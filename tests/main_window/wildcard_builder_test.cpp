@@ -325,7 +325,7 @@ TEST_F(WildcardBuilderTest, TabSkipsTheCaptionBoxesAndTheHiddenRow)
 TEST_F(WildcardBuilderTest, TextShiftJisCannotHoldLeavesTheHistoryAndTheBoxNamesIt)
 {
     const std::string before = "re\r\n\r\ning\r\n\r\n\r\n";
-    const std::string text = "「é」は入力履歴に保存できない文字のため、ワイルドカードビルダの入力履歴は保存されませんでした。";
+    const std::string text = "「é」は入力履歴に保存できない文字です。\r\nワイルドカードビルダの入力履歴は保存されませんでした。";
     enum Way { OK, CloseBox, Cancel };
     struct Case {
         Way way;

@@ -45,7 +45,7 @@ TEST(SettingsFileSize, TheBoxNamesTheFileAndItsLimitOncePerRun)
     const SettingsFileTooLarge e("/app/sscDefi.dat", kSettingsFileLimit);
     const auto first = TooLargeFileNotice(e);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->text, "/app/sscDefi.dat\r\n\r\n上記のファイルは大きすぎるため読み込めません（上限 65,536 バイト）。\r\n"
+    EXPECT_EQ(first->text, "/app/sscDefi.dat\r\n\r\n上記のファイルは 65,536 バイトを超えるため読み込めません。\r\n"
                            "ファイルの内容は使用せず、既定の設定で続行します。");
     EXPECT_EQ(first->title, "ファイルサイズ超過");
     EXPECT_EQ(first->style, notice::Exclamation | notice::OKOnly);

@@ -99,7 +99,7 @@ TEST(WildcardHistory, AFailedReadOrWriteIsReportedWithTheSystemsReason)
 
 TEST(WildcardHistory, TextShiftJisCannotHoldLeavesTheFileAsItWasAndTheBoxNamesIt)
 {
-    const std::string box = "は入力履歴に保存できない文字のため、ワイルドカードビルダの入力履歴は保存されませんでした。";
+    const std::string box = "は入力履歴に保存できない文字です。\r\nワイルドカードビルダの入力履歴は保存されませんでした。";
     struct Case {
         WildcardHistory h;
         const char* named;  // nullptr: written
