@@ -18,6 +18,7 @@
 
 #include "platform/browser/page_find_form.h"
 #include "platform/browser/page_layout.h"
+#include "platform/browser/span_edge_spaces.h"
 #include "platform/sys/paths.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
@@ -227,6 +228,7 @@ PageView::PageView(wm::ui::Form* form, std::string name, wm::ui::Control* contai
                          wm::ui::runGuarded([&] { raiseStatusTextChange(link.toString().toStdString()); });
                      });
     layout_ = std::make_unique<PageLayout>(b);
+    new SpanEdgeSpaces(b->document());  // owned by the document
 }
 
 PageView::~PageView()
