@@ -26,7 +26,7 @@ struct Slot {
     // A job: verifying an index found on disk, or building one (and verifying it).
     std::thread thread;
     bool working = false;
-    int jobs = 0;  // started so far
+    int verifications = 0;  // jobs started on an index found on disk, so far
     std::shared_ptr<std::atomic<bool>> stop;
     // A build that could not be made is not tried again while the dictionary stays so.
     bool refused = false;
@@ -119,7 +119,8 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
     if (slot.thread.joinable())
         slot.thread.join();  // a job that has ended
     slot.working = true;
-    ++slot.jobs;
+    if (found)
+        ++slot.verifications;
     slot.stop = std::make_shared<std::atomic<bool>>(false);
     const std::string file = indexFileFor(r.folder, real);
     const std::string folder = r.folder;
@@ -310,22 +311,22 @@ bool WaitForSearchIndex(const std::string& path)
 {
     auto& r = detail::registry();
     const std::string real = detail::realPath(path);
-    auto jobs = [&] {
+    auto verifications = [&] {
         auto it = r.slots.find(real);
-        return it == r.slots.end() ? 0 : it->second.jobs;
+        return it == r.slots.end() ? 0 : it->second.verifications;
     };
     auto idle = [&] {
         auto it = r.slots.find(real);
         return it == r.slots.end() || !it->second.working;
     };
-    // An index found on disk is verified first, and a damaged one built again: a few jobs
-    // may follow one another.
+    // An index found on disk is verified before it is ready (and built again when it is
+    // damaged): a verification this call starts is waited for too; a build it starts is not.
     for (int round = 0; round < 4; ++round) {
         int before;
         {
             std::unique_lock lock(r.mutex);
             r.jobEnded.wait(lock, idle);
-            before = jobs();
+            before = verifications();
         }
         const auto now = detail::currentDatabaseState(path);
         if (!now)
@@ -333,8 +334,8 @@ bool WaitForSearchIndex(const std::string& path)
         if (detail::freshSearchIndex(path, *now))
             return true;
         std::lock_guard lock(r.mutex);
-        if (jobs() == before)
-            return false;  // none started: none will come
+        if (verifications() == before)
+            return false;
     }
     return false;
 }

@@ -23,8 +23,9 @@ std::string DefaultSearchIndexFolder();
 // build is running; returns at once.
 void StartSearchIndex(const std::string& path);
 
-// Waits until no index of the dictionary at `path` is being verified or built; true when a
-// fresh one is ready then (tests and benchmarks).
+// Waits until no index of the dictionary at `path` is being verified or built, and for the
+// verification of an index found on disk that this call starts; true when a fresh one is
+// ready then (tests and benchmarks). A build this call starts is not waited for.
 bool WaitForSearchIndex(const std::string& path);
 
 // Calls off every build and waits for them to end; forgets every open index (the end of
