@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "tests/platform_db/search_index_fixture.h"
+#include "tests/support/seeded_draw.h"
 
 using namespace wm;
 using namespace wm::testing;
@@ -24,10 +25,7 @@ namespace {
 std::uint64_t g_state;
 std::uint64_t draw(std::uint64_t bound)
 {
-    std::uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return bound ? (z ^ (z >> 31)) % bound : 0;
+    return wm::testing::seededDraw(g_state, bound);
 }
 
 struct NamedSection {

@@ -1,9 +1,9 @@
 #include "tests/platform_db/search_index_fixture.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/seeded_draw.h"
 
 namespace wm::testing {
 
@@ -12,10 +12,7 @@ namespace {
 std::uint64_t g_state;
 std::uint64_t draw(std::uint64_t bound)
 {
-    std::uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return (z ^ (z >> 31)) % bound;
+    return wm::testing::seededDraw(g_state, bound);
 }
 
 const char* const kSyllables[] = {"ea", "an", "ri", "ple", "flim", "st", "o", "Ka", "ne", "ß", "İ", "ſ", "𠮷", "ー"};
@@ -66,17 +63,6 @@ const std::vector<std::string>& indexedQueries()
         "SELECT TOP 500 * FROM Dictionary WHERE Example Like '%flim%'",
     };
     return queries;
-}
-
-LayerAnswer layerAnswer(const std::string& path, const std::string& query)
-{
-    db::Connection conn(path);
-    auto rs = conn.execute(query);
-    LayerAnswer a;
-    a.throughIndex = rs->throughSearchIndex();
-    for (; !rs->eof(); rs->moveNext())
-        a.ids.push_back(rs->integer("AutoID"));
-    return a;
 }
 
 std::string indexFileIn(const std::string& folder)

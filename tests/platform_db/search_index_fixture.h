@@ -26,13 +26,6 @@ std::vector<Entry> indexFixtureEntries();
 // examples, small and large row limits.
 const std::vector<std::string>& indexedQueries();
 
-struct LayerAnswer {
-    std::vector<std::int64_t> ids;
-    bool throughIndex = false;
-};
-// The AutoIDs of the query's rows through the layer (a kept connection, as the program reads).
-LayerAnswer layerAnswer(const std::string& path, const std::string& query);
-
 // The one index file in `folder` ("" when there is none), and whether a build's temporary
 // file was left there.
 std::string indexFileIn(const std::string& folder);

@@ -79,4 +79,15 @@ std::vector<std::int64_t> plainQueryAutoIds(const std::string& path, const std::
     return ids;
 }
 
+LayerAnswer layerAnswer(const std::string& path, const std::string& jetSql)
+{
+    db::Connection conn(path);
+    auto rs = conn.execute(jetSql);
+    LayerAnswer a;
+    a.throughIndex = rs->throughSearchIndex();
+    for (; !rs->eof(); rs->moveNext())
+        a.ids.push_back(rs->integer("AutoID"));
+    return a;
+}
+
 }  // namespace wm::testing

@@ -31,4 +31,12 @@ std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string&
 // of its own (never through a search index).
 std::vector<std::int64_t> plainQueryAutoIds(const std::string& path, const std::string& jetSql);
 
+// The AutoIDs of the rows of the program's query text through the layer (a kept
+// connection, as the program reads), and whether they came through the search index.
+struct LayerAnswer {
+    std::vector<std::int64_t> ids;
+    bool throughIndex = false;
+};
+LayerAnswer layerAnswer(const std::string& path, const std::string& jetSql);
+
 }  // namespace wm::testing

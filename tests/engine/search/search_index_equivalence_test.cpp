@@ -24,6 +24,7 @@
 #include "platform/db/search_indexes.h"
 #include "tests/support/build_gate.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/seeded_draw.h"
 #include "tests/support/temp_dir.h"
 
 using namespace wm;
@@ -36,10 +37,7 @@ namespace {
 std::uint64_t g_state;
 std::uint64_t draw(std::uint64_t bound)
 {
-    std::uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return (z ^ (z >> 31)) % bound;
+    return wm::testing::seededDraw(g_state, bound);
 }
 template <std::size_t N>
 const char* pick(const char* const (&items)[N])
@@ -149,20 +147,11 @@ std::vector<std::int64_t> plainRows(const std::string& path, const std::string& 
     return wm::testing::plainQueryAutoIds(path, query);
 }
 
-struct Answer {
-    std::vector<std::int64_t> ids;
-    bool throughIndex = false;
-};
+using Answer = wm::testing::LayerAnswer;
 
 Answer layerRows(const std::string& path, const std::string& query)
 {
-    db::Connection conn(path);
-    auto rs = conn.execute(query);
-    Answer a;
-    a.throughIndex = rs->throughSearchIndex();
-    for (; !rs->eof(); rs->moveNext())
-        a.ids.push_back(rs->integer("AutoID"));
-    return a;
+    return wm::testing::layerAnswer(path, query);
 }
 
 // A query the index can answer: a substring of headwords without a literal start, or any
