@@ -17,7 +17,6 @@ namespace {
 constexpr int kWordCol = 0;
 constexpr int kWordPhraseCol = 2;
 constexpr int kDescriptionCol = 3;
-constexpr int kAutoIdCol = 5;
 // A query looks at no more than this many of a pattern's posting lists (the rarest): the
 // others prune little and cost their walk.
 constexpr std::size_t kMostLists = 6;
@@ -63,11 +62,13 @@ std::uint32_t lowerBound(const SearchIndex& index, std::string_view key)
     return lo;
 }
 
+// A column of the fetched row as text (NULL gives no text: an empty one is ""). Two calls
+// into SQLite, each of which takes the connection's lock: this runs for every row read.
 std::string_view columnText(sqlite3_stmt* st, int col, bool& isNull)
 {
-    isNull = sqlite3_column_type(st, col) == SQLITE_NULL;
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return {t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col))};
+    isNull = t == nullptr;
+    return {t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0};
 }
 
 }  // namespace
@@ -288,7 +289,8 @@ bool IndexedRows::accept(std::uint32_t doc)
         if (!conditionLists_.empty() && !conditionsHold(ord))
             return false;
     }
-    if (!fetch(index.autoIdOfOrdinal(ord)))
+    const std::uint32_t id = index.autoIdOfOrdinal(ord);
+    if (!fetch(id))
         return false;
     // The row as the dictionary holds it decides. Where it differs from what the index
     // said, the index is damaged.
@@ -297,19 +299,18 @@ bool IndexedRows::accept(std::uint32_t doc)
     bool isNull;
     std::string_view word;
     if (byKey_) {
+        // The patterns were matched on the index's headword above; the row's own headword
+        // must be that very text, byte for byte, so their verdict is the verdict on it.
         word = columnText(fetch_, kWordCol, isNull);
         if (isNull || word != indexWord)
             indexDamaged();
-        for (const LikePattern& p : wordPatterns_)
-            if (!p.matches(word))
-                return false;
     }
     for (const Condition& c : conditions_) {
         const std::string_view text = columnText(fetch_, c.column, isNull);
         if (isNull || !c.pattern.matches(text))
             return false;
     }
-    keepOrder(word, sqlite3_column_int64(fetch_, kAutoIdCol));
+    keepOrder(word, id);  // the row read is the row of that AutoID
     return true;
 }
 
