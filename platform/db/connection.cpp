@@ -57,6 +57,8 @@ std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail
     // Pages are read straight from the file's map instead of being copied into the page
     // cache, when a truncation of the file by another program can be survived.
     h->mapped = h->keepable && detail::mapGuarded(h->db, identity.dev, identity.ino);
+    if (h->mapped)
+        h->faults = detail::mappingFaultsOf(identity.dev, identity.ino);
     return h;
 }
 
@@ -76,12 +78,12 @@ Connection::Connection(const std::string& path, Reuse reuse) : path_(path)
     }
     db_ = handle_->db;
     handle_->changesAtTake = sqlite3_total_changes64(db_);
-    handle_->faultsAtTake = detail::mappingFaults();
+    handle_->faultsAtTake = handle_->mappingFaults();
 }
 
 void Connection::checkMapping() const
 {
-    if (detail::mappingFaults() != handle_->faultsAtTake)
+    if (handle_->mappingFaults() != handle_->faultsAtTake)
         throw Error(kErrEngine, kEngineLead + "データベース ファイル '" + path_ +
                                     "' が読み取り中にほかのプログラムによって切り詰められました。");
 }

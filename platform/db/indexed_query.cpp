@@ -146,7 +146,7 @@ std::unique_ptr<IndexedRows> IndexedRows::openWith(Connection& conn, const Query
 }
 
 IndexedRows::IndexedRows(Connection& conn, std::shared_ptr<const SearchIndex> index, sqlite3_stmt* pin)
-    : conn_(conn), index_(std::move(index)), pin_(pin)
+    : conn_(conn), index_(std::move(index)), pin_(pin), indexFaults_(index_->mappingFaults())
 {
 }
 
@@ -237,27 +237,31 @@ bool IndexedRows::nextCandidate(std::uint32_t& doc)
 
 IndexedRows::Step IndexedRows::next()
 {
-    if (empty_ || (top_ >= 0 && given_ >= top_))
-        return Step::End;
-    try {
-        for (std::uint32_t doc; nextCandidate(doc);) {
-            // A long walk between two rows lets the program attend to its window and be stopped.
-            if (++steps_ % kStepsPerProgress == 0 && conn_.progressSaysStop())
-                break;
-            if (accept(doc)) {
-                ++given_;
-                return Step::Row;
+    if (!empty_ && (top_ < 0 || given_ < top_)) {
+        try {
+            for (std::uint32_t doc; nextCandidate(doc);) {
+                // A long walk between two rows lets the program attend to its window and be stopped.
+                if (++steps_ % kStepsPerProgress == 0 && conn_.progressSaysStop())
+                    break;
+                if (accept(doc)) {
+                    if (index_->mappingFaults() != indexFaults_)
+                        return damaged();
+                    ++given_;
+                    return Step::Row;
+                }
+                if (empty_)
+                    break;
             }
-            if (empty_)
-                break;
+        } catch (const IndexDamaged&) {
+            return damaged();
         }
-    } catch (const IndexDamaged&) {
-        return damaged();
     }
+    // The index is read through a map: a page of it lost to a truncation of the file was
+    // read as zeros (also while the query was planned), and rows may have been passed over.
+    if (index_->mappingFaults() != indexFaults_)
+        return damaged();
     empty_ = true;
     sqlite3_reset(fetch_);
-    // The index is read through a map too: a page of it lost to a truncation ends the
-    // search with the error, not with rows missing.
     conn_.checkMapping();
     return Step::End;
 }

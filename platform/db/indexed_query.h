@@ -98,6 +98,8 @@ private:
     std::vector<std::uint64_t> conditionBits_;
     std::uint32_t conditionTests_ = 0;
     std::uint32_t steps_ = 0;
+    // Faults in the index file's map when the query began.
+    std::uint32_t indexFaults_ = 0;
     // The key of the last row given.
     std::string lastWord_;
     std::int64_t lastId_ = 0;

@@ -91,7 +91,7 @@ void giveBack(std::unique_ptr<Handle> handle)
         p.inUse.erase(handle.get());
     }
     // A connection whose map lost pages under it is never used again.
-    if (!handle->keepable || mappingFaults() != handle->faultsAtTake)
+    if (!handle->keepable || handle->mappingFaults() != handle->faultsAtTake)
         return;
     const std::optional<FileIdentity> now = identityOf(handle->path);
     if (!now || !now->sameFile(handle->identity))

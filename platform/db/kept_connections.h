@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,10 +54,13 @@ struct Handle {
     bool schemaTouched = false;
     // False when the connection must be closed after its current use.
     bool keepable = true;
-    // Mapping faults counted process-wide when the current user took it.
+    // Faults absorbed in maps of the file when the current user took it.
     std::uint32_t faultsAtTake = 0;
-    // The file is read through a memory map, guarded against being truncated meanwhile.
+    // The file is read through a memory map, guarded against being truncated meanwhile;
+    // `faults` counts the faults absorbed in maps of it.
     bool mapped = false;
+    const std::atomic<std::uint32_t>* faults = nullptr;
+    std::uint32_t mappingFaults() const { return faults ? faults->load(std::memory_order_relaxed) : 0; }
 };
 
 // The idle kept connection on `path`, when the file at the path is still `now`'s file in

@@ -21,6 +21,7 @@ constexpr int kSlots = 64;
 struct Slot {
     std::atomic<std::uint64_t> dev{0};
     std::atomic<std::uint64_t> ino{0};
+    std::atomic<std::uint32_t> faults{0};  // absorbed in maps of this file while registered
     int users = 0;  // under g_mutex
 };
 Slot g_slots[kSlots];
@@ -38,6 +39,15 @@ bool registered(std::uint64_t ino)
         if (ino != 0 && s.ino.load(std::memory_order_acquire) == ino)
             return true;
     return false;
+}
+
+// Counts a fault in a map of the file with the inode.
+void countFault(std::uint64_t ino)
+{
+    g_faults.fetch_add(1, std::memory_order_relaxed);
+    for (Slot& s : g_slots)
+        if (s.ino.load(std::memory_order_acquire) == ino)
+            s.faults.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ---- parsing /proc/self/maps inside the handler: no allocation, only read(2).
@@ -83,14 +93,14 @@ void skipLine(Reader& r, int c)
         c = r.next();
 }
 
-// True when `addr` lies in a mapping of a registered file.
-bool inRegisteredFile(std::uintptr_t addr)
+// The inode of the registered file whose mapping `addr` lies in; 0 when none.
+std::uint64_t inRegisteredFile(std::uintptr_t addr)
 {
     Reader r;
     r.fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (r.fd < 0)
-        return false;
-    bool found = false;
+        return 0;
+    std::uint64_t found = 0;
     for (;;) {
         int c;
         const std::uint64_t start = number(r, 16, &c);  // stops at '-'
@@ -107,7 +117,7 @@ bool inRegisteredFile(std::uintptr_t addr)
         number(r, 16, &c);  // device minor
         const std::uint64_t inode = number(r, 10, &c);
         if (addr >= start && addr < end) {
-            found = perms[3] == 's' && registered(inode);
+            found = perms[3] == 's' && registered(inode) ? inode : 0;
             break;
         }
         skipLine(r, c);
@@ -119,12 +129,14 @@ bool inRegisteredFile(std::uintptr_t addr)
 void onBusError(int sig, siginfo_t* info, void* context)
 {
     const auto addr = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    if (info->si_code == BUS_ADRERR && addr != 0 && inRegisteredFile(addr)) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        void* at = reinterpret_cast<void*>(addr & ~(page - 1));
-        if (::mmap(at, page, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
-            g_faults.fetch_add(1, std::memory_order_relaxed);
-            return;  // the read is made again, from the page of zeros
+    if (info->si_code == BUS_ADRERR && addr != 0) {
+        if (const std::uint64_t ino = inRegisteredFile(addr)) {
+            const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+            void* at = reinterpret_cast<void*>(addr & ~(page - 1));
+            if (::mmap(at, page, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+                countFault(ino);
+                return;  // the read is made again, from the page of zeros
+            }
         }
     }
     if ((g_previous.sa_flags & SA_SIGINFO) && g_previous.sa_sigaction) {
@@ -169,6 +181,7 @@ bool registerMappedFile(std::uint64_t dev, std::uint64_t ino)
     }
     if (!free)
         return false;
+    free->faults.store(0, std::memory_order_relaxed);
     free->dev.store(dev, std::memory_order_release);
     free->ino.store(ino, std::memory_order_release);
     free->users = 1;
@@ -200,6 +213,15 @@ bool mapGuarded(sqlite3* db, std::uint64_t dev, std::uint64_t ino)
 std::uint32_t mappingFaults()
 {
     return g_faults.load(std::memory_order_relaxed);
+}
+
+const std::atomic<std::uint32_t>* mappingFaultsOf(std::uint64_t dev, std::uint64_t ino)
+{
+    std::lock_guard lock(g_mutex);
+    for (const Slot& s : g_slots)
+        if (s.users > 0 && s.dev.load() == dev && s.ino.load() == ino)
+            return &s.faults;
+    return nullptr;
 }
 
 }  // namespace wm::db::detail

@@ -7,6 +7,7 @@
 // to the handler that was there before, or ends the program as it would have.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct sqlite3;
@@ -27,5 +28,9 @@ bool mapGuarded(sqlite3* db, std::uint64_t dev, std::uint64_t ino);
 
 // How many faults in mapped files the handler has absorbed since the program started.
 std::uint32_t mappingFaults();
+
+// The count of faults absorbed in maps of the registered file (device, inode) since it was
+// registered; valid while the registration holds. nullptr when the file is not registered.
+const std::atomic<std::uint32_t>* mappingFaultsOf(std::uint64_t dev, std::uint64_t ino);
 
 }  // namespace wm::db::detail

@@ -193,6 +193,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
     index->fd_ = fd;
     index->dev_ = static_cast<std::uint64_t>(st.st_dev);
     index->ino_ = static_cast<std::uint64_t>(st.st_ino);
+    index->faults_ = mappingFaultsOf(index->dev_, index->ino_);
     index->state_ = {h.dbDev, h.dbIno, h.dbSize, h.dbMtimeNs, h.dbCtimeNs, h.changeCounter};
     index->rows_ = h.rows;
     index->ordAutoId_ = h.ordAutoId.offset;

@@ -16,6 +16,7 @@
 // dictionary and tested there (indexed_query.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -87,6 +88,8 @@ public:
     // The index file (device, inode) the index was opened from.
     std::uint64_t fileDev() const { return dev_; }
     std::uint64_t fileIno() const { return ino_; }
+    // Pages of its map lost to a truncation of the file and read as zeros, so far.
+    std::uint32_t mappingFaults() const { return faults_ ? faults_->load(std::memory_order_relaxed) : 0; }
 
     // Every number read from the file is checked against its range: these raise
     // IndexDamaged for an ordinal or rank that is not below rows() and for a value read
@@ -122,6 +125,7 @@ private:
     std::uint64_t bytes_ = 0;
     int fd_ = -1;  // kept open for verify()
     std::uint64_t dev_ = 0, ino_ = 0;  // of the index file (for the map guard)
+    const std::atomic<std::uint32_t>* faults_ = nullptr;
     DatabaseState state_;
     std::uint32_t rows_ = 0;
     std::uint64_t ordAutoId_ = 0, ordPhrase_ = 0, ordRank_ = 0, rankOrd_ = 0, wordOffsets_ = 0;

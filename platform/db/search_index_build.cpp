@@ -138,7 +138,9 @@ private:
         sqlite3_exec(db_, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
         start_ = DatabaseState::of(*id, 0);
         mapped_ = mapGuarded(db_, id->dev, id->ino);
-        faults_ = mappingFaults();
+        if (mapped_)
+            dictionaryFaults_ = mappingFaultsOf(id->dev, id->ino);
+        faults_ = dictionaryFaultCount();
         dataVersion_ = dataVersion();
         const HeaderFacts f = facts(&rows_);
         if (f.wal)
@@ -191,6 +193,8 @@ private:
             throw Outcome{BuildOutcome::Failed, std::string("cannot map ") + temp_ + ": " + std::strerror(errno)};
         }
         map_ = static_cast<const std::uint8_t*>(map);
+        mapFaults_ = mappingFaultsOf(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+        mapFaultsAtMap_ = mapFaults_ ? mapFaults_->load() : 0;
         mapBytes_ = bytes;
         mapDev_ = static_cast<std::uint64_t>(st.st_dev);
         mapIno_ = static_cast<std::uint64_t>(st.st_ino);
@@ -211,9 +215,10 @@ private:
     // Reading the map must not have met a page lost to a truncation of the file.
     void mapIntact()
     {
-        if (mappingFaults() != faults_)
+        if (mapFaults_ && mapFaults_->load() != mapFaultsAtMap_)
             throw Outcome{BuildOutcome::Failed, temp_ + " was cut short while it was read"};
     }
+    std::uint32_t dictionaryFaultCount() const { return dictionaryFaults_ ? dictionaryFaults_->load() : 0; }
 
     static std::string chunked(const char* sql) { return sql + (" LIMIT " + std::to_string(kChunkRows)); }
 
@@ -396,7 +401,7 @@ private:
         sameVersion();
         const HeaderFacts f = facts(nullptr);
         const std::optional<FileIdentity> id = identityOf(database_);
-        if (!id || DatabaseState::of(*id, f.changeCounter) != start_ || mappingFaults() != faults_)
+        if (!id || DatabaseState::of(*id, f.changeCounter) != start_ || dictionaryFaultCount() != faults_)
             throw Outcome{BuildOutcome::Changed, "the dictionary changed"};
         std::memcpy(header_.magic, kIndexMagic, sizeof kIndexMagic);
         header_.version = kIndexVersion;
@@ -434,13 +439,16 @@ private:
     const std::function<bool()>& stop_;
     sqlite3* db_ = nullptr;
     bool mapped_ = false;
-    std::uint32_t faults_ = 0;
+    const std::atomic<std::uint32_t>* dictionaryFaults_ = nullptr;  // while mapped_
+    std::uint32_t faults_ = 0;  // of the dictionary's map when the build began
     std::int64_t dataVersion_ = 0;
     DatabaseState start_;
     std::uint64_t rows_ = 0;
     int fd_ = -1;
     const std::uint8_t* map_ = nullptr;  // read-only, of what was written
     std::uint64_t mapBytes_ = 0, mapDev_ = 0, mapIno_ = 0;
+    const std::atomic<std::uint32_t>* mapFaults_ = nullptr;
+    std::uint32_t mapFaultsAtMap_ = 0;
     std::uint64_t fixedBytes_ = 0;
     IndexHeader header_{};
     std::unique_ptr<GramCollector> word_, description_, example_;

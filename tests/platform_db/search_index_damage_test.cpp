@@ -174,6 +174,24 @@ TEST_F(SearchIndexDamageTest, DamageWhileInUseNeverGivesAWrongRowNorEndsTheProgr
     }
 }
 
+TEST_F(SearchIndexDamageTest, AnIndexCutShortWhileInUseGivesThePlainRowsWithoutAnError)
+{
+    for (const NamedSection& s : sectionsOf(readIndexHeader(file))) {
+        if (s.name == "header")
+            continue;
+        SCOPED_TRACE(s.name);
+        freshIndex();
+        // Another program cuts the file short; its pages past the cut are read as zeros.
+        ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(s.at.offset + s.at.bytes / 2)), 0);
+        for (const std::string& q : indexedQueries()) {
+            SCOPED_TRACE(q);
+            LayerAnswer a;
+            EXPECT_NO_THROW(a = layerAnswer(path, q));
+            EXPECT_EQ(a.ids, plainQueryAutoIds(path, q));
+        }
+    }
+}
+
 TEST_F(SearchIndexDamageTest, AQueryThatFindsDamageReadsOnFromTheTableAndTheIndexIsBuiltAgainOnce)
 {
     const IndexHeader h = readIndexHeader(file);
