@@ -142,8 +142,9 @@ TEST(ReadFileUpTo, ReadsAFileUpToItsLimitAndNoFurther)
         const BoundedRead r = readFileUpTo(path, c.limit);
         EXPECT_EQ(r.tooLarge, c.tooLarge) << c.size << " " << c.limit;
         EXPECT_EQ(r.bytes.has_value(), !c.tooLarge) << c.size << " " << c.limit;
-        if (r.bytes)
+        if (r.bytes) {
             EXPECT_EQ(*r.bytes, bytes);
+        }
         EXPECT_EQ(r.error, "");
     }
     // A source that never ends is refused after the limit, not read without end.

@@ -114,8 +114,9 @@ TEST(LineReader, EndsLinesAtCrOrCrLfButNotAtALoneLf)
     for (const auto& c : kLinesCases) {
         EXPECT_EQ(linesOf(c.bytes, c.ends), c.lines) << c.bytes;
         // Bytes already in memory are cut by the rule of the program's own files.
-        if (c.ends == LineEnds::CrOrCrLf)
+        if (c.ends == LineEnds::CrOrCrLf) {
             EXPECT_EQ(splitLines(c.bytes), c.lines) << c.bytes;
+        }
     }
     EXPECT_EQ(splitLines("a\r\nb\rc\r\nd", 2), (V{"a", "b"}));
     EXPECT_EQ(splitLines("a\r\nb", 0), V{});
