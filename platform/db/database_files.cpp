@@ -13,6 +13,7 @@
 #include "kept_connections.h"
 #include "platform/text/file_io.h"
 #include "schema.h"
+#include "search_indexes.h"
 #include "statement.h"
 
 namespace wm::db {
@@ -113,7 +114,7 @@ TableSummary SummarizeDictionary(const std::string& path)
 
 void CloseKeptConnections(const std::string& path)
 {
-    detail::stopSearchIndexBuild(path);
+    ReleaseSearchIndex(path);
     detail::closeKept(path);
 }
 

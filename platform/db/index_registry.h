@@ -23,9 +23,6 @@ void searchIndexDamaged(const std::string& path, const std::shared_ptr<const Sea
 // Counts a query answered through an index.
 void countIndexAnswer();
 
-// Calls off a build of the dictionary at `path` and waits for it; forgets its open index.
-void stopSearchIndexBuild(const std::string& path);
-
 // The state of the dictionary at `path`, read through a connection of SQLite's own.
 std::optional<DatabaseState> currentDatabaseState(const std::string& path);
 

@@ -229,25 +229,6 @@ void countIndexAnswer()
     ++g_answers;
 }
 
-void stopSearchIndexBuild(const std::string& path)
-{
-    Registry& r = registry();
-    const std::string real = realPath(path);
-    std::thread ending;
-    {
-        std::lock_guard lock(r.mutex);
-        auto it = r.slots.find(real.empty() ? path : real);
-        if (it == r.slots.end())
-            return;
-        if (it->second.stop)
-            *it->second.stop = true;
-        ending = std::move(it->second.thread);
-        it->second.index.reset();
-    }
-    if (ending.joinable())
-        ending.join();
-}
-
 std::optional<DatabaseState> currentDatabaseState(const std::string& path)
 {
     const std::optional<FileIdentity> id = identityOf(path);
@@ -338,6 +319,25 @@ bool WaitForSearchIndex(const std::string& path)
             return false;
     }
     return false;
+}
+
+void ReleaseSearchIndex(const std::string& path)
+{
+    auto& r = detail::registry();
+    const std::string real = detail::realPath(path);
+    std::thread ending;
+    {
+        std::lock_guard lock(r.mutex);
+        auto it = r.slots.find(real.empty() ? path : real);
+        if (it == r.slots.end())
+            return;
+        if (it->second.stop)
+            *it->second.stop = true;
+        ending = std::move(it->second.thread);
+        it->second.index.reset();
+    }
+    if (ending.joinable())
+        ending.join();
 }
 
 void StopSearchIndexes()

@@ -28,6 +28,13 @@ void StartSearchIndex(const std::string& path);
 // ready then (tests and benchmarks). A build this call starts is not waited for.
 bool WaitForSearchIndex(const std::string& path);
 
+// Calls off the work on the index of the dictionary at `path` (its build, or the
+// verification of an index found on disk) and waits for it to end, so that no connection of
+// that work stays open on the dictionary; forgets its open index. Returns at once when none
+// runs. Called before the dictionary file is switched out of its journal mode, copied or
+// replaced.
+void ReleaseSearchIndex(const std::string& path);
+
 // Calls off every build and waits for them to end; forgets every open index (the end of
 // the program, and between tests).
 void StopSearchIndexes();

@@ -1,0 +1,94 @@
+// Releasing the search index of one dictionary: its build, or the verification of an index
+// found on disk, is called off and waited for, no descriptor of that work stays open on the
+// dictionary, and the index it had is not used again before it is verified anew. Another
+// dictionary's work goes on.
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+
+#include "tests/platform_db/search_index_fixture.h"
+
+using namespace wm;
+using namespace wm::testing;
+
+namespace {
+
+using SearchIndexReleaseTest = IndexedDictionaryTest;
+
+// How many descriptors of this process are open on the file at `path`.
+int descriptorsOn(const std::string& path)
+{
+    const std::string real = std::filesystem::canonical(path).string();
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        char target[PATH_MAX];
+        const ssize_t len = ::readlink(e.path().c_str(), target, sizeof target - 1);
+        if (len > 0 && std::string(target, static_cast<std::size_t>(len)) == real)
+            ++n;
+    }
+    return n;
+}
+
+const char* const kMiddle = "SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%ea%_%' ORDER BY Word ASC";
+
+}  // namespace
+
+TEST_F(SearchIndexReleaseTest, EndsAHeldBuildOrVerificationAndWaitsForIt)
+{
+    for (const bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "verifying an index found on disk" : "building an index");
+        if (onDisk) {
+            db::StartSearchIndex(path);
+            ASSERT_TRUE(db::WaitForSearchIndex(path));
+            restart();
+        }
+        const std::string before = indexFileIn(cache.path());
+        gate.close();
+        db::StartSearchIndex(path);
+        ASSERT_TRUE(gate.waitForBuild());
+        db::CloseAllKeptConnections();
+        // A build reads the dictionary on a connection of its own; a verification reads
+        // the index only.
+        EXPECT_EQ(descriptorsOn(path), onDisk ? 0 : 1);
+
+        std::future<void> released = std::async(std::launch::async, [&] { db::ReleaseSearchIndex(path); });
+        gate.open();
+        released.get();
+
+        EXPECT_EQ(descriptorsOn(path), 0);
+        // Called off, not found damaged: an index on disk stays, a build leaves nothing.
+        EXPECT_EQ(indexFileIn(cache.path()), before);
+        EXPECT_FALSE(buildLeftoverIn(cache.path()));
+        gate.close();
+        EXPECT_FALSE(layerAnswer(path, kMiddle).throughIndex);
+        gate.open();
+        ASSERT_TRUE(db::WaitForSearchIndex(path));
+        EXPECT_TRUE(layerAnswer(path, kMiddle).throughIndex);
+        restart();
+    }
+}
+
+TEST_F(SearchIndexReleaseTest, AReadyIndexIsVerifiedAgainBeforeItsNextUseAndOtherDictionariesKeepTheirs)
+{
+    const std::string other = dir.file("other.mdb");
+    std::filesystem::copy_file(path, other);
+    for (const std::string& p : {path, other}) {
+        db::StartSearchIndex(p);
+        ASSERT_TRUE(db::WaitForSearchIndex(p));
+        ASSERT_TRUE(layerAnswer(p, kMiddle).throughIndex);
+    }
+
+    db::ReleaseSearchIndex(path);
+    // Nothing runs for the dictionary now: releasing it again returns at once.
+    db::ReleaseSearchIndex(path);
+
+    gate.close();
+    EXPECT_TRUE(layerAnswer(other, kMiddle).throughIndex);
+    EXPECT_FALSE(layerAnswer(path, kMiddle).throughIndex);
+    ASSERT_TRUE(gate.waitForBuild()) << "the index on disk is verified again";
+    gate.open();
+    ASSERT_TRUE(db::WaitForSearchIndex(path));
+    EXPECT_TRUE(layerAnswer(path, kMiddle).throughIndex);
+}
