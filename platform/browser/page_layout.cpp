@@ -3,10 +3,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+
+#include <utility>
+#include <vector>
 
 namespace wm::browser {
 
@@ -73,7 +77,36 @@ bool wordWrapHolds(const QTextDocument* doc)
     return true;
 }
 
+// Qt's HTML reader gives a span's name (the program's spans carry IDs) to the span's first
+// UTF-16 unit alone, in a format of its own: a span that begins with a character outside the
+// Basic Multilingual Plane has the two units of that character in two fragments, and the
+// layout shapes each half alone and draws two boxes. The second unit takes the first one's
+// format (the span's name then covers the whole character). The text is not touched.
+void keepCharactersWhole(QTextDocument* doc)
+{
+    std::vector<std::pair<int, QTextCharFormat>> splits;  // the first unit of a split pair
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int last = f.position() + f.length() - 1;
+            if (doc->characterAt(last).isHighSurrogate() && doc->characterAt(last + 1).isLowSurrogate())
+                splits.emplace_back(last, f.charFormat());
+        }
+    for (const auto& [first, format] : splits) {
+        QTextCursor pair(doc);
+        pair.setPosition(first);
+        pair.setPosition(first + 2, QTextCursor::KeepAnchor);
+        pair.setCharFormat(format);
+    }
+}
+
 }  // namespace
+
+void PageLayout::readIn(const QString& html)
+{
+    browser_->setHtml(html);
+    keepCharactersWhole(browser_->document());
+}
 
 PageLayout::PageLayout(QTextBrowser* browser) : browser_(browser), ownWrapMode_(browser->wordWrapMode()) {}
 
@@ -94,7 +127,7 @@ void PageLayout::show(const QString& html)
     constexpr qsizetype kLongPage = 16384;
     if (html.size() > kLongPage) {
         setWrapMode(ownWrapMode_);
-        browser_->setHtml(html);
+        readIn(html);
         return;
     }
     // Laying the page out may resize the view (a horizontal scroll bar comes or goes): that
@@ -106,7 +139,7 @@ void PageLayout::show(const QString& html)
     // An empty page size holds the document's layout back while the page is read in.
     const QSizeF pageSize = doc->pageSize();
     doc->setPageSize(QSizeF(0, 0));
-    browser_->setHtml(html);
+    readIn(html);
     // The wrap mode counts only when the page is laid out: it is changed (which costs a pass
     // over the document) only where this page needs another one than the page before.
     setWrapMode(ownWrapMode_ == QTextOption::WrapAtWordBoundaryOrAnywhere && tablesAllowWordWrap(doc)
@@ -133,7 +166,7 @@ void PageLayout::show(const QString& html)
         emit layout->documentSizeChanged(layout->documentSize());
     } else {
         setWrapMode(ownWrapMode_);
-        browser_->setHtml(html);
+        readIn(html);
     }
     showing_ = false;
 }

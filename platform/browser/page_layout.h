@@ -35,6 +35,8 @@ public:
     void beforeRelayout();
 
 private:
+    // setHtml, and every character of the page in one fragment (see the source).
+    void readIn(const QString& html);
     void setWrapMode(QTextOption::WrapMode mode);
 
     QTextBrowser* browser_;
