@@ -155,7 +155,10 @@ bool gramsWithin(const GramSection& g, std::uint64_t fileBytes)
 
 std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Whatever lies at the path is anybody's: a FIFO would hold open() until a writer came,
+    // and a symbolic link may lead anywhere. Neither blocks nor is followed; only a regular
+    // file is used (a build renames a new index over anything else).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return nullptr;
     struct stat st {};

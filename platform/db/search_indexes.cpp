@@ -94,12 +94,13 @@ bool makeFolders(const std::string& folder)
     return true;
 }
 
-// Removes the index file when it is still the file `index` was opened from.
+// Removes the index file when it is still the file `index` was opened from (never what a
+// link at the path leads to).
 void removeIndexFile(const std::string& file, const SearchIndex& index)
 {
     struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == index.fileDev() &&
-        static_cast<std::uint64_t>(st.st_ino) == index.fileIno())
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_dev) == index.fileDev() && static_cast<std::uint64_t>(st.st_ino) == index.fileIno())
         ::unlink(file.c_str());
 }
 
