@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kDefaultName = "新しい辞書";
 constexpr std::int32_t kNameBytes = 50;
-constexpr std::int32_t kPathBytes = 255;
 
 std::string usedNameText(const std::string& name)
 {
@@ -65,19 +64,6 @@ std::string pathCharacterText(const std::string& character)
     return "辞書のファイルパスに使用できない文字が含まれています！ (文字: " + character + ")\r\n\r\n" +
            "シフトJISで表すことのできない文字をフォルダ名とファイル名に含まない場所へ\r\n" +
            "辞書データファイルを移してから、選択し直してください。";
-}
-
-// The first character of the text that Shift-JIS cannot hold ("" when there is none).
-std::string firstUnencodable(const std::string& s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t start = i;
-        text::nextCodePoint(s, i);
-        const std::string one = s.substr(start, i - start);
-        if (!text::isCp932Encodable(one))
-            return one;
-    }
-    return "";
 }
 
 }  // namespace
@@ -172,13 +158,13 @@ bool frmDicList::EntryAccepted(const std::string& name, const std::string& path,
         return refuse(kNoNameText, "辞書名なし", false);
     if (nameBytes > kNameBytes)
         return refuse(nameLengthText(nameBytes), "不適切な辞書名", false);
-    if (const std::string c = firstUnencodable(name); !c.empty())
+    if (const std::string c = text::firstNonCp932Character(name); !c.empty())
         return refuse(nameCharacterText(c), "不適切な辞書名", true);
-    const std::int32_t pathBytes = GetAnsiByteLength(path);
-    if (pathBytes > kPathBytes)
-        return refuse(pathLengthText(pathBytes), "不適切なファイルパス長", false);
-    if (const std::string c = firstUnencodable(path); !c.empty())
-        return refuse(pathCharacterText(c), "不適切なファイルパス", false);
+    if (const std::optional<LexiconPathRefusal> r = LexiconPathRefusalOf(path)) {
+        if (r->character.empty())
+            return refuse(pathLengthText(r->bytes), "不適切なファイルパス長", false);
+        return refuse(pathCharacterText(r->character), "不適切なファイルパス", false);
+    }
     // A regular file (or a link to one); folders are not found.
     if (!text::fileExists(path))
         return refuse(missingFileText(path), "辞書データファイルパスの誤り", false);

@@ -70,6 +70,12 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
 
     if (!targetRules(target, prompt))
         return refused;
+    // A database the registration of dictionaries would refuse is of no use: neither made nor
+    // appended to.
+    if (const std::optional<LexiconPathRefusal> refusal = LexiconPathRefusalOf(target)) {
+        prompt.ask(paths::UnregistrablePathNotice(paths::PathCaller::Target, *refusal));
+        return refused;
+    }
 
     // Before anything is written: the run empties its log and writes its target, so neither
     // may be the source nor each other.

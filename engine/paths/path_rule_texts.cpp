@@ -148,4 +148,18 @@ Notice ExistenceUnknownNotice(PathCaller caller, const std::string& path)
                "ファイルパスの確認不可", Exclamation, ExclamationBeep);
 }
 
+Notice UnregistrablePathNotice(PathCaller caller, const LexiconPathRefusal& refusal)
+{
+    const std::string file = caller == PathCaller::Target ? "変換先のWordmoor辞書ファイル" : "新規のWordmoor辞書ファイル";
+    if (refusal.character.empty())
+        return box(file + "のパスが長すぎます！ (文字長: " + std::to_string(refusal.bytes) + " バイト)" + kGap +
+                       "辞書の登録に使えるファイルパスの長さは半角文字一文字を１、全角文字一文字を２" + kBreak +
+                       "と計算して、合計が２５５文字(バイト)以内です。" + kBreak + "ファイルパスを短くして指定し直してください。",
+                   "不適切なファイルパス長", Exclamation, ExclamationBeep);
+    return box(file + "のパスに使用できない文字が含まれています！ (文字: " + refusal.character + ")" + kGap +
+                   "辞書の登録に使えるのは、シフトJISで表すことのできる文字だけのファイルパスです。" + kBreak +
+                   "フォルダ名とファイル名にこの文字を含まないファイルパスを指定してください。",
+               "不適切なファイルパス", Exclamation, ExclamationBeep);
+}
+
 }  // namespace wm::paths

@@ -115,6 +115,11 @@ std::uint8_t CheckNewDatabasePath(std::string& path, UserPrompt& prompt, const P
     path = rules.path;
     if (!rules.accepted)
         return 1;
+    // Created, the database could not be registered under this path.
+    if (const std::optional<LexiconPathRefusal> refusal = LexiconPathRefusalOf(path)) {
+        prompt.ask(UnregistrablePathNotice(PathCaller::New, *refusal));
+        return 1;
+    }
     const sys::FileProbe probe = ProbePath(path, options);
     if (probe.state == sys::FileState::File) {
         prompt.ask(ExistingFileNotice(PathCaller::New, path));

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "engine/notice.h"
+#include "engine/settings/lexicon_list.h"
 #include "platform/sys/file_system.h"
 
 namespace wm::paths {
@@ -75,9 +76,10 @@ PathRuleResult ApplyPathRules(PathCaller caller, const std::string& path, UserPr
 // The existence test of rule 8 with the options' prober.
 sys::FileProbe ProbePath(const std::string& path, const PathRuleOptions& options);
 
-// The new-database dialog's test: the path is trimmed, rules 1 to 7 run and an existing file
-// refuses it; so does an existence test the file system cannot answer. 0 accepted, 1
-// refused; `path` holds the trimmed path with any repair either way.
+// The new-database dialog's test: the path is trimmed, rules 1 to 7 run, a path that the
+// registration of dictionaries would refuse (LexiconPathRefusalOf) is refused, and so is an
+// existing file and an existence test the file system cannot answer. 0 accepted, 1 refused;
+// `path` holds the trimmed path with any repair either way.
 std::uint8_t CheckNewDatabasePath(std::string& path, UserPrompt& prompt, const PathRuleOptions& options = {});
 
 // The conversion target's rules 1 to 7, on the path as typed (not trimmed). What an existing
@@ -91,6 +93,10 @@ inline PathRuleResult CheckTargetPath(const std::string& path, UserPrompt& promp
 // whose existence the file system could not tell (New and Target; the compaction has its own).
 Notice ExistingFileNotice(PathCaller caller, const std::string& path);
 Notice ExistenceUnknownNotice(PathCaller caller, const std::string& path);
+
+// The box that refuses a path (New and Target) that the registration of dictionaries would
+// refuse: too long for the dictionary list, or with a character Shift-JIS cannot hold.
+Notice UnregistrablePathNotice(PathCaller caller, const LexiconPathRefusal& refusal);
 
 // The box of rule `rule` (1 to 7) for the caller; `extension` fills rule 7's brackets.
 Notice PathRuleNotice(PathCaller caller, int rule, const std::string& extension = "");

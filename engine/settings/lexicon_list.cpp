@@ -4,6 +4,7 @@
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/settings/app_files.h"
 #include "engine/settings/settings_file_size.h"
+#include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/text/record_file.h"
 
@@ -88,6 +89,16 @@ bool SaveLexiconFile(const std::string& fileName)
     if (!text::writeFileAtomic(path, bytes, &error))
         throw AppError(kErrFileAccess, "辞書の一覧を保存できません: " + error);
     return any;
+}
+
+std::optional<LexiconPathRefusal> LexiconPathRefusalOf(const std::string& path)
+{
+    const auto bytes = static_cast<std::int32_t>(text::cp932Length(path));
+    if (bytes > static_cast<std::int32_t>(kLexiconPathWidth))
+        return LexiconPathRefusal{bytes, ""};
+    if (std::string c = text::firstNonCp932Character(path); !c.empty())
+        return LexiconPathRefusal{bytes, std::move(c)};
+    return std::nullopt;
 }
 
 std::string IsLexiconListLoaded()

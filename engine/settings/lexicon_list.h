@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ void MakeDictionaryCurrent(const LexiconRec& r);
 // temporary file renamed over the old one. Returns true when at least one record was
 // written. Throws AppError when the file cannot be written; the old file then stays.
 bool SaveLexiconFile(const std::string& fileName);
+
+// Why lexicons.dat cannot keep a database path as it is: the path has more Shift-JIS bytes
+// than its field holds, or a character Shift-JIS cannot hold (the file would give back
+// another path). The registration refuses such a path, and so do the windows that name a
+// database still to be made, before they make it.
+struct LexiconPathRefusal {
+    std::int32_t bytes = 0;  // the path's Shift-JIS bytes (a character without a code as one)
+    std::string character;   // the first character without a code; "" when the path is too long
+};
+// The first reason in that order; nullopt when the path can be registered.
+std::optional<LexiconPathRefusal> LexiconPathRefusalOf(const std::string& path);
 
 // "-1" when LexiconList has elements, "0" when it has none.
 std::string IsLexiconListLoaded();

@@ -91,14 +91,10 @@ ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::
 
 std::optional<std::string> FirstUnregistrableChar(const std::string& t)
 {
-    for (std::size_t i = 0; i < t.size();) {
-        const std::size_t start = i;
-        text::nextCodePoint(t, i);
-        const std::string c = t.substr(start, i - start);
-        if (!text::isCp932Encodable(c))
-            return c;
-    }
-    return std::nullopt;
+    std::string c = text::firstNonCp932Character(t);
+    if (c.empty())
+        return std::nullopt;
+    return c;
 }
 
 int FindListEntry(const std::vector<std::string>& entries, const std::string& t)

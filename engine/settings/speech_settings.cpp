@@ -103,29 +103,13 @@ CharacterFileState CheckCharacterFile(const std::string& path, ErrInfo* error)
     return CharacterFileState::Failed;
 }
 
-namespace {
-
-// The first character of the text that Shift-JIS has no code for; "" when there is none.
-std::string firstCharWithoutCp932(const std::string& s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        std::string one;
-        text::appendUtf8(one, text::nextCodePoint(s, i));
-        if (!text::isCp932Encodable(one))
-            return one;
-    }
-    return "";
-}
-
-}  // namespace
-
 std::optional<Notice> AgentDefiFieldsRefusal(const std::string& folderField, const std::string& fileName)
 {
     auto refusal = [](std::string text) {
         return Notice{std::move(text), "キャラクタの設定", notice::Exclamation | notice::OKOnly, notice::NoBeep};
     };
     for (const std::string* field : {&folderField, &fileName}) {
-        const std::string bad = firstCharWithoutCp932(*field);
+        const std::string bad = text::firstNonCp932Character(*field);
         if (!bad.empty())
             return refusal("「" + bad + "」を含むフォルダ名またはファイル名は使用できません！");
     }

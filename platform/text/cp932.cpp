@@ -221,6 +221,18 @@ bool isCp932Encodable(std::string_view utf8)
     return missing == 0;
 }
 
+std::string firstNonCp932Character(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        nextCodePoint(utf8, i);
+        const std::string_view one = utf8.substr(start, i - start);
+        if (!isCp932Encodable(one))
+            return std::string(one);
+    }
+    return "";
+}
+
 std::size_t cp932Length(std::string_view utf8)
 {
     const Tables& t = tables();

@@ -24,6 +24,10 @@ std::string toCp932Html(std::string_view utf8);
 // True when every character of the text has a CP932 code.
 bool isCp932Encodable(std::string_view utf8);
 
+// The first character of the text that has no CP932 code, as the text holds it; "" when
+// every character has one.
+std::string firstNonCp932Character(std::string_view utf8);
+
 // Length of the text in CP932 bytes (one per single-byte character, two per
 // double-byte character; a character CP932 cannot hold counts as its "?").
 std::size_t cp932Length(std::string_view utf8);

@@ -40,7 +40,8 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
     ASSERT_EQ(::mkfifo(file("pipe.txt").c_str(), 0600), 0);
     wm::testing::makeDictionary(file("old.mdb"), {{"old", "", 1, "古い", ""}});
     writeBytes(logPath(), "an earlier run's line\r\n");
-    const std::string longName = dir + "/" + std::string(300, 'n') + ".mdb";  // too long a name for the file system
+    const std::string longName = dir + "/" + std::string(300, 'n') + ".mdb";  // too long for the dictionary list
+    const std::string throughAFile = source + "/t.mdb";  // a path the file system cannot test
 
     struct Case {
         const char* what;
@@ -63,8 +64,22 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
          {PathRuleNotice(PathCaller::Target, 7, "TXT")}, file("w.txt")},
         {"a final period, mdb not added", source, file("w."), {notice::No, notice::Cancel},
          {PathRuleNotice(PathCaller::Target, 6), PathRuleNotice(PathCaller::Target, 7, "")}, file("w.")},
-        {"a target the file system cannot test", source, longName, {notice::OK},
-         {paths::ExistenceUnknownNotice(PathCaller::Target, longName)}, longName},
+        {"a target the file system cannot test", source, throughAFile, {notice::OK},
+         {paths::ExistenceUnknownNotice(PathCaller::Target, throughAFile)}, throughAFile},
+        {"a target too long for the dictionary list", source, longName, {notice::OK},
+         {Notice{"変換先のWordmoor辞書ファイルのパスが長すぎます！ (文字長: " + std::to_string(longName.size()) +
+                     " バイト)\r\n\r\n"
+                     "辞書の登録に使えるファイルパスの長さは半角文字一文字を１、全角文字一文字を２\r\n"
+                     "と計算して、合計が２５５文字(バイト)以内です。\r\n"
+                     "ファイルパスを短くして指定し直してください。",
+                 "不適切なファイルパス長", notice::Exclamation, notice::ExclamationBeep}},
+         longName},
+        {"a target with characters Shift-JIS cannot hold", source, file("𠮷😀.mdb"), {notice::OK},
+         {Notice{"変換先のWordmoor辞書ファイルのパスに使用できない文字が含まれています！ (文字: 𠮷)\r\n\r\n"
+                 "辞書の登録に使えるのは、シフトJISで表すことのできる文字だけのファイルパスです。\r\n"
+                 "フォルダ名とファイル名にこの文字を含まないファイルパスを指定してください。",
+                 "不適切なファイルパス", notice::Exclamation, notice::ExclamationBeep}},
+         file("𠮷😀.mdb")},
         {"an existing target, No to appending", source, file("old.mdb"), {notice::No},
          {ConvAppendPrompt(file("old.mdb"))}, file("old.mdb")},
     };
@@ -87,6 +102,7 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
     EXPECT_FALSE(exists(file("t.mdb")));
     EXPECT_FALSE(exists(file("w.MDB")));
     EXPECT_FALSE(exists(file("w.mdb")));
+    EXPECT_FALSE(exists(file("𠮷😀.mdb")));
     EXPECT_EQ(wm::testing::rowsOf(file("old.mdb")).size(), 1u);
     EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
     host.expectAllAnswersUsed();

@@ -3,6 +3,7 @@
 // file dialog and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dictionary_admin/frm_create_db.h"
@@ -136,6 +137,70 @@ TEST_F(CreateDBTest, AnExistingFileIsNeverTouched)
     });
     EXPECT_EQ(readBytes(file("old.mdb")), "keep");
     EXPECT_EQ(readBytes(file("old.MDB")), "keep too");
+    host.expectAllAnswersUsed();
+}
+
+// A path the dictionary settings could not register (a character Shift-JIS cannot hold, more
+// than 255 Shift-JIS bytes) is refused before anything is made, once the rules have repaired it.
+TEST_F(CreateDBTest, APathTheRegistrationWouldRefuseIsRefusedBeforeAnythingIsMade)
+{
+    main = &start();
+    const std::string dir = app.path() + "/";
+    const auto filesInDir = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(app.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = filesInDir();
+    const std::string longName(255 - dir.size() - 4, 'n');  // with ".mdb": 255 bytes
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::vector<int> answers;
+        std::vector<Notice> boxes;
+        std::string shown;  // in the box afterwards
+    } cases[] = {
+        {"characters outside Shift-JIS", dir + "𠮷😀.mdb", {},
+         {Notice{"新規のWordmoor辞書ファイルのパスに使用できない文字が含まれています！ (文字: 𠮷)\r\n\r\n"
+                 "辞書の登録に使えるのは、シフトJISで表すことのできる文字だけのファイルパスです。\r\n"
+                 "フォルダ名とファイル名にこの文字を含まないファイルパスを指定してください。",
+                 "不適切なファイルパス", notice::Exclamation, notice::ExclamationBeep}},
+         dir + "𠮷😀.mdb"},
+        {"one byte too long", dir + longName + "n.mdb", {},
+         {Notice{"新規のWordmoor辞書ファイルのパスが長すぎます！ (文字長: 256 バイト)\r\n\r\n"
+                 "辞書の登録に使えるファイルパスの長さは半角文字一文字を１、全角文字一文字を２\r\n"
+                 "と計算して、合計が２５５文字(バイト)以内です。\r\n"
+                 "ファイルパスを短くして指定し直してください。",
+                 "不適切なファイルパス長", notice::Exclamation, notice::ExclamationBeep}},
+         dir + longName + "n.mdb"},
+        {"too long once repaired", " " + dir + longName + "n.", {notice::Yes},
+         {PathRuleNotice(PathCaller::New, 6), UnregistrablePathNotice(PathCaller::New, {256, ""})}, dir + longName + "n.mdb"},
+        {"outside Shift-JIS once repaired", dir + "😀.txt", {notice::OK},
+         {PathRuleNotice(PathCaller::New, 7, "TXT"), UnregistrablePathNotice(PathCaller::New, {0, "😀"})}, dir + "😀.MDB"},
+    };
+    openCreateDB([&](class frmCreateDB& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            host.clearRecords();
+            for (int a : c.answers)
+                host.answerMessageBox(a);
+            host.answerMessageBox(notice::OK);
+            d.Text1.setText(c.typed);
+            d.Command2.press();
+            expectBoxes(c.boxes);
+            EXPECT_EQ(d.Text1.text(), c.shown);
+            EXPECT_EQ(filesInDir(), before);
+        }
+        // 255 bytes are made.
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        d.Text1.setText(dir + longName + ".mdb");
+        d.Command2.press();
+        expectBoxes({created(longName)});
+        EXPECT_TRUE(isEmptyDictionary(dir + longName + ".mdb"));
+    });
     host.expectAllAnswersUsed();
 }
 

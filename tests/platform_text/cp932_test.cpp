@@ -41,6 +41,21 @@ TEST(Cp932, ReportsCharactersItCannotHold)
     EXPECT_EQ(missing, 0u);
 }
 
+TEST(Cp932, TheFirstCharacterItCannotHold)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"C:\\辞書\\words.mdb", ""},
+        {"/dic/𠮷😀.mdb", "𠮷"},              // the first of two, both units of a pair
+        {"/dic/word😀𠮷.mdb", "😀"},
+        {"/café/ñandú.mdb", "é"},
+        {"ｱ〜～−－‖∥¬￢—―", ""},              // every form CP932 has a code for
+        {"abc\xff", "\xff"},                     // a byte that is no UTF-8
+    };
+    for (const auto& [text, first] : cases)
+        EXPECT_EQ(firstNonCp932Character(text), first) << text;
+}
+
 TEST(Cp932, RoundTripGivesTheTextAsTheFileGivesItBack)
 {
     struct Case {

@@ -7,6 +7,7 @@
 
 #include "engine/convert/conv_count.h"
 #include "engine/convert/conv_files.h"
+#include "engine/paths/path_rules.h"
 #include "engine/search/search_state.h"
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/fixture_db.h"
@@ -133,6 +134,48 @@ TEST(CheckConvFiles, ReportsATargetThatCannotBeCreated)
         EXPECT_EQ(host.notices[0].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」を作成できませんでした。\r\n\r\n(", 0), 0u);
     }
     EXPECT_FALSE(wm::testing::exists(dir.file("missing")));
+}
+
+// A target the dictionary settings could not register (a character Shift-JIS cannot hold,
+// more than 255 Shift-JIS bytes) is refused after the target rules and their repairs,
+// before it is made or appended to.
+TEST(CheckConvFiles, RefusesATargetTheRegistrationWouldRefuse)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("words.txt");
+    wm::testing::writeBytes(source, "x\r\n");
+    wm::testing::writeBytes(dir.file("𠮷.mdb"), "any file");
+    const std::string longName(255 - dir.file("").size() - 4, 'n');  // with ".mdb": 255 bytes
+    struct Case {
+        const char* what;
+        std::string target;       // as the rules leave it
+        std::string refusedFor;   // "" when accepted
+        std::int32_t bytes;
+    } cases[] = {
+        {"a new file", dir.file("𠮷😀.mdb"), "𠮷", 0},
+        {"an existing file", dir.file("𠮷.mdb"), "𠮷", 0},
+        {"256 bytes", dir.file(longName + "n.mdb"), "", 256},
+        {"255 bytes", dir.file(longName + ".mdb"), "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvTestHost host;
+        std::string src = source, dst = dir.file("typed.txt");
+        const ConvFileCheck r = CheckConvFiles(src, dst, ConvFormat::Eijiro, "", host, [&](std::string& t, UserPrompt&) {
+            t = c.target;  // a repair of the rules
+            return true;
+        });
+        EXPECT_EQ(dst, c.target);
+        const bool accepted = c.refusedFor.empty() && c.bytes == 0;
+        EXPECT_EQ(r.result, accepted ? -1 : 0);
+        EXPECT_EQ(wm::testing::exists(c.target), accepted || c.target == dir.file("𠮷.mdb"));
+        if (accepted)
+            EXPECT_TRUE(host.notices.empty());
+        else
+            EXPECT_EQ(host.notices, (std::vector<Notice>{paths::UnregistrablePathNotice(
+                                        paths::PathCaller::Target, {c.bytes, c.refusedFor})}));
+    }
+    EXPECT_EQ(wm::testing::readBytes(dir.file("𠮷.mdb")), "any file");
 }
 
 TEST(CheckConvFiles, AsksAboutTheExtensionsOfPDICAndMSGlossarySourcesAfterCreatingTheTarget)

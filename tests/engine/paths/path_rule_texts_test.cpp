@@ -129,3 +129,26 @@ TEST(PathRuleTexts, ExistingFileAndUnknownExistence)
     EXPECT_EQ(ExistenceUnknownNotice(PathCaller::Target, "/d/w.mdb"),
               (Notice{"変換先のWordmoor辞書ファイル「/d/w.mdb」" + unknown, "ファイルパスの確認不可", kExcl, kBeepExcl}));
 }
+
+TEST(PathRuleTexts, APathTheDictionaryListCannotHold)
+{
+    const std::string length = " バイト)\r\n\r\n"
+                               "辞書の登録に使えるファイルパスの長さは半角文字一文字を１、全角文字一文字を２\r\n"
+                               "と計算して、合計が２５５文字(バイト)以内です。\r\n"
+                               "ファイルパスを短くして指定し直してください。";
+    const std::string character = ")\r\n\r\n"
+                                  "辞書の登録に使えるのは、シフトJISで表すことのできる文字だけのファイルパスです。\r\n"
+                                  "フォルダ名とファイル名にこの文字を含まないファイルパスを指定してください。";
+    EXPECT_EQ(UnregistrablePathNotice(PathCaller::New, {256, ""}),
+              (Notice{"新規のWordmoor辞書ファイルのパスが長すぎます！ (文字長: 256" + length, "不適切なファイルパス長", kExcl,
+                      kBeepExcl}));
+    EXPECT_EQ(UnregistrablePathNotice(PathCaller::Target, {300, ""}),
+              (Notice{"変換先のWordmoor辞書ファイルのパスが長すぎます！ (文字長: 300" + length, "不適切なファイルパス長", kExcl,
+                      kBeepExcl}));
+    EXPECT_EQ(UnregistrablePathNotice(PathCaller::New, {12, "𠮷"}),
+              (Notice{"新規のWordmoor辞書ファイルのパスに使用できない文字が含まれています！ (文字: 𠮷" + character,
+                      "不適切なファイルパス", kExcl, kBeepExcl}));
+    EXPECT_EQ(UnregistrablePathNotice(PathCaller::Target, {12, "é"}),
+              (Notice{"変換先のWordmoor辞書ファイルのパスに使用できない文字が含まれています！ (文字: é" + character,
+                      "不適切なファイルパス", kExcl, kBeepExcl}));
+}

@@ -183,6 +183,59 @@ TEST(CheckNewDatabasePath, TrimsTestsLastWhetherTheRepairedPathExists)
     }
 }
 
+// A path the dictionary list could not hold (Shift-JIS bytes, characters) is refused after the
+// rules and their repairs, before the file system is asked, so nothing is made that the
+// registration would refuse.
+TEST(CheckNewDatabasePath, RefusesAPathTheRegistrationWouldRefuse)
+{
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::deque<int> answers;
+        std::vector<Notice> boxes;
+        std::uint8_t result;
+        std::string path;
+    };
+    const std::string dir = "C:\\dic\\";                   // 7 bytes
+    const std::string n244(244, 'n');                      // 7 + 244 + ".mdb" = 255 bytes
+    const std::string full122 = [] {
+        std::string s;
+        for (int i = 0; i < 122; ++i)
+            s += "辞";  // two bytes each: 7 + 244 + ".mdb" = 255 bytes
+        return s;
+    }();
+    const auto tooLong = [](std::int32_t bytes) { return UnregistrablePathNotice(PathCaller::New, {bytes, ""}); };
+    const auto character = [](std::int32_t bytes, const char* c) {
+        return UnregistrablePathNotice(PathCaller::New, {bytes, c});
+    };
+    const Case cases[] = {
+        {"255 bytes", dir + n244 + ".mdb", {}, {}, 0, dir + n244 + ".mdb"},
+        {"255 bytes of full-width characters", dir + full122 + ".mdb", {}, {}, 0, dir + full122 + ".mdb"},
+        {"256 bytes", dir + n244 + "n.mdb", {}, {tooLong(256)}, 1, dir + n244 + "n.mdb"},
+        {"257 bytes of full-width characters", dir + full122 + "辞.mdb", {}, {tooLong(257)}, 1, dir + full122 + "辞.mdb"},
+        {"too long once \"mdb\" is added", dir + n244 + "n.", {Yes}, {PathRuleNotice(PathCaller::New, 6), tooLong(256)}, 1,
+         dir + n244 + "n.mdb"},
+        {"blanks trimmed first", "  " + dir + n244 + ".mdb  ", {}, {}, 0, dir + n244 + ".mdb"},
+        {"characters outside Shift-JIS", dir + "𠮷😀.mdb", {}, {character(13, "𠮷")}, 1, dir + "𠮷😀.mdb"},
+        {"in a folder's name", "C:\\café\\words.mdb", {}, {character(17, "é")}, 1, "C:\\café\\words.mdb"},
+        {"the repaired path is the one tested", dir + "😀.txt", {OK},
+         {PathRuleNotice(PathCaller::New, 7, "TXT"), character(12, "😀")}, 1, dir + "😀.MDB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> probed;
+        PathRuleOptions options;
+        options.reading = Win;
+        options.probe = fakeFiles({}, &probed);
+        ScriptedPrompt prompt(c.answers);
+        std::string path = c.typed;
+        EXPECT_EQ(CheckNewDatabasePath(path, prompt, options), c.result);
+        EXPECT_EQ(prompt.shown, c.boxes);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(probed, c.result == 0 ? std::vector<std::string>{c.path} : std::vector<std::string>{});
+    }
+}
+
 TEST(CheckNewDatabasePath, AsksTheFileSystem)
 {
     wm::testing::TempDir dir;
