@@ -131,11 +131,17 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
     Stage stage = Stage::Hold;
     try {
         // No other program writes the database from before the copy is made until the copy
-        // has taken its place: what it wrote meanwhile would be lost with the old file.
+        // has taken its place: what it wrote meanwhile would be lost with the old file. A
+        // file in write-ahead-log mode is taken out of it for that time, which needs every
+        // connection on it closed: this program's own go first.
+        db::CloseKeptConnections(*real);
         db::WriteLock lock(*real);
         out.sizeBefore = text::fileSize(*real).value_or(0);
         stage = Stage::Compact;
         steps.compact(*real, copy);
+        // The copy is written in rollback mode; it takes the mode the database had.
+        if (lock.tookOutOfWriteAheadLog())
+            db::SetWriteAheadLogMode(copy);
         stage = Stage::Verify;
         steps.verify(*real, copy);
         // SQLite does not flush what it writes with VACUUM INTO.
@@ -152,6 +158,7 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
             beforeReplace()(*real);
         db::CloseKeptConnections(*real);
         steps.replace(copy, *real);
+        lock.releaseReplaced();
     } catch (const std::exception& e) {
         if (backupWanted && !backupWasThere && sys::entryExists(backupPath))
             text::removeFile(backupPath);

@@ -9,6 +9,16 @@
 // any failure before the rename the database is untouched and every file this run made is
 // removed again. The private folder and a backup being written are held while the run uses
 // them; what a killed run left there is removed by the next run in the same folder.
+//
+// A database in write-ahead-log mode holds committed rows in its -wal file. This program's
+// own connections to it are closed first; the hold then takes it out of that mode (every
+// committed row goes into the file itself, the -wal and -shm files go), which SQLite refuses
+// while another program has the file open: the run is refused then as it is for a writer,
+// before anything is made. The backup is that file, byte for byte (in rollback mode); the
+// compacted copy is put into write-ahead-log mode before it takes the database's place, so
+// the database keeps its mode and no -wal or -shm of the old file stays beside the new one.
+// A run that fails puts the database back into write-ahead-log mode; a run that is killed
+// after the hold took it leaves it in rollback mode, with every row.
 #pragma once
 
 #include <cstdint>

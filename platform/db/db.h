@@ -319,6 +319,11 @@ void CreateDictionaryDatabase(const std::string& path);
 // On failure nothing is left at `target`.
 void CompactDatabase(const std::string& source, const std::string& target);
 
+// Puts the closed database at `path` into write-ahead-log mode (the mode stays in the file;
+// no -wal or -shm file stays beside it once its last connection has closed); Error
+// (kErrEngine) when SQLite does not.
+void SetWriteAheadLogMode(const std::string& path);
+
 // The row count and the largest AutoID of a database's table `Dictionary` (0 for an empty
 // table), read through a connection of its own.
 struct TableSummary {
@@ -335,7 +340,9 @@ void CheckIntegrity(const std::string& path);
 // Closes the connections kept open on the file at `path` (also when they reached it by
 // another path), and those in use as soon as their user is done; stops building a search
 // index from it. Called before the file is read or written with plain file calls (a byte
-// copy) or replaced: closing any descriptor of a file drops the locks SQLite holds on it.
+// copy) or replaced: closing any descriptor of a file drops the locks SQLite holds on it;
+// and before a file in write-ahead-log mode is taken out of it, which needs every other
+// connection closed.
 void CloseKeptConnections(const std::string& path);
 // Closes every kept connection (at the end of the program, and between tests).
 void CloseAllKeptConnections();

@@ -10,14 +10,73 @@
 
 namespace wm::db {
 
+namespace {
+
+bool busy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// Runs a journal_mode pragma; the mode it answers goes into `mode`.
+int journalMode(sqlite3* db, const char* sql, std::string& mode)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            mode = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+}  // namespace
+
 WriteLock::WriteLock(const std::string& path) : path_(path)
 {
     conn_ = std::make_unique<Connection>(path, Connection::Reuse::Fresh);
-    const int rc = sqlite3_exec(conn_->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-        throw Error(kErrEngine, "データベース '" + path + "' にはほかのプログラムが書き込んでいます。");
+    sqlite3* db = conn_->handle();
+    // Every way out before the lock is complete leaves the file in the mode it had.
+    auto fail = [&](int rc) {
+        if (busy(rc)) {
+            end(true);
+            throw Error(kErrEngine, "データベース '" + path + "' にはほかのプログラムが書き込んでいます。");
+        }
+        try {
+            conn_->raise(rc, "write lock");
+        } catch (...) {
+            end(true);
+            throw;
+        }
+    };
+    std::string mode;
+    int rc = journalMode(db, "PRAGMA journal_mode", mode);
     if (rc != SQLITE_OK)
-        conn_->raise(rc, "write lock");
+        fail(rc);
+    if (mode == "wal") {
+        // SQLite copies every committed row from the log into the file and removes the log
+        // and its index; it refuses (busy) while another connection has the file open.
+        rc = journalMode(db, "PRAGMA journal_mode=DELETE", mode);
+        if (rc == SQLITE_OK && mode != "delete")
+            rc = SQLITE_BUSY;
+        if (rc != SQLITE_OK)
+            fail(rc);
+        leftWal_ = true;
+    }
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    // Another program may have put the file into write-ahead-log mode before the transaction
+    // began; under it, none can.
+    rc = journalMode(db, "PRAGMA journal_mode", mode);
+    if (rc == SQLITE_OK && mode == "wal")
+        rc = SQLITE_BUSY;
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 WriteLock::~WriteLock()
@@ -27,7 +86,25 @@ WriteLock::~WriteLock()
 
 void WriteLock::release()
 {
-    // The connection's destructor ends the transaction before it closes.
+    end(true);
+}
+
+void WriteLock::releaseReplaced()
+{
+    end(false);
+}
+
+void WriteLock::end(bool restoreMode)
+{
+    if (!conn_)
+        return;
+    sqlite3* db = conn_->handle();
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Best effort: when another connection has opened the file meanwhile and keeps it past
+    // the busy wait, the file stays in rollback mode, every row in it.
+    if (restoreMode && leftWal_)
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     conn_.reset();
 }
 

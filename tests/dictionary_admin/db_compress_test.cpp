@@ -13,10 +13,12 @@
 #include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
 #include "engine/settings/lexicon_list.h"
+#include "platform/db/db.h"
 #include "platform/text/file_io.h"
 #include "platform/ui/app.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/wal_dictionary.h"
 
 using namespace wm;
 using namespace wm::paths;
@@ -220,6 +222,58 @@ TEST_F(DBCompressTest, CompactsWithABackupAndReportsBothSizes)
     EXPECT_EQ(wm::testing::keysInOrder(db), keys);
     EXPECT_EQ(folderNames(), (V{"BKUP_eiwa.mdb", "eiwa.mdb", "waei.mdb"}));
     host.expectAllAnswersUsed();
+}
+
+// Dictionaries another program switched to write-ahead-log mode: the current one with rows
+// that program committed into its log before it was killed (the main window has read them),
+// the other with no log left. Both compact, the first with a backup, the second without;
+// every row is in the results and in the backup, both stay in their mode and whole once
+// every connection has closed, and no -wal or -shm file stays beside them.
+TEST_F(DBCompressTest, DictionariesInWalModeKeepEveryRowWithAndWithoutABackup)
+{
+    const std::string eiwa = file("eiwa.mdb"), waei = file("waei.mdb"), bk = file("BKUP_eiwa.mdb");
+    registerRecords({{"英和", eiwa, -1}, {"和英", waei, 0}});
+    ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(eiwa, 300, "logged-"));
+    wm::testing::makeSqliteFile(waei, "PRAGMA journal_mode=WAL");
+    main = &start();
+    main->txtFind.setText("logged-1");
+    ASSERT_FALSE(listRows().empty());
+    const auto eiwaKeys = wm::testing::keysInOrder(eiwa), waeiKeys = wm::testing::keysInOrder(waei);
+    ASSERT_EQ(eiwaKeys.size(), 2u + 300u - 43u);
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        // The size before is that of the file holding every row, which the backup copies.
+        expectBoxes({CompactionDoneNotice(*text::fileSize(bk), *text::fileSize(eiwa))});
+
+        host.clearRecords();
+        d.Combo1.setListIndex(1);
+        d.Check1.setValue(1);
+        const std::uint64_t before = *text::fileSize(waei);
+        host.answerMessageBox(notice::OK);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({NoBackupConfirmNotice(), CompactionDoneNotice(before, *text::fileSize(waei))});
+    });
+    host.expectAllAnswersUsed();
+    db::CloseAllKeptConnections();
+    for (const std::string& path : {eiwa, bk, waei})
+        EXPECT_EQ(wm::testing::integrityInOwnProcess(path), "ok") << path;
+    EXPECT_TRUE(wm::testing::walHeader(eiwa));
+    EXPECT_TRUE(wm::testing::walHeader(waei));
+    EXPECT_EQ(wm::testing::keysInOrder(eiwa), eiwaKeys);
+    EXPECT_EQ(wm::testing::keysInOrder(bk), eiwaKeys);
+    EXPECT_EQ(wm::testing::keysInOrder(waei), waeiKeys);
+    db::CloseAllKeptConnections();
+    for (const auto& e : std::filesystem::directory_iterator(app.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name.size() < 4 || (name.substr(name.size() - 4) != "-wal" && name.substr(name.size() - 4) != "-shm"))
+            << name;
+    }
+    // The main window reads the compacted dictionary.
+    main->txtFind.setText("logged-2");
+    EXPECT_FALSE(listRows().empty());
 }
 
 TEST_F(DBCompressTest, WithoutABackupAskFirstAndWriteNoBackup)
