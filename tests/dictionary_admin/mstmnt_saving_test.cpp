@@ -8,6 +8,7 @@
 
 #include "engine/edit/entry_handoff.h"
 #include "tests/dictionary_admin/mstmnt_fixture.h"
+#include "tests/support/wal_dictionary.h"
 
 using namespace wm;
 using wm::testing::EditorView;
@@ -344,4 +345,44 @@ TEST_F(MstmntSavingTest, AnEntryThatHasGoneBeforeAWriteWritesNothingAndTheFirstI
         resetFrmFind();
         std::filesystem::remove(dbPath);
     }
+}
+
+// Saving into a dictionary that another program keeps in write-ahead-log mode, with rows that
+// program committed into its log before it was killed: in place, as a new row and a new
+// entry. Every row is there and the file is whole once the editor and every connection have
+// closed; the mode stays.
+TEST_F(MstmntSavingTest, SavingIntoADictionaryInWalModeLeavesItWhole)
+{
+    dbPath = useDictionary(kSmall, "英和");
+    ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(dbPath, 50, "logged-"));
+    main = &start();
+    Rows expected = stored();
+    ASSERT_EQ(expected.size(), 3u + 50u - 7u);
+    auto& e = openFromMenu();  // apple
+    e.Text2.setText("ˈæpl");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    e.Text1.setText("apricot");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    e.Command5.press();
+    e.Text1.setText("damson");
+    e.Text3.setText("すもも");
+    e.Option1.setValue(true);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    resetFrmMstmnt();
+    db::CloseAllKeptConnections();
+
+    EXPECT_EQ(wm::testing::integrityInOwnProcess(dbPath), "ok");
+    EXPECT_TRUE(wm::testing::walHeader(dbPath));
+    // The changed headword took the place of "apple" (AutoID 2), with the pronunciation saved first.
+    std::erase_if(expected, [](const StoredRow& r) { return r.autoID == 2; });
+    expected.push_back({"apricot", "ˈæpl", 1, "りんご", "", 54});
+    expected.push_back({"damson", "", 1, "すもも", "", 55});
+    std::sort(expected.begin(), expected.end(),
+              [](const StoredRow& a, const StoredRow& b) { return a.autoID < b.autoID; });
+    Rows now = stored();
+    std::sort(now.begin(), now.end(), [](const StoredRow& a, const StoredRow& b) { return a.autoID < b.autoID; });
+    EXPECT_EQ(now, expected);
 }

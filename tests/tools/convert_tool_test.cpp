@@ -17,6 +17,7 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wal_dictionary.h"
 
 extern char** environ;
 
@@ -358,5 +359,46 @@ TEST(ConvertTool, AFullDiskNamesTheFileWrittenAndTheSystemsReason)
         EXPECT_NE(r.err.find("wordmoor-convert: 変換処理エラー\n" + c.lead + "\n\nエラー番号: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("変換元のファイルを確認してください"), std::string::npos) << r.err;
+    }
+}
+
+// Appending into a dictionary that another program keeps in write-ahead-log mode: into one
+// with rows that program committed into its log before it was killed, and into an empty one
+// (loaded without its index, which is built again). Every row is there, the mode stays, and
+// the file is whole once every connection has closed.
+TEST(ConvertTool, AppendsIntoADictionaryInWalMode)
+{
+    struct Case {
+        const char* what;
+        bool logged;
+    } cases[] = {{"rows in the log of a killed program", true}, {"an empty dictionary", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::TempDir dir;
+        const std::string source = dir.file("e.txt"), dic = dir.file("e.mdb");
+        wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ", "■look up : 調べる / 【用例】 Look it up."}));
+        if (c.logged) {
+            wm::testing::makeDictionary(dic, {{"pear", "", 1, "なし", ""}});
+            ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(dic, 100, "logged-"));
+        } else {
+            wm::testing::makeDictionary(dic, {});
+            wm::testing::makeSqliteFile(dic, "PRAGMA journal_mode=WAL");
+        }
+        std::vector<ConvRowTuple> expected = wm::testing::rowsOf(dic);
+        ASSERT_EQ(expected.size(), c.logged ? 1u + 100u - 14u : 0u);
+        wm::db::CloseAllKeptConnections();
+
+        const ToolRun r = runTool({"--append", "--format", "eijiro", source, dic}, dir.path());
+
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.lastLine(), "read 3, rejected 1, stored 2");
+        EXPECT_EQ(wm::testing::integrityInOwnProcess(dic), "ok");
+        EXPECT_TRUE(wm::testing::walHeader(dic));
+        expected.push_back({"apple", "", 1, "りんご", ""});
+        expected.push_back({"look up", "", 2, "調べる", "Look it up."});
+        EXPECT_EQ(wm::testing::rowsOf(dic), expected);
+        EXPECT_TRUE(wm::testing::hasWordIndex(dic));
+        wm::db::CloseAllKeptConnections();
+        EXPECT_FALSE(wm::testing::exists(dic + "-wal"));
     }
 }
