@@ -118,7 +118,9 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
     const bool backupWanted = !backupPath.empty();
     // What killed runs left: work folders beside the database, partial copies where the
     // backup goes.
-    sys::removeLeftovers(folder, kWorkFolderPattern, sys::LeftoverKind::Folder);
+    const std::string copyName = kCompactedCopyName;
+    sys::removeLeftovers(folder, kWorkFolderPattern, sys::LeftoverKind::Folder,
+                         {copyName, copyName + "-journal", copyName + "-wal", copyName + "-shm"});
     if (backupWanted)
         sys::removeLeftovers(sys::folderOf(backupPath), sys::kPartialFilePattern, sys::LeftoverKind::File);
     std::optional<sys::WorkFolder> work = sys::WorkFolder::create(folder, kWorkFolderPrefix, &error);

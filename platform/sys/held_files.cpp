@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -59,9 +60,45 @@ bool oldEnough(const struct stat& st)
     return now.tv_sec - st.st_mtim.tv_sec >= kLeftoverMinimumAgeSeconds;
 }
 
+// True when the folder open at `fd` holds nothing but regular files named in `names`.
+bool holdsOnly(int fd, const std::vector<std::string>& names)
+{
+    const int listFd = ::dup(fd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return false;
+    }
+    bool only = true;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (std::find(names.begin(), names.end(), name) == names.end() ||
+            ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+            only = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return only;
+}
+
+// Removes the files named in `names` from the folder open at `fd`, then the folder at `path`
+// (which fails, leaving it, when anything else has appeared there meanwhile).
+bool removeFolderOf(int fd, const std::string& path, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        ::unlinkat(fd, name.c_str(), 0);
+    return ::rmdir(path.c_str()) == 0;
+}
+
 }  // namespace
 
-std::size_t removeLeftovers(const std::string& folder, const std::string& pattern, LeftoverKind kind)
+std::size_t removeLeftovers(const std::string& folder, const std::string& pattern, LeftoverKind kind,
+                            const std::vector<std::string>& folderFiles)
 {
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
@@ -86,7 +123,9 @@ std::size_t removeLeftovers(const std::string& folder, const std::string& patter
             // The name must still lead to what was held.
             struct stat now {};
             if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-                const bool gone = kind == LeftoverKind::Folder ? removeFolderWithFiles(path) : ::unlink(path.c_str()) == 0;
+                const bool gone = kind == LeftoverKind::Folder
+                                      ? holdsOnly(fd, folderFiles) && removeFolderOf(fd, path, folderFiles)
+                                      : ::unlink(path.c_str()) == 0;
                 if (gone)
                     ++removed;
             }

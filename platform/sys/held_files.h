@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wm::sys {
 
@@ -46,8 +47,11 @@ inline constexpr int kLeftoverMinimumAgeSeconds = 60;
 // Removes from `folder` the leftovers whose names match `pattern` (an fnmatch pattern such as
 // ".wordmoor-compact-??????"): entries of the given kind (never a link), of this user, last
 // modified at least a minute ago, that no process holds. Each is held by the cleaner while it
-// is removed; one whose hold cannot be taken is left alone. A folder loses its files and then
-// itself. Returns how many were removed.
-std::size_t removeLeftovers(const std::string& folder, const std::string& pattern, LeftoverKind kind);
+// is removed; one whose hold cannot be taken is left alone. A folder is removed only when it
+// holds nothing but regular files named in `folderFiles` (the files its work makes): those
+// go, then the folder. A folder that holds anything else (another file, a folder, a link) is
+// not ours to judge, and nothing in it is touched. Returns how many were removed.
+std::size_t removeLeftovers(const std::string& folder, const std::string& pattern, LeftoverKind kind,
+                            const std::vector<std::string>& folderFiles = {});
 
 }  // namespace wm::sys

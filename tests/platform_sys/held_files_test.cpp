@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/sys/held_files.h"
@@ -186,7 +187,9 @@ TEST(RemoveLeftovers, RemovesOnlyOldUnheldEntriesOfOursOfTheKindAsked)
 
     Holder folderInUse(dir.file(".wordmoor-compact-held01"));
     Holder fileInUse(dir.file(".wordmoor-partial-held02"));
-    EXPECT_EQ(sys::removeLeftovers(dir.path(), ".wordmoor-compact-??????", sys::LeftoverKind::Folder), 1u);
+    EXPECT_EQ(sys::removeLeftovers(dir.path(), ".wordmoor-compact-??????", sys::LeftoverKind::Folder,
+                                   {"TemporaryDBBackupFile.mdb"}),
+              1u);
     EXPECT_EQ(sys::removeLeftovers(dir.path(), ".wordmoor-partial-??????", sys::LeftoverKind::File), 1u);
 
     EXPECT_EQ(namesIn(dir.path()),
@@ -197,4 +200,65 @@ TEST(RemoveLeftovers, RemovesOnlyOldUnheldEntriesOfOursOfTheKindAsked)
     EXPECT_EQ(readBytes(dir.file(".wordmoor-compact-held01/TemporaryDBBackupFile.mdb")), "copy");
     // A folder that cannot be read has nothing to remove.
     EXPECT_EQ(sys::removeLeftovers(dir.file("missing"), ".wordmoor-compact-??????", sys::LeftoverKind::Folder), 0u);
+}
+
+// A folder is removed only when it holds nothing but the files its work makes (here the
+// compacted copy and its SQLite side files); anything else in it and nothing of it is touched.
+TEST(RemoveLeftovers, AFolderThatHoldsAnythingElseIsLeftWhole)
+{
+    const std::string copy = "TemporaryDBBackupFile.mdb";
+    const Names ours = {copy, copy + "-journal", copy + "-wal", copy + "-shm"};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> fill;
+        bool removed;
+    } cases[] = {
+        {"the copy and its side files", [&](const std::string& f) {
+             for (const std::string& n : ours)
+                 writeBytes(f + "/" + n, "copy");
+         }, true},
+        {"the copy alone", [&](const std::string& f) { writeBytes(f + "/" + copy, "copy"); }, true},
+        {"nothing", [](const std::string&) {}, true},
+        {"a file and a folder of the user's", [](const std::string& f) {
+             writeBytes(f + "/notes.txt", "my notes");
+             fs::create_directory(f + "/sub");
+         }, false},
+        {"the copy and a file of the user's", [&](const std::string& f) {
+             writeBytes(f + "/" + copy, "copy");
+             writeBytes(f + "/notes.txt", "my notes");
+         }, false},
+        {"an empty folder", [](const std::string& f) { fs::create_directory(f + "/sub"); }, false},
+        {"a folder under the copy's name", [&](const std::string& f) { fs::create_directory(f + "/" + copy); }, false},
+        {"a link under the copy's name", [&](const std::string& f) {
+             writeBytes(f + "/../target.txt", "kept");
+             fs::create_symlink("../target.txt", f + "/" + copy);
+         }, false},
+        {"another side file", [&](const std::string& f) { writeBytes(f + "/" + copy + "-mj12345", "x"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::TempDir dir;
+        const std::string folder = dir.file(".wordmoor-compact-MYDATA");
+        fs::create_directory(folder);
+        c.fill(folder);
+        const Names before = namesIn(folder);
+        std::vector<std::string> bytes;
+        auto contents = [&](const std::string& n) {
+            const std::string p = folder + "/" + n;
+            return fs::is_directory(fs::symlink_status(p)) ? std::string("<folder>") : readBytes(p);
+        };
+        for (const std::string& n : before)
+            bytes.push_back(contents(n));
+        makeOld(folder, 180);
+
+        EXPECT_EQ(sys::removeLeftovers(dir.path(), ".wordmoor-compact-??????", sys::LeftoverKind::Folder, ours),
+                  c.removed ? 1u : 0u);
+
+        EXPECT_EQ(fs::exists(folder), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(namesIn(folder), before);
+            for (std::size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(contents(before[i]), bytes[i]) << before[i];
+        }
+    }
 }

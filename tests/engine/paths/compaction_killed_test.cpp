@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,4 +180,29 @@ TEST_F(CompactionKilledTest, AWorkFolderHeldByALiveRunIsLeftAlone)
     EXPECT_EQ(namesIn(dir.path()), (Names{"other.mdb", "words.mdb"}));
     for (int fd : {paused[0], paused[1], resume[0], resume[1]})
         ::close(fd);
+}
+
+// A folder that only looks like a work folder by its name: three minutes old, holding files
+// and a folder of the user's. The next compaction beside it leaves everything in it; a work
+// folder a killed run left with its copy and the copy's SQLite side files goes.
+TEST_F(CompactionKilledTest, AFolderWithAWorkFoldersNameHoldingAnythingElseIsLeftWhole)
+{
+    wm::testing::TempDir dir;
+    const std::string database = dir.file("words.mdb");
+    wm::testing::makeThinnedDictionary(database);
+    db::CloseAllKeptConnections();
+    const std::string mine = dir.file(".wordmoor-compact-MYDATA"), left = dir.file(".wordmoor-compact-Left01");
+    std::filesystem::create_directories(mine + "/sub");
+    wm::testing::writeBytes(mine + "/notes.txt", "my notes");
+    std::filesystem::create_directory(left);
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        wm::testing::writeBytes(left + "/TemporaryDBBackupFile.mdb" + side, "copy");
+    makeOld(mine, 180);
+    makeOld(left, 180);
+
+    ASSERT_TRUE(CompactDictionaryDatabase(database, "", DefaultCompactionSteps()).done);
+
+    EXPECT_EQ(namesIn(dir.path()), (Names{".wordmoor-compact-MYDATA", "words.mdb"}));
+    EXPECT_EQ(namesIn(mine), (Names{"notes.txt", "sub"}));
+    EXPECT_EQ(readBytes(mine + "/notes.txt"), "my notes");
 }
