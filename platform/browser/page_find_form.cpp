@@ -12,8 +12,8 @@ PageFindForm::PageFindForm(PageView& view) : Form("frmPageFind"), view_(view)
     setMinButton(false);
     setMaxButton(false);
     // Wide enough for its captions in the Japanese fonts: "上へ" and "下へ" beside their
-    // marks, the frame around both.
-    setClientSize(5760, 1380);
+    // marks, the frame around both; tall enough for the frame's caption above its box.
+    setClientSize(5760, 1470);
 
     lblFind.setCaption("検索する文字列:");
     lblFind.move(120, 195, 1320, 255);
@@ -23,11 +23,11 @@ PageFindForm::PageFindForm(PageView& view) : Form("frmPageFind"), view_(view)
     chkMatchCase.move(120, 900, 2520, 330);
 
     fraDirection.setCaption("方向");
-    fraDirection.move(2760, 600, 1575, 660);
+    fraDirection.move(2760, 600, 1575, 750);
     optUp.setCaption("上へ");
-    optUp.move(120, 270, 660, 300);
+    optUp.move(120, 360, 660, 300);
     optDown.setCaption("下へ");
-    optDown.move(840, 270, 660, 300);
+    optDown.move(840, 360, 660, 300);
 
     cmdFindNext.setCaption("次を検索");
     cmdFindNext.move(4500, 150, 1140, 360);

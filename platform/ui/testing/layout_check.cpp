@@ -84,6 +84,18 @@ QRect drawnInk(const QWidget* w, const QString& text, const QRect& rect, int fla
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(canvas.topLeft());
 }
 
+// The rectangle a frame's style draws its lines in (or around).
+QRect frameLinesRect(const QGroupBox* box)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.text = box->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.textAlignment = box->alignment();
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, box);
+}
+
 // Where a frame's style puts its caption, in the frame.
 QRect frameCaptionRect(const QGroupBox* box)
 {
@@ -166,6 +178,42 @@ void checkCaption(const QWidget* w, std::vector<std::string>& out, const std::st
     }
 }
 
+// A frame's own controls stand inside the lines it draws around them, clear of its caption:
+// under each control the frame draws nothing but the ground inside its lines. The frame is
+// drawn alone (without its controls) to find what it draws where.
+void checkFrameContents(const QWidget* w, std::vector<std::string>& out, const std::string& window)
+{
+    const auto* box = qobject_cast<const QGroupBox*>(w);
+    if (!box || box->width() <= 0 || box->height() <= 0)
+        return;
+    QImage drawn(box->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    const_cast<QGroupBox*>(box)->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    // The ground inside the lines, where the frame's middle is.
+    const QRect lines = frameLinesRect(box);
+    const QRgb ground = drawn.pixel(lines.center());
+    for (const QObject* o : box->children()) {
+        const auto* c = qobject_cast<const QWidget*>(o);
+        if (!c || !isControl(c) || c->isHidden() || c->width() <= 0 || c->height() <= 0)
+            continue;
+        const QRect g = c->geometry().intersected(box->rect());
+        if (g.isEmpty())
+            continue;
+        int first = -1, last = -1;  // the rows where the frame draws more than its ground
+        for (int y = g.top(); y <= g.bottom(); ++y)
+            for (int x = g.left(); x <= g.right(); ++x)
+                if (drawn.pixel(x, y) != ground) {
+                    last = y;
+                    if (first < 0)
+                        first = y;
+                    break;
+                }
+        if (first >= 0)
+            out.push_back(window + ": " + nameOf(c) + " " + str(c->geometry()) + " stands on the caption or a line of " +
+                          nameOf(box) + " (rows " + std::to_string(first) + " to " + std::to_string(last) + ")");
+    }
+}
+
 // A control that lies within a frame, below its caption, is one of the frame's own controls,
 // although it stands on the surface beside the frame.
 bool insideFrame(const QWidget* frame, const QWidget* w)
@@ -212,6 +260,7 @@ void walk(const QWidget* w, std::vector<std::string>& out, const std::string& wi
         if (!child || child->isWindow() || child->isHidden() || !child->geometry().intersects(w->rect()))
             continue;
         checkCaption(child, out, window);
+        checkFrameContents(child, out, window);
         walk(child, out, window);
     }
     checkSiblings(w, out, window);
