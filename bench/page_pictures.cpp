@@ -149,7 +149,7 @@ std::vector<Page> pages(const std::vector<Entry>& sample)
             const int k = v * 7 + r;
             s[r].fontName = fonts[k % 6];
             s[r].fontSize = sizes[k % 5];
-            s[r].colour = colours[static_cast<std::size_t>(k) % colours.size()].first;
+            s[r].colour = colours[static_cast<std::size_t>(k) % colours.size()].value;
             s[r].bold = (k & 1) ? -1 : 0;
             s[r].italic = (k & 2) ? -1 : 0;
             s[r].underline = (k & 4) ? -1 : 0;

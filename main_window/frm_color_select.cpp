@@ -79,8 +79,9 @@ void frmColorSelect::SelectFont(int row)
     ui::FontDialogRequest request;
     request.initial.font = StyleRowFont(r);
     request.initial.colour = StyleRowColour(r);
-    for (const auto& [value, name] : NamedColours())
-        request.colours.emplace_back(static_cast<ui::Colour>(value), name);
+    // The colour list speaks Japanese, as the rest of the dialog does.
+    for (const NamedColour& c : NamedColours())
+        request.colours.emplace_back(static_cast<ui::Colour>(c.value), c.japaneseName);
     const auto chosen = ui::host().fontDialog(request);
     if (!chosen)
         return;

@@ -50,21 +50,23 @@ void writeHead(const std::vector<std::string>& lines)
 
 }  // namespace
 
-const std::vector<std::pair<std::int32_t, const char*>>& NamedColours()
+const std::vector<NamedColour>& NamedColours()
 {
-    static const std::vector<std::pair<std::int32_t, const char*>> colours = {
-        {0x000000, "Black"}, {0x000080, "Maroon"}, {0x0000FF, "Red"},    {0x008000, "Green"},
-        {0x008080, "Olive"}, {0x00FF00, "Lime"},   {0x00FFFF, "Yellow"}, {0xFFFF00, "Aqua"},
-        {0x800000, "Navy"},  {0x800080, "Purple"}, {0x808000, "Teal"},   {0x808080, "Gray"},
-        {0xC0C0C0, "Silver"}, {0xFF0000, "Blue"},  {0xFF00FF, "Fuchsia"}, {0xFFFFFF, "White"}};
+    static const std::vector<NamedColour> colours = {
+        {0x000000, "Black", "黒"},      {0x000080, "Maroon", "栗色"},  {0x0000FF, "Red", "赤"},
+        {0x008000, "Green", "緑"},      {0x008080, "Olive", "オリーブ"}, {0x00FF00, "Lime", "黄緑"},
+        {0x00FFFF, "Yellow", "黄"},     {0xFFFF00, "Aqua", "水色"},    {0x800000, "Navy", "紺"},
+        {0x800080, "Purple", "紫"},     {0x808000, "Teal", "青緑"},    {0x808080, "Gray", "灰色"},
+        {0xC0C0C0, "Silver", "銀色"},   {0xFF0000, "Blue", "青"},      {0xFF00FF, "Fuchsia", "赤紫"},
+        {0xFFFFFF, "White", "白"}};
     return colours;
 }
 
 std::string ColourName(std::int32_t colour)
 {
-    for (const auto& [value, name] : NamedColours())
-        if (value == colour)
-            return name;
+    for (const NamedColour& c : NamedColours())
+        if (c.value == colour)
+            return c.name;
     return "Black";
 }
 

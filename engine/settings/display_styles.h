@@ -56,8 +56,15 @@ void ReadHTMLHeaderLines();
 std::vector<std::string> HTMLHeaderFromStyles(const std::array<StyleRow, kStyleRows>& rows);
 // The HTML colour name of a 0x00BBGGRR value ("Black" for any value without one).
 std::string ColourName(std::int32_t colour);
+// One of the sixteen colours that have names: its HTML name, which the page's style rule
+// writes, and the Japanese name the font dialog's colour list shows.
+struct NamedColour {
+    std::int32_t value;
+    const char* name;
+    const char* japaneseName;
+};
 // The sixteen colours that have names, in the order of the colour table.
-const std::vector<std::pair<std::int32_t, const char*>>& NamedColours();
+const std::vector<NamedColour>& NamedColours();
 
 std::string encodeFontDefiRec(const StyleRow& r);
 StyleRow decodeFontDefiRec(const std::string& bytes);

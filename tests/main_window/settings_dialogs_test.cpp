@@ -254,7 +254,13 @@ TEST_F(ColourTest, FontSizesRoundHalvesToEvenAndSaveWritesBothFiles)
         d.Command[3]->press();
         ASSERT_EQ(host.fontDialogs.size(), 1u);
         EXPECT_EQ(host.fontDialogs[0].initial.font.name, kDefaultFontName);
-        EXPECT_EQ(host.fontDialogs[0].colours.size(), 16u);
+        // The colour list in Japanese, in the order of the colour table.
+        const std::vector<std::pair<ui::Colour, std::string>> colours = {
+            {0x000000, "黒"},   {0x000080, "栗色"}, {0x0000FF, "赤"},   {0x008000, "緑"},       {0x008080, "オリーブ"},
+            {0x00FF00, "黄緑"}, {0x00FFFF, "黄"},   {0xFFFF00, "水色"}, {0x800000, "紺"},       {0x800080, "紫"},
+            {0x808000, "青緑"}, {0x808080, "灰色"}, {0xC0C0C0, "銀色"}, {0xFF0000, "青"},       {0xFF00FF, "赤紫"},
+            {0xFFFFFF, "白"}};
+        EXPECT_EQ(host.fontDialogs[0].colours, colours);
         EXPECT_EQ(StyleTable[3].fontSize, 10);
         EXPECT_DOUBLE_EQ(d.Label0[3]->font().size, 10.5);  // the preview shows the size as chosen
         host.answerFontDialog(choice("Noto Sans CJK JP", 11.5, 0x800080, true));

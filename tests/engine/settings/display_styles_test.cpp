@@ -93,3 +93,22 @@ TEST(LoadFontDefiFile, AWholeRecordIsAppliedAsReadEvenWithValuesNoDialogWrites)
     EXPECT_EQ(StyleTable[0], (StyleRow{"", 0, -1, 1, 255, 0, -2}));
     EXPECT_EQ(StyleTable[1], defaultRow(1));
 }
+
+// The page's style rule names a colour in HTML, whatever names the font dialog shows: the
+// sixteen named values and any other value (Black).
+TEST(HTMLHeaderFromStyles, NamesTheColoursInHTML)
+{
+    const std::pair<std::int32_t, const char*> colours[] = {
+        {0x000000, "Black"}, {0x000080, "Maroon"}, {0x0000FF, "Red"},     {0x008000, "Green"},  {0x008080, "Olive"},
+        {0x00FF00, "Lime"},  {0x00FFFF, "Yellow"}, {0xFFFF00, "Aqua"},    {0x800000, "Navy"},   {0x800080, "Purple"},
+        {0x808000, "Teal"},  {0x808080, "Gray"},   {0xC0C0C0, "Silver"},  {0xFF0000, "Blue"},   {0xFF00FF, "Fuchsia"},
+        {0xFFFFFF, "White"}, {0x123456, "Black"},  {-1, "Black"}};
+    SetDefaultFontStyles();
+    std::array<StyleRow, kStyleRows> rows = StyleTable;
+    for (const auto& [value, name] : colours) {
+        rows[5].colour = value;  // sty3
+        const std::vector<std::string> head = HTMLHeaderFromStyles(rows);
+        ASSERT_EQ(head.size(), 8u);
+        EXPECT_NE(head[3].find(std::string(";color: ") + name + ";font-weight"), std::string::npos) << head[3];
+    }
+}
