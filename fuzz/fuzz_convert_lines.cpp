@@ -3,9 +3,11 @@
 // The first two bytes choose how the reader gets its bytes (block size) and its line limit;
 // the rest is the file. Checks:
 //   - under each rule the reader gives exactly the lines a plain byte loop finds (a line ends
-//     at CR or at CR LF, a lone LF staying in the line; or, for a file without CR, at LF),
-//     stops at the first line over the limit and says so, and skip() passes over as many
-//     lines as there are;
+//     at CR or at CR LF, a lone LF staying in the line; or at LF or CR LF, a lone CR staying
+//     in the line; or, for the count, at any of them), stops at the first line over the limit
+//     and says so, and skip() passes over as many lines as there are;
+//   - the count's tally holds every CR and every lone LF, the lines under both rules, and the
+//     rule the majority chooses (a tie keeps the CR rule);
 //   - every line parses or is rejected without a crash; a good line begins with "■", its
 //     pronunciation is text of the line (after "【発音！】" became "【発音】") and so is its
 //     example once the pronunciation with its mark is taken out,
@@ -54,19 +56,28 @@ private:
     std::size_t at_ = 0;
 };
 
+// The lines of a file under a rule, by a plain byte loop.
 std::vector<std::string> referenceLines(std::string_view b, wm::text::LineEnds ends)
 {
-    const char end = ends == wm::text::LineEnds::Lf ? '\n' : '\r';
+    using wm::text::LineEnds;
     std::vector<std::string> out;
     std::string cur;
     bool any = false;
+    auto end = [&] {
+        out.push_back(cur);
+        cur.clear();
+        any = false;
+    };
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (b[i] == end) {
-            out.push_back(cur);
-            cur.clear();
-            any = false;
-            if (end == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
-                ++i;
+        const bool crLf = b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n';
+        if (b[i] == '\r' && ends != LineEnds::LfOrCrLf) {
+            end();
+            i += crLf ? 1 : 0;
+        } else if (crLf) {  // under the LF rule: the CR of a CR LF is no part of the line
+            end();
+            ++i;
+        } else if (b[i] == '\n' && ends != LineEnds::CrOrCrLf) {
+            end();
         } else {
             cur += b[i];
             any = true;
@@ -158,6 +169,22 @@ void checkReader(std::string_view bytes, std::size_t chunk, std::size_t limit, w
         ++passed;
     check(passed == expected.size(), "skip() passes over every line");
     check(skipper.position() == bytes.size(), "skip() consumes every byte");
+    if (ends != wm::text::LineEnds::Any)
+        return;
+    // The count's tally: the kinds of line end, and the lines under each rule.
+    std::uint64_t crs = 0, loneLfs = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        crs += bytes[i] == '\r';
+        loneLfs += bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+    }
+    const wm::text::LineEndTally tally = skipper.tally();
+    check(tally.crs == crs && tally.loneLfs == loneLfs, "the tally counts every CR and every lone LF");
+    const std::size_t byCr = referenceLines(bytes, wm::text::LineEnds::CrOrCrLf).size();
+    const std::size_t byLf = referenceLines(bytes, wm::text::LineEnds::LfOrCrLf).size();
+    check(tally.linesByCr == byCr && tally.linesByLf == byLf, "the tally gives the lines under each rule");
+    check(tally.rule() == (loneLfs > crs ? wm::text::LineEnds::LfOrCrLf : wm::text::LineEnds::CrOrCrLf),
+          "lone LFs that outnumber the CRs choose the LF rule, anything else the CR rule");
+    check(tally.lines() == (loneLfs > crs ? byLf : byCr), "the count is the lines under the rule chosen");
 }
 
 }  // namespace
@@ -170,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t limit = data[1] % 4 == 0 ? 0 : data[1];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     checkReader(bytes, chunk, limit, wm::text::LineEnds::CrOrCrLf);
-    checkReader(bytes, chunk, limit, wm::text::LineEnds::Lf);
+    checkReader(bytes, chunk, limit, wm::text::LineEnds::LfOrCrLf);
+    checkReader(bytes, chunk, limit, wm::text::LineEnds::Any);
     return 0;
 }

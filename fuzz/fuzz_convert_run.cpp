@@ -91,24 +91,32 @@ std::string read(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The lines of the source: a file without CR ends its lines at LF, any other at CR or CR LF.
+// The lines of the source: a file whose lone LFs (not after a CR) outnumber its CRs ends its
+// lines at LF or CR LF, any other at CR or CR LF.
 std::int64_t lineCount(std::string_view b)
 {
-    if (b.find('\r') == std::string_view::npos)
-        return static_cast<std::int64_t>(std::count(b.begin(), b.end(), '\n')) + (!b.empty() && b.back() != '\n' ? 1 : 0);
-    std::int64_t n = 0;
-    bool any = false;
+    std::int64_t crs = 0, loneLfs = 0, byCr = 0, byLf = 0;
+    bool inCrLine = false, inLfLine = false;
     for (std::size_t i = 0; i < b.size(); ++i) {
         if (b[i] == '\r') {
-            ++n;
-            any = false;
-            if (i + 1 < b.size() && b[i + 1] == '\n')
-                ++i;
+            ++crs;
+            ++byCr;
+            inCrLine = false;
+            inLfLine = true;  // unless an LF follows: then the LF below ends the line
+        } else if (b[i] == '\n') {
+            if (i == 0 || b[i - 1] != '\r') {
+                ++loneLfs;
+                inCrLine = true;
+            }
+            ++byLf;
+            inLfLine = false;
         } else {
-            any = true;
+            inCrLine = inLfLine = true;
         }
     }
-    return n + (any ? 1 : 0);
+    byCr += inCrLine ? 1 : 0;
+    byLf += inLfLine ? 1 : 0;
+    return loneLfs > crs ? byLf : byCr;
 }
 
 }  // namespace

@@ -22,23 +22,19 @@ std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, Conv
     text::LineReader reader;
     bool ok = OpenConvSource(reader, path, open);
     std::int64_t n = 0;
-    bool crFound = false;
     if (ok) {
-        reader.setLineEnds(text::LineEnds::Detect);
-        while (StopFlag == 0 && reader.skip()) {
-            ++n;
-            if (!crFound && reader.lineEnds() == text::LineEnds::CrOrCrLf) {
-                // The first CR: everything before it is the file's first line.
-                crFound = true;
-                n = 1;
-            }
+        // Every line end of either kind is passed over once; the tally at the end decides
+        // which rule the file uses and how many lines it holds by that rule.
+        reader.setLineEnds(text::LineEnds::Any);
+        while (StopFlag == 0 && reader.skip())
             host.yield();
-        }
         ok = !reader.failed();
+        const text::LineEndTally tally = reader.tally();
+        n = static_cast<std::int64_t>(tally.lines());
+        if (lineEnds)
+            *lineEnds = tally.rule();
         reader.close();
     }
-    if (lineEnds)
-        *lineEnds = crFound ? text::LineEnds::CrOrCrLf : text::LineEnds::Lf;
     if (!ok) {
         host.ask(CountFailedMessage(ConvFormatName(format)));
         StopFlag = 1;

@@ -20,12 +20,13 @@ using ConvSourceOpener = std::function<std::unique_ptr<text::ByteSource>(const s
 // Opens the source at `path` into `reader`; false when it cannot be opened (errno tells why).
 bool OpenConvSource(text::LineReader& reader, const std::string& path, const ConvSourceOpener& open);
 
-// The number of lines of the text file at `path` (a line ends at CR or CR LF; a last line
-// without a line end counts; empty lines count), 0 for a file without lines, or -1 when
-// StopFlag asked for a stop (read once per line, after host.yield()) or the count failed.
-// A file that holds no CR byte at all ends its lines at LF, as this system writes text; the
-// count reads the whole file and so decides which rule the file uses: `lineEnds`, when
-// given, receives it (for a completed count), and the run reads the file by it.
+// The number of lines of the text file at `path` (a last line without a line end counts;
+// empty lines count), 0 for a file without lines, or -1 when StopFlag asked for a stop (read
+// after host.yield(), once per line end of either kind) or the count failed. The count tells
+// CRs from lone LFs (LFs not after a CR): a file whose lone LFs outnumber its CRs ends its
+// lines at LF or CR LF, a lone CR staying in its line; any other file (a tie included) at CR
+// or CR LF, a lone LF staying in its line. `lineEnds`, when given, receives that rule (for a
+// completed count), and the run reads the file by it, so it reads the lines counted.
 // A failure (the file cannot be opened or read) is reported with CountFailedMessage and sets
 // StopFlag. When StopFlag is 1 already, nothing is opened. No line is held in memory.
 std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,

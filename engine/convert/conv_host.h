@@ -6,7 +6,7 @@
 //   checkFiles()                         the window's CheckConvFiles; 0 ends the run here
 //   setState(Counting)                   ConvStopFlag is 0 from here on
 //   showCountDialog(counting texts)      frmRecCount; its load clears StopFlag
-//   ... CountSourceRecords: yield() once per line; ask() when the count fails
+//   ... CountSourceRecords: yield() once per line end; ask() when the count fails
 //   closeCountDialog(front)
 //   no data:          ask(NoSourceDataMessage), setState(Idle)                    -> window stays open
 //   count cancelled:  setState(Idle), ask(CountCancelledMessage)                  -> window stays open

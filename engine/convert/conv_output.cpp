@@ -16,13 +16,16 @@ ConvTarget::ConvTarget(const std::string& path, bool createdByRun, std::int64_t 
                        const std::function<void(db::Connection&)>& opened)
     : path_(path), batchRows_(batchRows < 1 ? 1 : batchRows), created_(createdByRun)
 {
+    // A file that is no dictionary database is refused by the database's own error.
     conn_ = std::make_unique<db::Connection>(path);
-    if (conn_->readOnly())
-        throw db::Error(db::kErrReadOnly, "データベース '" + path + "' は読み取り専用のため更新できません。");
-    db::SetCacheSize(*conn_, kRunCacheMiB);
+    writing([&] {
+        if (conn_->readOnly())
+            throw db::Error(db::kErrReadOnly, "データベース '" + path + "' は読み取り専用のため更新できません。");
+        db::SetCacheSize(*conn_, kRunCacheMiB);
+    });
     if (opened)
         opened(*conn_);
-    insert_ = std::make_unique<db::RowInserter>(*conn_);
+    writing([&] { insert_ = std::make_unique<db::RowInserter>(*conn_); });
 }
 
 ConvTarget::~ConvTarget()
@@ -36,15 +39,16 @@ ConvTarget::~ConvTarget()
     }
 }
 
-// Runs a step that writes the database: a failure of the file itself (a full disk, an I/O
-// error) becomes one that names the target; a row the table refuses stays the source's.
+// Runs a step that writes the database: any failure of it (the file read-only, another
+// program's write in progress, a full disk, an I/O error) becomes one that names the target;
+// a row the table refuses stays the source's.
 template <typename Step>
 void ConvTarget::writing(Step&& step)
 {
     try {
         step();
     } catch (const db::Error& e) {
-        if (e.systemError() == 0)
+        if (e.rowRefused())
             throw;
         throw ConvOutputError(ConvOutputFile::Target, path_, errorInfo(e));
     }
@@ -54,9 +58,10 @@ void ConvTarget::prepareForLoad()
 {
     // A target that holds no row yet, made by this run or before, is loaded without the
     // index: building it once afterwards is much faster than keeping it in step row by row.
-    if (!created_ && !conn_->openTable()->eof())
-        return;
-    writing([&] { index_.emplace(*conn_); });
+    writing([&] {
+        if (created_ || conn_->openTable()->eof())
+            index_.emplace(*conn_);
+    });
 }
 
 void ConvTarget::store(const ConvRow& row)
@@ -105,7 +110,7 @@ void ConvTarget::finish()
     keep([&] { writing([&] { commit(); }); });
     if (conn_->inTransaction()) {
         // The commit failed and left its transaction open: end it, so the index can be built.
-        keep([&] { conn_->rollbackTrans(); });
+        keep([&] { writing([&] { conn_->rollbackTrans(); }); });
         pending_ = 0;
     }
     if (index_)

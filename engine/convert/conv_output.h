@@ -19,9 +19,10 @@ namespace wm {
 // The files a run writes.
 enum class ConvOutputFile { Target, Log };
 
-// A failed write of the target database or of the log (a full disk, an I/O error): its
-// number, source and description are the failure's own, and its message names the file
-// written instead of sending the user to the source.
+// A failed write of the target database or of the log (the file read-only or held by another
+// program's write, a full disk, an I/O error): its number, source and description are the
+// failure's own, and its message names the file written instead of sending the user to the
+// source.
 class ConvOutputError : public AppError {
 public:
     ConvOutputError(ConvOutputFile file, std::string path, const ErrInfo& cause)
@@ -38,12 +39,14 @@ private:
 // committed every `batchRows` rows. For a target the run created, or one that held no row
 // when the load began, the index WordID is dropped before the first row (prepareForLoad) and
 // built again by finish(), which every way out of the run calls; the destructor does what
-// finish() left undone, should an exception pass the run. A write the file system fails (a
-// full disk, an I/O error) raises a ConvOutputError that names the target.
+// finish() left undone, should an exception pass the run. Every failure to write the file
+// (read-only, another program's write in progress, a full disk, an I/O error) raises a
+// ConvOutputError that names the target; a row the table refuses raises the database's own.
 class ConvTarget {
 public:
     // Opens the database and the insert. Raises the database's error when the file is no
-    // dictionary database or cannot be written; nothing in the file has changed then.
+    // dictionary database, a ConvOutputError when it cannot be written; nothing in the file
+    // has changed then.
     ConvTarget(const std::string& path, bool createdByRun, std::int64_t batchRows,
                const std::function<void(db::Connection&)>& opened);
     ~ConvTarget();

@@ -1,11 +1,14 @@
 #include "engine/convert/conv_run.h"
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/convert/conv_messages.h"
 #include "engine/convert/conv_output.h"
 #include "engine/errors.h"
+#include "platform/sys/file_identity.h"
 #include "platform/text/cp932.h"
 
 namespace wm {
@@ -50,6 +53,8 @@ private:
     void lineLoop(ConvTarget& target);
     void pairLoop(ConvTarget& target);
     [[noreturn]] void sourceChanged() const;
+    [[noreturn]] void sourceChanged(const std::string& how) const;
+    void checkSourceUnchanged() const;
     void updatePercent();
     Notice errorMessage(const std::exception& e) const;
     void reportError(const std::exception& e);
@@ -63,6 +68,7 @@ private:
     const ConversionOptions& options_;
     const std::string formatName_;
     std::string sourcePath_;
+    std::optional<sys::FileStamp> sourceStamp_;  // the source as the count found it
     text::LineReader reader_;
     ConvErrLog log_;
     std::int64_t sourceRecCount_ = 0;
@@ -76,14 +82,42 @@ private:
     bool failed_ = false;
 };
 
-// The source no longer holds the lines its count found (another program wrote it meanwhile).
+// The source is not what the count read (another program wrote it meanwhile): `how` says
+// what differs.
+void Run::sourceChanged(const std::string& how) const
+{
+    throw AppError(kErrConvSourceChanged, "変換元ファイル '" + sourcePath_ + "' は変換中に変更されました (" + how + ")。");
+}
+
+// The source no longer holds the lines its count found.
 void Run::sourceChanged() const
 {
     const std::string counted = FormatConvCount(sourceRecCount_);
-    throw AppError(kErrConvSourceChanged,
-                   "変換元ファイル '" + sourcePath_ + "' は変換中に変更されました (確認時の行数 " + counted +
-                       (linesTaken_ > sourceRecCount_ ? " を超える行があります)。"
-                                                      : "、読み込めた行数 " + FormatConvCount(linesTaken_) + ")。"));
+    sourceChanged("確認時の行数 " + counted +
+                  (linesTaken_ > sourceRecCount_ ? " を超える行があります"
+                                                 : "、読み込めた行数 " + FormatConvCount(linesTaken_)));
+}
+
+// At the end of the source: a file rewritten in place with as many lines, put in its place or
+// only touched is no longer the file counted, although its lines came out right. Its identity,
+// size and times are those the count began with, or the run ends as for a changed count.
+void Run::checkSourceUnchanged() const
+{
+    if (!sourceStamp_)
+        return;  // nothing to compare with: the count could not look at the file either
+    const std::optional<sys::FileStamp> now = sys::fileStamp(sourcePath_);
+    if (!now)
+        sourceChanged(std::string("ファイルの状態を取得できません: ") + std::strerror(errno));
+    const sys::FileStamp& was = *sourceStamp_;
+    if (now->device != was.device || now->inode != was.inode)
+        sourceChanged("確認時とは別のファイルに置き換えられています");
+    if (now->size != was.size)
+        sourceChanged("確認時のサイズ " + FormatConvCount(was.size) + " バイト、終了時のサイズ " +
+                      FormatConvCount(now->size) + " バイト");
+    if (now->modifiedNs != was.modifiedNs)
+        sourceChanged("確認時から更新日時が変わっています");
+    if (now->changedNs != was.changedNs)
+        sourceChanged("確認時から状態変更日時が変わっています");
 }
 
 // The next line of the source; false at its end. A read error, a line longer than the run
@@ -105,6 +139,7 @@ bool Run::readLine(std::string& raw)
                                              " バイトまで)。");
     if (linesTaken_ != sourceRecCount_)
         sourceChanged();
+    checkSourceUnchanged();
     return false;
 }
 
@@ -235,6 +270,7 @@ ConvSummary Run::run()
     host_.setState(ConvState::Counting);
     host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
     text::LineEnds lineEnds = text::LineEnds::CrOrCrLf;
+    sourceStamp_ = sys::fileStamp(files.source);
     sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &lineEnds);
     host_.closeCountDialog(rules_.frontAfterCount);
     if (sourceRecCount_ == 0) {

@@ -35,7 +35,8 @@ inline constexpr std::size_t kConvMaxLineBytes = 1 << 20;
 inline constexpr std::int32_t kErrConvOverflow = 6;     // a source line longer than kConvMaxLineBytes
 inline constexpr std::int32_t kErrConvReadError = 57;   // the source could not be read
 inline constexpr std::int32_t kErrConvPastEnd = 62;     // the source ended where a line was needed
-// The source holds more or fewer lines than its count found: it changed during the run.
+// The source holds more or fewer lines than its count found, or is no longer the file it was
+// (its identity, size or times): it changed during the run.
 inline constexpr std::int32_t kErrConvSourceChanged = kErrFileAccess;
 
 struct ConversionOptions {

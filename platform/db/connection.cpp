@@ -126,18 +126,20 @@ Connection::~Connection()
 
 void Connection::raise(int rc, const std::string& /*what*/) const
 {
-    const std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    // The connection's own message, unless a statement run since (a rollback after the
+    // failure) has cleared it: then the text of the result code.
+    const std::string msg = db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
         if (msg.find("Word_length") != std::string::npos)
-            throw Error(kErrFieldTooLong, "フィールド 'Word' に入力できる文字数 (255) を超えています。");
+            throw Error::refusedRow(kErrFieldTooLong, "フィールド 'Word' に入力できる文字数 (255) を超えています。");
         if (msg.find("Pronunciation_length") != std::string::npos)
-            throw Error(kErrFieldTooLong, "フィールド 'Pronunciation' に入力できる文字数 (64) を超えています。");
+            throw Error::refusedRow(kErrFieldTooLong, "フィールド 'Pronunciation' に入力できる文字数 (64) を超えています。");
         if (msg.find("WordPhrase_range") != std::string::npos)
-            throw Error(kErrFieldTooLong, "フィールド 'WordPhrase' の値が範囲を超えています。");
+            throw Error::refusedRow(kErrFieldTooLong, "フィールド 'WordPhrase' の値が範囲を超えています。");
         if (msg.find("NOT NULL") != std::string::npos)
-            throw Error(kErrEngine, "フィールド 'Word' に Null は入力できません。");
-        throw Error(kErrDuplicateKey, "同じキーのレコードが既に存在するため、変更できませんでした。");
+            throw Error::refusedRow(kErrEngine, "フィールド 'Word' に Null は入力できません。");
+        throw Error::refusedRow(kErrDuplicateKey, "同じキーのレコードが既に存在するため、変更できませんでした。");
     case SQLITE_READONLY:
         throw Error(kErrReadOnly, "データベース '" + path_ + "' は読み取り専用のため更新できません。");
     case SQLITE_NOTADB:

@@ -44,12 +44,22 @@ public:
     // The system's errno behind a failed read or write of the database file (ENOSPC for a
     // full disk; the description then ends with its text); 0 for every other failure.
     int systemError() const { return systemError_; }
+    // True when the table refused the row written (a text too long for its column, a value
+    // out of range, a key that exists, a Null): the row's fault, not the file's.
+    bool rowRefused() const { return rowRefused_; }
+    static Error refusedRow(std::int32_t number, std::string description)
+    {
+        Error e(number, std::move(description));
+        e.rowRefused_ = true;
+        return e;
+    }
 
 private:
     std::int32_t number_;
     std::string source_;
     std::string description_;
     int systemError_;
+    bool rowRefused_ = false;
 };
 
 // A field's value: NULL, an integer or a text.

@@ -70,4 +70,21 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
     return std::nullopt;
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    FileStamp s;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::int64_t>(st.st_size);
+    s.modifiedNs = ns(st.st_mtim);
+    s.changedNs = ns(st.st_ctim);
+    return s;
+}
+
 }  // namespace wm::sys

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -86,6 +87,9 @@ void LineReader::open(std::unique_ptr<ByteSource> source)
     ends_ = LineEnds::CrOrCrLf;
     eof_ = failed_ = tooLong_ = pendingLf_ = false;
     error_ = 0;
+    crAt_ = lfAt_ = kNone;
+    crs_ = crLfs_ = loneLfs_ = 0;
+    afterLastCr_ = afterLastLf_ = 0;
 }
 
 void LineReader::close()
@@ -93,10 +97,21 @@ void LineReader::close()
     source_.reset();
 }
 
+LineEndTally LineReader::tally() const
+{
+    LineEndTally t;
+    t.crs = crs_;
+    t.loneLfs = loneLfs_;
+    t.linesByCr = crs_ + (consumed_ > afterLastCr_ ? 1 : 0);
+    t.linesByLf = loneLfs_ + crLfs_ + (consumed_ > afterLastLf_ ? 1 : 0);
+    return t;
+}
+
 bool LineReader::fill()
 {
     if (eof_ || !source_)
         return false;
+    crAt_ = lfAt_ = kNone;  // the bytes move or grow: search again
     if (pos_ > 0) {
         std::memmove(buf_.get(), buf_.get() + pos_, len_ - pos_);
         len_ -= pos_;
@@ -134,6 +149,10 @@ bool LineReader::dropPendingLf()
     if (buf_[pos_] == '\n') {
         ++pos_;
         ++consumed_;
+        if (ends_ == LineEnds::Any) {
+            ++crLfs_;
+            afterLastCr_ = afterLastLf_ = consumed_;
+        }
     }
     return true;
 }
@@ -142,29 +161,36 @@ bool LineReader::dropPendingLf()
 std::size_t LineReader::findLineEnd(std::size_t from)
 {
     const char* base = buf_.get();
-    const std::size_t n = len_ - from;
     switch (ends_) {
     case LineEnds::CrOrCrLf: {
-        const void* cr = std::memchr(base + from, '\r', n);
+        const void* cr = std::memchr(base + from, '\r', len_ - from);
         return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : kNone;
     }
-    case LineEnds::Lf: {
-        const void* lf = std::memchr(base + from, '\n', n);
+    case LineEnds::LfOrCrLf: {
+        const void* lf = std::memchr(base + from, '\n', len_ - from);
         return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : kNone;
     }
-    case LineEnds::Detect: {
-        // A CR before the next LF (or anywhere, when there is no LF) decides for CR line ends.
-        const void* lf = std::memchr(base + from, '\n', n);
-        const std::size_t upTo = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : len_;
-        const void* cr = std::memchr(base + from, '\r', upTo - from);
-        if (cr) {
-            ends_ = LineEnds::CrOrCrLf;
-            return static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-        }
-        return lf ? upTo : kNone;
-    }
+    case LineEnds::Any:
+        return findAnyLineEnd(from);
     }
     return kNone;
+}
+
+// The first CR or LF from `from` on. Each kind is searched for only past the place where it
+// was last found, so a file with few of one kind is not searched again line after line.
+std::size_t LineReader::findAnyLineEnd(std::size_t from)
+{
+    const char* base = buf_.get();
+    auto next = [&](char c) {
+        const void* p = std::memchr(base + from, c, len_ - from);
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : len_;
+    };
+    if (crAt_ == kNone || crAt_ < from)
+        crAt_ = next('\r');
+    if (lfAt_ == kNone || lfAt_ < from)
+        lfAt_ = next('\n');
+    const std::size_t at = std::min(crAt_, lfAt_);
+    return at < len_ ? at : kNone;
 }
 
 // Where the next line begins after the line end at `at`: past an LF that follows a CR.
@@ -182,6 +208,42 @@ std::size_t LineReader::afterLineEnd(std::size_t at)
     return after;
 }
 
+// The length of the line that ends at `at`: without the CR of a CR LF under the LF rule.
+std::size_t LineReader::lineLength(std::size_t at) const
+{
+    if (ends_ == LineEnds::LfOrCrLf && at > pos_ && buf_[at - 1] == '\r')
+        return at - 1 - pos_;
+    return at - pos_;
+}
+
+// The bytes of the line in hand so far that are surely part of it: under the LF rule a CR
+// last read may still begin a CR LF.
+std::size_t LineReader::partialLength() const
+{
+    std::size_t n = len_ - pos_;
+    if (ends_ == LineEnds::LfOrCrLf && n > 0 && buf_[len_ - 1] == '\r')
+        --n;
+    return n;
+}
+
+// Counts the line end at `at` (the next line begins at `after`, position() is past it).
+void LineReader::passLineEnd(std::size_t at, std::size_t after)
+{
+    if (ends_ != LineEnds::Any)
+        return;
+    if (buf_[at] == '\n') {
+        ++loneLfs_;
+        afterLastLf_ = consumed_;
+        return;
+    }
+    ++crs_;
+    afterLastCr_ = consumed_;
+    if (after == at + 2) {
+        ++crLfs_;
+        afterLastLf_ = consumed_;
+    }
+}
+
 bool LineReader::next(std::string& rawLine)
 {
     rawLine.clear();
@@ -191,17 +253,19 @@ bool LineReader::next(std::string& rawLine)
     while (true) {
         const std::size_t at = findLineEnd(scanFrom);
         if (at != kNone) {
-            if (limit_ != 0 && at - pos_ > limit_) {
+            const std::size_t length = lineLength(at);
+            if (overLimit(length)) {
                 tooLong_ = true;
                 return false;
             }
-            rawLine.assign(buf_.get() + pos_, at - pos_);
+            rawLine.assign(buf_.get() + pos_, length);
             const std::size_t after = afterLineEnd(at);
             consumed_ += after - pos_;
             pos_ = after;
+            passLineEnd(at, after);
             return true;
         }
-        if (limit_ != 0 && len_ - pos_ > limit_) {
+        if (overLimit(partialLength())) {
             tooLong_ = true;
             return false;
         }
@@ -209,7 +273,11 @@ bool LineReader::next(std::string& rawLine)
         if (!fill()) {
             if (failed_ || pos_ == len_)
                 return false;
-            // The last line, without a line end.
+            // The last line, without a line end (under the LF rule a last lone CR is its own).
+            if (overLimit(len_ - pos_)) {
+                tooLong_ = true;
+                return false;
+            }
             rawLine.assign(buf_.get() + pos_, len_ - pos_);
             consumed_ += len_ - pos_;
             pos_ = len_;
@@ -232,6 +300,7 @@ bool LineReader::skip()
             const std::size_t after = afterLineEnd(at);
             consumed_ += after - pos_;
             pos_ = after;
+            passLineEnd(at, after);
             return true;
         }
         inLine = true;

@@ -1,7 +1,9 @@
-// Reads a CP932 text file line by line in large blocks. A line ends at CR or at CR LF;
-// a lone LF does not end a line and stays in it (the rule of every text file of the program).
-// A file that holds no CR at all, as text files are written on this system, can be read with
-// LF line ends instead; neither CR nor LF is ever the trail byte of a CP932 character.
+// Reads a CP932 text file line by line in large blocks. The program's own files end a line at
+// CR or at CR LF; a lone LF does not end a line and stays in it. A text dictionary made
+// elsewhere may use LF instead (as this system writes text), with a stray CR here and there:
+// such a file is read with a line ending at LF or at CR LF, a lone CR staying in its line.
+// Which of the two a file uses is decided by counting both kinds (LineEnds::Any, tally()).
+// Neither CR nor LF is ever the trail byte of a CP932 character.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +36,25 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 
 // Where lines end.
 enum class LineEnds {
-    CrOrCrLf,  // at CR or CR LF; a lone LF stays part of its line
-    Lf,        // at LF; a CR is an ordinary byte
-    // For a count that must find out which of the two a file uses: lines end at LF until the
-    // first CR is met, and at CR or CR LF from that CR on (lineEnds() then says CrOrCrLf).
-    // The lines before that CR are one line by the CR rule: the caller counts them so.
-    Detect,
+    CrOrCrLf,  // at CR or CR LF (not part of the line); a lone LF stays part of its line
+    LfOrCrLf,  // at LF or CR LF (not part of the line); a lone CR stays part of its line
+    // For the count that decides between the two: a line ends at CR, at LF or at CR LF, and
+    // the reader tallies the kinds it passed (tally()).
+    Any,
+};
+
+// What a reader under LineEnds::Any passed, once it reached the end of the file.
+struct LineEndTally {
+    std::uint64_t crs = 0;       // every CR, also those before an LF
+    std::uint64_t loneLfs = 0;   // LFs not after a CR
+    std::uint64_t linesByCr = 0; // the lines of the file under CrOrCrLf
+    std::uint64_t linesByLf = 0; // the lines of the file under LfOrCrLf
+
+    // Lone LFs that outnumber the CRs make a file of LF lines; otherwise, a tie included,
+    // the CR rule of the program's own files holds.
+    LineEnds rule() const { return loneLfs > crs ? LineEnds::LfOrCrLf : LineEnds::CrOrCrLf; }
+    // The lines of the file under that rule.
+    std::uint64_t lines() const { return rule() == LineEnds::LfOrCrLf ? linesByLf : linesByCr; }
 };
 
 class LineReader {
@@ -62,10 +77,12 @@ public:
 
     // Where lines end (open() sets CrOrCrLf); set it before the first line is read.
     void setLineEnds(LineEnds ends) { ends_ = ends; }
-    // The rule in force: with Detect, CrOrCrLf once a CR was met.
     LineEnds lineEnds() const { return ends_; }
+    // Under LineEnds::Any: the kinds of line ends passed so far, and the lines they make
+    // under each rule (a last line without a line end counted, as next() gives it).
+    LineEndTally tally() const;
 
-    // Reads the next line's bytes (without its CR or CR LF). False at the end of the file,
+    // Reads the next line's bytes (without its line end). False at the end of the file,
     // after a read error (failed()) and at a line longer than the limit (tooLong()); the
     // reader then gives no more lines. A file that ends without a line end still gives its
     // last line; an empty file gives none.
@@ -87,7 +104,12 @@ private:
     bool fill();
     bool dropPendingLf();
     std::size_t findLineEnd(std::size_t from);
+    std::size_t findAnyLineEnd(std::size_t from);
     std::size_t afterLineEnd(std::size_t at);
+    std::size_t lineLength(std::size_t at) const;
+    bool overLimit(std::size_t bytes) const { return limit_ != 0 && bytes > limit_; }
+    std::size_t partialLength() const;
+    void passLineEnd(std::size_t at, std::size_t after);
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<char[]> buf_;  // not zero-filled: only bytes read are ever looked at
     std::size_t cap_ = 0;
@@ -101,6 +123,15 @@ private:
     bool tooLong_ = false;
     bool pendingLf_ = false;  // the last line ended at a CR that was the last byte read so far
     int error_ = 0;
+    // Under LineEnds::Any: the next CR and the next LF in the buffer as last searched (len_
+    // when there is none up to len_; kUnknown after the buffer moved or grew).
+    std::size_t crAt_ = 0;
+    std::size_t lfAt_ = 0;
+    std::uint64_t crs_ = 0;
+    std::uint64_t crLfs_ = 0;
+    std::uint64_t loneLfs_ = 0;
+    std::uint64_t afterLastCr_ = 0;  // position() after the last line end under each rule
+    std::uint64_t afterLastLf_ = 0;
 };
 
 }  // namespace wm::text

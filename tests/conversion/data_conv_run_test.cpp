@@ -10,6 +10,7 @@
 #include "tests/conversion/conversion_fixture.h"
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/read_only_place.h"
 #include "tests/support/small_disk.h"
 
 using namespace wm;
@@ -408,5 +409,47 @@ TEST_F(DataConvRunTest, AFullDiskNamesTheTargetAndTheSystemsReason)
     EXPECT_EQ(host.boxes[1].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n", 0), 0u);
     EXPECT_FALSE(frmDataConvExists());
     EXPECT_TRUE(main->enabled());
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, ATargetAnotherProgramWritesOrThatIsReadOnlyIsNamedInTheFirstLine)
+{
+    // Another program holds a write on the dictionary appended to until the run has given up
+    // waiting for it.
+    target = file("db.mdb");
+    wm::testing::makeDictionary(target, {{"old", "", 1, "古い", ""}});
+    const std::string before = readBytes(target);
+    {
+        wm::testing::OtherWriter writer(target);
+        class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(3));
+        startRun(w, {notice::Yes, notice::OK, notice::OK});
+    }
+    const ErrInfo locked{db::kErrEngine, db::kErrorSource, "データベース エンジンのエラー: database is locked"};
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConvAppendPrompt(target),
+                 ConversionWriteErrorMessage(false, target, locked), ConversionCancelledMessage(false, 0, logPath())});
+    EXPECT_EQ(host.boxes[2].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n", 0), 0u);
+    EXPECT_EQ(readBytes(target), before);
+    EXPECT_FALSE(frmDataConvExists());
+    EXPECT_TRUE(main->enabled());
+    host.expectAllAnswersUsed();
+
+    // A dictionary that cannot be written is refused before anything is written; the window
+    // stays open.
+    wm::testing::ReadOnlyPlace place;
+    target = place.file("db.mdb");
+    wm::testing::makeDictionary(target, {{"old", "", 1, "古い", ""}});
+    db::CloseAllKeptConnections();  // a file kept open for writing keeps a file system writable
+    if (!place.seal())
+        GTEST_SKIP() << place.why() << ": read-only files are not tested";
+    host.clearRecords();
+    main->mnuCnv->choose();
+    class frmDataConv& w = frmDataConv();
+    choosePaths(w, source, target);
+    startRun(w, {notice::Yes, notice::OK});
+    const ErrInfo readOnly{db::kErrReadOnly, db::kErrorSource, "データベース '" + target + "' は読み取り専用のため更新できません。"};
+    expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConvAppendPrompt(target),
+                 ConversionWriteErrorMessage(false, target, readOnly)});
+    EXPECT_EQ(host.boxes[2].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n", 0), 0u);
+    expectIdle(w);
     host.expectAllAnswersUsed();
 }

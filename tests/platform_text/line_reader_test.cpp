@@ -97,14 +97,21 @@ const LinesCase kLinesCases[] = {
     {LineEnds::CrOrCrLf, "a\r\r\nb", V{"a", "", "b"}},
     {LineEnds::CrOrCrLf, "\n", V{"\n"}},
     {LineEnds::CrOrCrLf, "\r", V{""}},
-    // A file without CR, read with LF line ends.
-    {LineEnds::Lf, "", V{}},
-    {LineEnds::Lf, "a", V{"a"}},
-    {LineEnds::Lf, "a\nb\n", V{"a", "b"}},
-    {LineEnds::Lf, "a\nb", V{"a", "b"}},
-    {LineEnds::Lf, "\n\n", V{"", ""}},
-    {LineEnds::Lf, "\x82\xA0\n\x95\\\n", V{"\x82\xA0", "\x95\\"}},  // CP932 text: no trail byte is an LF
-    {LineEnds::Lf, "a\r\nb\n", V{"a\r", "b"}},                          // a CR is an ordinary byte here
+    // Under the LF rule a line ends at LF or at CR LF, and a lone CR stays in its line.
+    {LineEnds::LfOrCrLf, "", V{}},
+    {LineEnds::LfOrCrLf, "a", V{"a"}},
+    {LineEnds::LfOrCrLf, "a\nb\n", V{"a", "b"}},
+    {LineEnds::LfOrCrLf, "a\nb", V{"a", "b"}},
+    {LineEnds::LfOrCrLf, "\n\n", V{"", ""}},
+    {LineEnds::LfOrCrLf, "\x82\xA0\n\x95\\\n", V{"\x82\xA0", "\x95\\"}},  // CP932 text: no trail byte is an LF
+    {LineEnds::LfOrCrLf, "a\r\nb\n", V{"a", "b"}},
+    {LineEnds::LfOrCrLf, "a\rb\nc\r", V{"a\rb", "c\r"}},
+    {LineEnds::LfOrCrLf, "a\r\r\nb", V{"a\r", "b"}},
+    {LineEnds::LfOrCrLf, "\r\n\r", V{"", "\r"}},
+    {LineEnds::LfOrCrLf, "\r", V{"\r"}},
+    // For the count: every kind of line end ends a line.
+    {LineEnds::Any, "a\nb\rc\r\nd", V{"a", "b", "c", "d"}},
+    {LineEnds::Any, "\n\r\r\n\n", V{"", "", "", ""}},
 };
 
 }  // namespace
@@ -124,7 +131,7 @@ TEST(LineReader, EndsLinesAtCrOrCrLfButNotAtALoneLf)
     wm::testing::TempDir dir;
     wm::testing::writeBytes(dir.file("t.txt"), "a\nb\r\n");
     LineReader r;
-    r.setLineEnds(LineEnds::Lf);
+    r.setLineEnds(LineEnds::LfOrCrLf);
     ASSERT_TRUE(r.open(dir.file("t.txt")));
     std::string line;
     ASSERT_TRUE(r.next(line));
@@ -212,6 +219,7 @@ TEST(LineReader, StopsAtALineLongerThanTheLimit)
         std::vector<std::string> lines;  // given before the reader stops
         bool tooLong;
         std::size_t linesPassed;  // by skip(), which knows no limit
+        LineEnds ends = LineEnds::CrOrCrLf;
     };
     const std::string atLimit(16, 'x');
     const Case cases[] = {
@@ -219,17 +227,22 @@ TEST(LineReader, StopsAtALineLongerThanTheLimit)
         {"a\r\n" + atLimit + "y\r\nb\r\n", {"a"}, true, 3},
         {"a\r" + atLimit + "y", {"a"}, true, 2},                         // the last line, without a line end
         {"a\n" + atLimit + "\r\n", {}, true, 1},                         // lone LF ends no line
+        // Under the LF rule the CR of a CR LF is no part of the line; a lone CR is.
+        {atLimit + "\r\n" + atLimit + "\n", {atLimit, atLimit}, false, 2, LineEnds::LfOrCrLf},
+        {"a\n" + atLimit + "\rb\n", {"a"}, true, 2, LineEnds::LfOrCrLf},
+        {"a\n" + atLimit + "\r", {"a"}, true, 2, LineEnds::LfOrCrLf},  // the last line keeps its lone CR
+        {atLimit + "\r", {}, true, 1, LineEnds::LfOrCrLf},
     };
     for (const auto& c : cases) {
-        for (const std::size_t chunk : {std::size_t{3}, std::size_t{4096}}) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
             LineReader r;
             r.setLineLimit(16);
-            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r), c.lines) << c.bytes;
-            EXPECT_EQ(r.tooLong(), c.tooLong) << c.bytes;
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, c.ends), c.lines) << c.bytes;
+            EXPECT_EQ(r.tooLong(), c.tooLong) << c.bytes << " chunk " << chunk;
             EXPECT_FALSE(r.failed());
             LineReader s;
             s.setLineLimit(16);
-            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s), c.linesPassed) << c.bytes;
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, c.ends), c.linesPassed) << c.bytes;
         }
     }
     // A line of many megabytes is held only up to the limit.
@@ -240,28 +253,43 @@ TEST(LineReader, StopsAtALineLongerThanTheLimit)
     EXPECT_LT(r.position(), 1u);
 }
 
-TEST(LineReader, DetectEndsLinesAtLfUntilTheFirstCr)
+TEST(LineReader, TheCountTalliesBothKindsOfLineEndAndTheLinesUnderEachRule)
 {
     struct Case {
         std::string bytes;
-        std::size_t passed;  // lines passed over by skip()
-        LineEnds after;
+        std::size_t passed;  // lines passed over by skip(): one per line end of either kind
+        std::uint64_t crs, loneLfs, linesByCr, linesByLf;
+        LineEnds rule;
     } cases[] = {
-        {"", 0, LineEnds::Detect},
-        {"a\nb\nc", 3, LineEnds::Detect},
-        {"a\nb\n", 2, LineEnds::Detect},
-        {"a\r\nb\r\n", 2, LineEnds::CrOrCrLf},
-        {"a\r", 1, LineEnds::CrOrCrLf},
-        // "a" by its LF; then "b" up to the first CR; from there a lone LF ends no line: "c\nd".
-        {"a\nb\rc\nd\r", 3, LineEnds::CrOrCrLf},
+        {"", 0, 0, 0, 0, 0, LineEnds::CrOrCrLf},
+        {"abc", 1, 0, 0, 1, 1, LineEnds::CrOrCrLf},
+        {"a\nb\nc", 3, 0, 2, 1, 3, LineEnds::LfOrCrLf},
+        {"a\nb\n", 2, 0, 2, 1, 2, LineEnds::LfOrCrLf},
+        {"a\r\nb\r\n", 2, 2, 0, 2, 2, LineEnds::CrOrCrLf},
+        {"a\rb\r", 2, 2, 0, 2, 1, LineEnds::CrOrCrLf},
+        // A tie keeps the CR rule: "a\nb" is one line.
+        {"a\nb\r\nc", 3, 1, 1, 2, 3, LineEnds::CrOrCrLf},
+        {"a\n\r", 2, 1, 1, 1, 2, LineEnds::CrOrCrLf},
+        // More lone LFs than CRs: the CR of the CR LF ends no line of its own.
+        {"a\nb\nc\r\nd", 4, 1, 2, 2, 4, LineEnds::LfOrCrLf},
+        {"a\rb\nc\nd\n", 4, 1, 3, 2, 3, LineEnds::LfOrCrLf},
+        {"x\r\r\n\n", 3, 2, 1, 3, 2, LineEnds::CrOrCrLf},
     };
     for (const auto& c : cases) {
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+            SCOPED_TRACE(::testing::PrintToString(c.bytes) + " chunk " + std::to_string(chunk));
             LineReader s;
-            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, LineEnds::Detect), c.passed)
-                << c.bytes << " chunk " << chunk;
-            EXPECT_EQ(s.lineEnds(), c.after) << c.bytes;
-            EXPECT_EQ(s.position(), c.bytes.size()) << c.bytes;
+            EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, LineEnds::Any), c.passed);
+            EXPECT_EQ(s.position(), c.bytes.size());
+            const LineEndTally t = s.tally();
+            EXPECT_EQ(t.crs, c.crs);
+            EXPECT_EQ(t.loneLfs, c.loneLfs);
+            EXPECT_EQ(t.linesByCr, c.linesByCr);
+            EXPECT_EQ(t.linesByLf, c.linesByLf);
+            EXPECT_EQ(t.rule(), c.rule);
+            // Read by the rule the tally chose, the file gives the lines it counted.
+            LineReader r;
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, t.rule()).size(), t.lines());
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/read_only_place.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wal_dictionary.h"
@@ -326,6 +327,94 @@ TEST(ConvertTool, AFileWithLfLineEndsGivesOneEntryPerLine)
         EXPECT_EQ(std::get<0>(rows[4999]), "word5000");
         EXPECT_EQ(std::get<3>(rows[4999]), "訳語 5000");
     }
+}
+
+TEST(ConvertTool, AStrayLineEndOfTheOtherKindLosesNoEntryInAnyFormat)
+{
+    struct Format {
+        const char* name;
+        wm::ConvFormat format;
+    } formats[] = {{"eijiro", wm::ConvFormat::Eijiro}, {"oneline", wm::ConvFormat::OneLineText},
+                   {"pdic", wm::ConvFormat::PDICText},  {"csv", wm::ConvFormat::CSV},
+                   {"glossary", wm::ConvFormat::MSGlossary}};
+    struct File {
+        const char* what;
+        const char* (*endOf)(int line);
+        std::string specialTranslation;
+    } files[] = {
+        {"LF lines, one CR LF", [](int i) { return i == 50 ? "\r\n" : "\n"; }, "訳37"},
+        {"CR LF lines, one lone LF", [](int) { return "\r\n"; }, "訳\nつづき"},
+    };
+    for (const File& f : files) {
+        for (const Format& fmt : formats) {
+            SCOPED_TRACE(std::string(f.what) + ", " + fmt.name);
+            wm::testing::TempDir dir;
+            const wm::testing::FormatSample sample = wm::testing::formatSample(fmt.format, 100, 37, f.specialTranslation);
+            wm::testing::writeBytes(dir.file("s.csv"), wm::testing::joinedLines(sample.lines, f.endOf));
+            const ToolRun r = runTool({"--format", fmt.name, dir.file("s.csv"), dir.file("t.mdb")}, dir.path());
+            EXPECT_EQ(r.exit, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.lastLine(), "read " + std::to_string(sample.read) + ", rejected 0, stored " +
+                                        std::to_string(sample.rows.size()));
+            EXPECT_EQ(wm::testing::rowsOf(dir.file("t.mdb")), sample.rows);
+        }
+    }
+}
+
+TEST(ConvertTool, ATargetBusyOrReadOnlyOrALogNotWritableIsNamedInTheFirstLine)
+{
+    wm::testing::TempDir dir;
+    wm::testing::writeBytes(dir.file("s.txt"), crlf({"■apple : りんご", "■dog : いぬ"}));
+    const std::string busy = dir.file("db.mdb");
+    wm::testing::makeDictionary(busy, {{"old", "", 1, "古い", ""}});
+    const std::string busyBefore = wm::testing::readBytes(busy);
+    {
+        // Another program writes the dictionary while the tool appends to it (the tool waits
+        // for it as long as the database layer waits, then gives up).
+        wm::testing::OtherWriter writer(busy);
+        const ToolRun r = runTool({"--append", "--format", "eijiro", dir.file("s.txt"), busy}, dir.path());
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.lastLine(), "read 1, rejected 0, stored 0");
+        EXPECT_EQ(r.err, "wordmoor-convert: 変換処理エラー\n変換先のWordmoor辞書ファイル「" + busy +
+                             "」に書き込めませんでした。\n\nエラー番号: -2147217887\nエラーソース: Wordmoor Database\n"
+                             "エラー内容: データベース エンジンのエラー: database is locked\n");
+    }
+    EXPECT_EQ(wm::testing::readBytes(busy), busyBefore);
+
+    wm::testing::ReadOnlyPlace place;
+    const std::string sealed = place.file("db.mdb");
+    const std::string sealedLog = place.file("ConvErr.log");
+    wm::testing::makeDictionary(sealed, {{"old", "", 1, "古い", ""}});
+    wm::testing::writeBytes(sealedLog, "kept\r\n");
+    wm::db::CloseAllKeptConnections();  // a file kept open for writing keeps a file system writable
+    if (!place.seal())
+        GTEST_SKIP() << place.why() << ": read-only files are not tested";
+    const std::string sealedBefore = wm::testing::readBytes(sealed);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"a read-only target",
+         {"--append", "--log", dir.file("ConvErr.log"), "--format", "eijiro", dir.file("s.txt"), sealed},
+         "変換先のWordmoor辞書ファイル「" + sealed + "」に書き込めませんでした。\n\nエラー番号:  3027\n"
+         "エラーソース: Wordmoor Database\nエラー内容: データベース '" + sealed + "' は読み取り専用のため更新できません。\n"},
+        {"a log that cannot be written",
+         {"--log", sealedLog, "--format", "eijiro", dir.file("s.txt"), dir.file("new.mdb")},
+         "変換不可レコードの保存ファイル「" + sealedLog + "」に書き込めませんでした。\n\nエラー番号:  70\n"
+         "エラーソース: Wordmoor\nエラー内容: ファイルを作成できません '" + sealedLog + "': " +
+             std::strerror(place.error()) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = runTool(c.args, dir.path());
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.lastLine(), "read 0, rejected 0, stored 0");
+        EXPECT_EQ(r.err, "wordmoor-convert: 変換処理エラー\n" + c.err);
+    }
+    EXPECT_EQ(wm::testing::readBytes(sealed), sealedBefore);
+    EXPECT_EQ(wm::testing::readBytes(sealedLog), "kept\r\n");
+    EXPECT_EQ(wm::testing::rowsOf(dir.file("new.mdb")).size(), 0u);
 }
 
 TEST(ConvertTool, AFullDiskNamesTheFileWrittenAndTheSystemsReason)

@@ -345,36 +345,38 @@ std::int64_t countOf(const std::string& bytes, ConvTestHost& host, text::LineEnd
 TEST(CountSourceRecords, CountsLinesByTheReadersRule)
 {
     constexpr auto kCr = text::LineEnds::CrOrCrLf;
-    constexpr auto kLf = text::LineEnds::Lf;
+    constexpr auto kLf = text::LineEnds::LfOrCrLf;
     struct Case {
         std::string bytes;
         std::int64_t lines;
         text::LineEnds ends;  // the rule the run reads the file by
         std::int64_t yields = -1;  // -1: one per line
     } cases[] = {
-        {"", 0, kLf},
+        {"", 0, kCr},
         {"a\r\nb\r\nc", 3, kCr},             // a last line without a line end counts
         {"a\r\nb\r\nc\r\n", 3, kCr},
         {"\r\n\r\n", 2, kCr},               // empty lines count
         {"a\rb\r", 2, kCr},
         {std::string(3 << 20, 'x') + "\r\ny", 2, kCr},  // however long a line is
+        {"abc", 1, kCr},
         // A file without any CR ends its lines at LF.
         {"a\nb\nc", 3, kLf},
         {"a\nb\nc\n", 3, kLf},
         {"\n\n", 2, kLf},
-        {"abc", 1, kLf},
-        // A file that holds a CR anywhere keeps the CR rule: a lone LF ends no line, also
-        // before the first CR (the lines passed over until then are one line).
+        // Lone LFs that outnumber the CRs: lines end at LF or CR LF, a lone CR stays in its line.
+        {"a\nb\nc\nd\re", 4, kLf, 5},
+        {"a\nb\r\nc\n", 3, kLf},
+        // Otherwise, a tie included, a lone LF ends no line, also before the first CR.
         {"a\nb\r\nc", 2, kCr, 3},
-        {"a\nb\nc\nd\re", 2, kCr, 5},
-        {"a\r\nb\nc\r\n", 2, kCr},
+        {"a\r\nb\nc\r\n", 2, kCr, 3},
+        {"a\nb\rc\rd\ne", 3, kCr, 5},
     };
     for (const auto& c : cases) {
         ConvTestHost host;
         text::LineEnds ends = c.ends == kCr ? kLf : kCr;
         EXPECT_EQ(countOf(c.bytes, host, &ends), c.lines) << c.bytes.substr(0, 20);
         EXPECT_EQ(ends, c.ends) << c.bytes.substr(0, 20);
-        EXPECT_EQ(host.yields, c.yields < 0 ? c.lines : c.yields) << c.bytes.substr(0, 20);  // once per line passed
+        EXPECT_EQ(host.yields, c.yields < 0 ? c.lines : c.yields) << c.bytes.substr(0, 20);  // once per line end passed
         EXPECT_TRUE(host.notices.empty());
         EXPECT_EQ(StopFlag, 0);
     }

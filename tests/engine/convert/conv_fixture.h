@@ -199,6 +199,86 @@ inline bool hasWordIndex(const std::string& path)
     return found;
 }
 
+// Another connection that holds a write transaction on a file (as a compaction or any SQLite
+// tool writing it does) until it goes.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& path)
+    {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherWriter()
+    {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Lines of one format, each entry with a headword and a translation of its own, and the rows
+// they make: entry k has the headword "word<k>" and the translation "訳<k>", but for entry
+// `special`, whose translation is `specialTranslation`.
+struct FormatSample {
+    std::vector<std::string> lines;  // UTF-8, without line ends
+    std::vector<ConvRowTuple> rows;
+    std::int64_t read = 0;           // the lines a finished run reports read
+};
+inline FormatSample formatSample(ConvFormat format, int lineCount, int special, const std::string& specialTranslation)
+{
+    FormatSample s;
+    auto tr = [&](int k) { return k == special ? specialTranslation : "訳" + std::to_string(k); };
+    const std::string glossaryExample = "【String Category】Text\r\n【OS】N/A\r\n【Application】N/A";
+    for (int i = 1; i <= lineCount; ++i) {
+        const std::string word = "word" + std::to_string(i);
+        switch (format) {
+        case ConvFormat::Eijiro:
+            s.lines.push_back("■" + word + " : " + tr(i));
+            s.rows.push_back({word, "", 1, tr(i), ""});
+            break;
+        case ConvFormat::OneLineText:
+            s.lines.push_back(word + " /// " + tr(i));
+            s.rows.push_back({word, "", 1, tr(i), ""});
+            break;
+        case ConvFormat::PDICText: {
+            const int k = (i + 1) / 2;
+            s.lines.push_back(i % 2 ? "word" + std::to_string(k) : tr(k));
+            if (i % 2 == 0)
+                s.rows.push_back({"word" + std::to_string(k), "", 1, tr(k), ""});
+            break;
+        }
+        case ConvFormat::CSV:
+            s.lines.push_back("\"" + word + "\",\"p\",\"" + tr(i) + "\",\"例\"");
+            s.rows.push_back({word, "p", 1, tr(i), "例"});
+            break;
+        case ConvFormat::MSGlossary:
+            if (i <= 2) {
+                s.lines.push_back("header " + std::to_string(i));
+                break;
+            }
+            s.lines.push_back(word + ",x," + tr(i) + ",y,TXT");
+            s.rows.push_back({word, "", 1, tr(i), glossaryExample});
+            break;
+        }
+    }
+    s.read = format == ConvFormat::MSGlossary ? lineCount - 2 : lineCount;
+    return s;
+}
+
+// The lines joined to CP932 bytes, line i (from 1) ended by `endOf(i)`.
+template <typename EndOf>
+std::string joinedLines(const std::vector<std::string>& lines, EndOf endOf)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + endOf(static_cast<int>(i + 1));
+    return sjis(text);
+}
+
 // One run of a format on a file of bytes into a new database, through CheckConvFiles.
 struct FormatRun : TempDir {
     std::string source = file("source.txt");

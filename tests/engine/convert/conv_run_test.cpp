@@ -1,7 +1,13 @@
 // The conversion frame, run with a small format of the tests' own: "+word=description" is a
 // good line, anything else is rejected.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -338,12 +344,16 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
               "変換元のファイルを確認してください。\r\n\r\nエラー番号:  6\r\nエラーソース: Wordmoor\r\n"
               "エラー内容: 変換元ファイルの 2 行目が長すぎます (1 行は 1,048,576 バイトまで)。");
 
-    // In a file that holds a CR, lines ended by a lone LF are one long line: never stored,
-    // never finished.
+    // In a file whose CRs are as many as its lone LFs, lines ended by a lone LF are one long
+    // line: never stored, never finished.
     std::string lf;
-    while (lf.size() <= limit)
+    std::size_t loneLfs = 0;
+    for (; lf.size() <= limit; ++loneLfs)
         lf += "+word=description\n";
-    RunCase mixed(lf + "\r\n");
+    std::string cr;
+    for (std::size_t i = 0; i < loneLfs; ++i)
+        cr += "+cr=line\r";
+    RunCase mixed(lf + cr);
     EXPECT_EQ(mixed.run().outcome, ConvOutcome::Stopped);
     EXPECT_TRUE(rowsOf(mixed.target).empty());
     EXPECT_EQ(mixed.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
@@ -394,7 +404,7 @@ TEST(ConvRun, AFileWithoutCrIsReadLineByLineInEveryFormat)
         }
     }
 
-    // A file that holds a CR is read as before: a lone LF stays in its line.
+    // A file with as many CRs as lone LFs keeps the CR rule: a lone LF stays in its line.
     RunCase crlf("+a=x\ny\r\n+b=z\n\r\n");
     EXPECT_EQ(crlf.run().outcome, ConvOutcome::Finished);
     EXPECT_EQ(rowsOf(crlf.target), (std::vector<ConvRowTuple>{{"a", "", 1, "x\ny", ""}, {"b", "", 1, "z\n", ""}}));
@@ -460,6 +470,106 @@ TEST(ConvRun, ASourceThatChangesDuringTheRunEndsAsAnErrorKeepingWhatWasStored)
     EXPECT_EQ(t.outcome, ConvOutcome::Stopped);
     EXPECT_EQ(pdic.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
     EXPECT_EQ(rowsOf(pdic.target).size(), 1u);
+}
+
+namespace {
+
+// Waits until a file written now gets later times than `path` has (file times come from a
+// clock that moves in ticks of some milliseconds), so that a change made afterwards shows in
+// its modification and change times.
+void waitPastTimesOf(const std::string& path, const std::string& scratch)
+{
+    struct stat was {};
+    ASSERT_EQ(::stat(path.c_str(), &was), 0);
+    auto later = [](const timespec& a, const timespec& b) {
+        return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+    };
+    while (true) {
+        wm::testing::writeBytes(scratch, "tick");
+        struct stat now {};
+        ASSERT_EQ(::stat(scratch.c_str(), &now), 0);
+        if (later(now.st_mtim, was.st_mtim) && later(now.st_ctim, was.st_ctim))
+            return;
+        ::usleep(500);
+    }
+}
+
+// Writes new bytes over a file in place, as `cat new > file` does: same file, new contents.
+void rewriteInPlace(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
+TEST(ConvRun, ASourceRewrittenWithAsManyLinesOrTouchedEndsAsAnError)
+{
+    const std::string five = lines({"+a=1", "+b=2", "+c=3", "+d=4", "+e=5"});  // 30 bytes
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& source, const std::string& folder)> change;
+        std::string how;  // in the message, after the path
+    } cases[] = {
+        {"rewritten in place, as many lines and bytes",
+         [](const std::string& src, const std::string&) { rewriteInPlace(src, lines({"+a=1", "+b=2", "+x=9", "+y=9", "+z=9"})); },
+         "確認時から更新日時が変わっています"},
+        {"rewritten in place, as many lines, fewer bytes",
+         [](const std::string& src, const std::string&) { rewriteInPlace(src, lines({"+a=1", "+b=2", "+c=3", "+d=4", "+e="})); },
+         "確認時のサイズ 30 バイト、終了時のサイズ 29 バイト"},
+        {"touched",
+         [](const std::string& src, const std::string&) { ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), nullptr, 0), 0); },
+         "確認時から更新日時が変わっています"},
+        {"rewritten in place, its modification time set back",
+         [](const std::string& src, const std::string&) {
+             struct stat st {};
+             ASSERT_EQ(::stat(src.c_str(), &st), 0);
+             rewriteInPlace(src, lines({"+a=1", "+b=2", "+x=9", "+y=9", "+z=9"}));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+         },
+         "確認時から状態変更日時が変わっています"},
+        {"replaced by a copy",
+         [](const std::string& src, const std::string& dir) {
+             wm::testing::writeBytes(dir + "/copy.txt", wm::testing::readBytes(src));
+             ASSERT_EQ(std::rename((dir + "/copy.txt").c_str(), src.c_str()), 0);
+         },
+         "確認時とは別のファイルに置き換えられています"},
+        {"removed",
+         [](const std::string& src, const std::string&) { ASSERT_EQ(::unlink(src.c_str()), 0); },
+         std::string("ファイルの状態を取得できません: ") + std::strerror(ENOENT)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RunCase c(five);
+        c.host.onYield = [&](int n) {
+            if (n == 5 + 2) {  // five yields while counting, then the second line
+                waitPastTimesOf(c.source, c.file("scratch"));
+                k.change(c.source, c.path());
+            }
+        };
+        const ConvSummary s = c.run();
+        EXPECT_EQ(s.outcome, ConvOutcome::Stopped);
+        EXPECT_TRUE(s.failed);
+        EXPECT_EQ(s.linesRead, 5);  // the lines of the file opened, all as counted
+        EXPECT_EQ(s.stored, 5);     // and kept, as for a changed count
+        EXPECT_EQ(c.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+        EXPECT_EQ(c.host.notices[0].text,
+                  "変換元のファイルを確認してください。\r\n\r\nエラー番号:  75\r\nエラーソース: Wordmoor\r\n"
+                  "エラー内容: 変換元ファイル '" + c.source + "' は変換中に変更されました (" + k.how + ")。");
+        EXPECT_TRUE(wm::testing::hasWordIndex(c.target));
+    }
+
+    // A source left alone, and only read meanwhile, finishes.
+    RunCase untouched(five);
+    untouched.host.onYield = [&](int n) {
+        if (n == 5 + 2)
+            EXPECT_EQ(wm::testing::readBytes(untouched.source), five);
+    };
+    EXPECT_EQ(untouched.run().outcome, ConvOutcome::Finished);
+    EXPECT_EQ(untouched.host.titles(), std::vector<std::string>{"変換処理終了"});
 }
 
 TEST(ConvRun, AFailedCommitIsReportedAndNeverSuccess)

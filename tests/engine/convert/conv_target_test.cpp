@@ -1,0 +1,128 @@
+// Failures to write the target database or the log: each is reported naming the file that
+// could not be written, never as a fault of the source, and leaves the target as it was.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/convert/conv_run.h"
+#include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/fixture_db.h"
+#include "tests/support/read_only_place.h"
+#include "tests/support/temp_dir.h"
+
+using namespace wm;
+using wm::testing::ConvRowTuple;
+
+namespace {
+
+const std::string kLocked = "データベース エンジンのエラー: database is locked";
+
+// A run of two 英辞郎 lines into `target` (an existing dictionary unless `created`).
+struct TargetRun : wm::testing::TempDir {
+    std::string source = file("src.txt");
+    std::string log = file("ConvErr.log");
+    wm::testing::ConvTestHost host;
+    ConversionOptions options;
+
+    TargetRun(const std::string& target, bool created)
+    {
+        wm::testing::writeBytes(source, wm::testing::sjis("■apple : りんご\r\n■dog : いぬ\r\n"));
+        wm::testing::writeBytes(log, "an earlier run's line\r\n");
+        host.files = {-1, source, target, created};
+        options.logPath = log;
+    }
+    ConvSummary run() { return RunConversion(ConvFormatRulesOf(ConvFormat::Eijiro), host, options); }
+};
+
+}  // namespace
+
+TEST(ConvTarget, ATargetAnotherWriterHoldsIsNamedInTheFirstLine)
+{
+    struct Case {
+        const char* what;
+        bool rows;     // the target holds a row: appended to with its index, else loaded without it
+        ConvOutcome outcome;
+        std::int64_t read;
+    } cases[] = {
+        {"appending to a dictionary", true, ConvOutcome::Stopped, 1},
+        {"loading an empty dictionary", false, ConvOutcome::FailedBeforeLoop, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        wm::testing::TempDir dir;
+        const std::string target = dir.file("db.mdb");
+        if (k.rows)
+            wm::testing::makeDictionary(target, {{"old", "", 1, "古い", ""}});
+        else
+            db::CreateDictionaryDatabase(target);
+        const std::string before = wm::testing::readBytes(target);
+        TargetRun r(target, false);
+        // The run's connection gives up at once instead of waiting for the writer.
+        r.options.targetOpened = [](db::Connection& conn) { sqlite3_busy_timeout(conn.handle(), 0); };
+        ConvSummary s;
+        {
+            wm::testing::OtherWriter writer(target);
+            s = r.run();
+        }
+        EXPECT_EQ(s.outcome, k.outcome);
+        EXPECT_TRUE(s.failed);
+        EXPECT_EQ(s.linesRead, k.read);
+        EXPECT_EQ(s.stored, 0);
+        ASSERT_FALSE(r.host.notices.empty());
+        EXPECT_EQ(r.host.notices[0].text,
+                  "変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n\r\n"
+                  "エラー番号: -2147217887\r\nエラーソース: Wordmoor Database\r\nエラー内容: " + kLocked);
+        EXPECT_EQ(r.host.notices[0].style, notice::OKOnly + notice::Critical);
+        const std::vector<std::string> titles = k.outcome == ConvOutcome::Stopped
+                                                    ? std::vector<std::string>{"変換処理エラー", "変換処理未完了"}
+                                                    : std::vector<std::string>{"変換処理エラー"};
+        EXPECT_EQ(r.host.titles(), titles);
+        EXPECT_EQ(wm::testing::readBytes(target), before);
+        EXPECT_EQ(wm::testing::readBytes(r.log), "");  // emptied as the run prepared
+        EXPECT_TRUE(wm::testing::hasWordIndex(target));
+    }
+}
+
+TEST(ConvTarget, AReadOnlyTargetOrLogIsNamedInTheFirstLine)
+{
+    wm::testing::ReadOnlyPlace place;
+    const std::string target = place.file("db.mdb");
+    const std::string sealedLog = place.file("ConvErr.log");
+    wm::testing::makeDictionary(target, {{"old", "", 1, "古い", ""}});
+    wm::testing::writeBytes(sealedLog, "kept\r\n");
+    db::CloseAllKeptConnections();  // a file kept open for writing keeps a file system writable
+    if (!place.seal())
+        GTEST_SKIP() << place.why() << ": read-only files are not tested";
+    const std::string reason = std::strerror(place.error());
+    const std::string before = wm::testing::readBytes(target);
+
+    // The target: opened read-only, refused before anything is written.
+    TargetRun readOnlyTarget(target, false);
+    EXPECT_EQ(readOnlyTarget.run().outcome, ConvOutcome::FailedBeforeLoop);
+    ASSERT_EQ(readOnlyTarget.host.titles(), std::vector<std::string>{"変換処理エラー"});
+    EXPECT_EQ(readOnlyTarget.host.notices[0].text,
+              "変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n\r\n"
+              "エラー番号:  3027\r\nエラーソース: Wordmoor Database\r\nエラー内容: データベース '" + target +
+                  "' は読み取り専用のため更新できません。");
+    EXPECT_EQ(wm::testing::readBytes(readOnlyTarget.log), "an earlier run's line\r\n");
+
+    // The log: it cannot be emptied, and the target is left alone.
+    wm::testing::TempDir dir;
+    const std::string writable = dir.file("db.mdb");
+    wm::testing::makeDictionary(writable, {{"old", "", 1, "古い", ""}});
+    const std::string writableBefore = wm::testing::readBytes(writable);
+    TargetRun readOnlyLog(writable, false);
+    readOnlyLog.options.logPath = sealedLog;
+    EXPECT_EQ(readOnlyLog.run().outcome, ConvOutcome::FailedBeforeLoop);
+    ASSERT_EQ(readOnlyLog.host.titles(), std::vector<std::string>{"変換処理エラー"});
+    EXPECT_EQ(readOnlyLog.host.notices[0].text,
+              "変換不可レコードの保存ファイル「" + sealedLog + "」に書き込めませんでした。\r\n\r\n"
+              "エラー番号:  70\r\nエラーソース: Wordmoor\r\nエラー内容: ファイルを作成できません '" + sealedLog +
+                  "': " + reason);
+    EXPECT_EQ(wm::testing::readBytes(writable), writableBefore);
+    EXPECT_EQ(wm::testing::readBytes(sealedLog), "kept\r\n");
+    EXPECT_EQ(wm::testing::readBytes(target), before);
+}
