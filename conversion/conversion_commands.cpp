@@ -9,7 +9,7 @@ void WireConversionCommands(class frmFind& f)
 {
     // Modeless: the window disables the main window while it is open, so it cannot be
     // chosen twice.
-    f.ShowConversionWindow = [] { frmDataConv().show(); };
+    f.ShowConversionWindow = [&f] { frmDataConv().show(f); };
 }
 
 }  // namespace wm

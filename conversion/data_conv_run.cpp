@@ -160,7 +160,7 @@ void frmDataConv::setState(ConvState state)
 void frmDataConv::showCountDialog(const CountDialogTexts& texts)
 {
     class frmRecCount& dialog = frmRecCount();
-    dialog.show();
+    dialog.show(*this);
     setEnabled(false);
     dialog.setCaption(texts.caption);
     dialog.Label1.setCaption(texts.label1);

@@ -15,12 +15,12 @@ void WireDictionaryCommands(class frmFind& f)
         // it does not open while a list-mode search fills them.
         if (f.RefusedWhileSearching())
             return;
-        frmDicList().showModal();
+        frmDicList().showModal(f);
     };
-    f.ShowNewDatabaseDialog = [] { frmCreateDB().showModal(); };
-    f.ShowCompactionDialog = [] { frmDBCompress().showModal(); };
+    f.ShowNewDatabaseDialog = [&f] { frmCreateDB().showModal(f); };
+    f.ShowCompactionDialog = [&f] { frmDBCompress().showModal(f); };
     // The opener has set MstmntOpenMode (and the entry's key); the editor is modeless.
-    f.ShowEntryEditor = [] { frmMstmnt().show(); };
+    f.ShowEntryEditor = [&f] { frmMstmnt().show(f); };
 }
 
 }  // namespace wm

@@ -31,6 +31,8 @@ frmProcessing::frmProcessing() : ui::Form("frmProcessing")
 {
     setCaption("");
     setBorderStyle(ui::BorderStyle::FixedDialog);
+    // No title text and nothing to act on: the window shows no title bar, only its border.
+    setControlBox(false);
     setMinButton(false);
     setMaxButton(false);
     setClientSize(4680, 1245);

@@ -78,7 +78,7 @@ void frmMstmnt::Command10_Click()
     if (answer.empty())
         return;
     setEnabled(false);
-    frmProcessing().show();
+    frmProcessing().show(*this);
     ui::DoEvents();
     Guarded([&] {
         if (const auto found = FindEntryByHeadword(answer)) {

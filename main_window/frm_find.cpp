@@ -239,8 +239,8 @@ void frmFind::buildMenus()
     mnuTopicSearch->Click = [this] { mnuTopicSearch_Click(); };
     mnuSpeakKeyWord->Click = [this] { SpeakKeyWord(); };
     mnuSpeakSelectedArea->Click = [this] { SpeakSelectedText(); };
-    mnuSpeakingSetting->Click = [] { frmSpeakingSetting().showModal(); };
-    mnuAbout->Click = [] { frmAbout().showModal(); };
+    mnuSpeakingSetting->Click = [this] { frmSpeakingSetting().showModal(*this); };
+    mnuAbout->Click = [this] { frmAbout().showModal(*this); };
     mnuIncSrch->Click = [this] { mnuIncSrch_Click(); };
     mnuPreSrch->Click = [this] { ListModeCommand(1); };
     mnuMidSrch->Click = [this] { ListModeCommand(2); };

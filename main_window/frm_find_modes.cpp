@@ -213,12 +213,12 @@ void frmFind::ScopeCommand(int scope)
 
 void frmFind::ShowWildcardBuilder()
 {
-    frmSearch().showModal();
+    frmSearch().showModal(*this);
 }
 
 void frmFind::ShowCompoundSearchBuilder()
 {
-    frmAddCondition().showModal();
+    frmAddCondition().showModal(*this);
 }
 
 }  // namespace wm

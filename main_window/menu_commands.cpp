@@ -79,21 +79,21 @@ void frmFind::mnuHistory_Click()
     for (int n : {14, 15, 17, 18})
         Picture(n).setVisible(false);
     StatusBar1.setText("");
-    frmHistory().showModal();
+    frmHistory().showModal(*this);
 }
 
 void frmFind::mnuListSettings_Click()
 {
     if (RefusedWhileSearching())
         return;
-    frmListSettings().showModal();
+    frmListSettings().showModal(*this);
 }
 
 void frmFind::mnuColorSel_Click()
 {
     if (RefusedWhileSearching())
         return;
-    frmColorSelect().showModal();
+    frmColorSelect().showModal(*this);
 }
 
 void frmFind::mnuTopicSearch_Click()

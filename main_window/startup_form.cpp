@@ -23,6 +23,8 @@ StartupForm::StartupForm() : ui::Form("StartupForm")
 {
     setCaption("");
     setBorderStyle(ui::BorderStyle::FixedDialog);
+    // No title text and nothing to act on: the window shows no title bar, only its border.
+    setControlBox(false);
     setBackColor(0xFFFFFF);
     setClientSize(6720, 3375);
     // The picture fills the client area (drawn 6735 wide, a pixel wider than the window).

@@ -88,7 +88,7 @@ void frmFind::PasteIntoSearchBox()
 
 void frmFind::ShowReadAloudWindow()
 {
-    frmSpeaking().showModal();
+    frmSpeaking().showModal(*this);
 }
 
 }  // namespace wm

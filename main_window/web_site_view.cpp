@@ -122,7 +122,7 @@ void frmFind::CreateDefaultFavorites()
 void frmFind::Picture27_MouseDown(int, int, float, float)
 {
     DrawPressedFrame(Picture(27));
-    frmFavorite().showModal();
+    frmFavorite().showModal(*this);
 }
 
 }  // namespace wm

@@ -429,7 +429,10 @@ void PageView::showFindDialog()
             findForm_->move(owner->left() + (owner->width() - findForm_->width()) / 2,
                             owner->top() + (owner->height() - findForm_->height()) / 2);
     }
-    findForm_->show();
+    if (wm::ui::Form* owner = form())
+        findForm_->show(*owner);
+    else
+        findForm_->show();
     findForm_->txtFind.selectAll();
     findForm_->txtFind.setFocus();
 }

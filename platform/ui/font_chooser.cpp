@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/window_owner.h"
+
 namespace wm::ui {
 
 namespace {
@@ -121,9 +123,10 @@ private:
 
 }  // namespace
 
-std::optional<FontChoice> runFontChooser(const FontDialogRequest& request)
+std::optional<FontChoice> runFontChooser(const FontDialogRequest& request, QWidget* owner)
 {
-    FontChooser dlg(request, QApplication::activeWindow());
+    FontChooser dlg(request, nullptr);
+    setWindowOwner(&dlg, owner);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.choice();

@@ -6,9 +6,11 @@
 
 #include "platform/ui/host.h"
 
+class QWidget;
+
 namespace wm::ui {
 
-// Shows the chooser modal over the active window; nullopt when cancelled.
-std::optional<FontChoice> runFontChooser(const FontDialogRequest& request);
+// Shows the chooser modal, owned by the given window; nullopt when cancelled.
+std::optional<FontChoice> runFontChooser(const FontDialogRequest& request, QWidget* owner);
 
 }  // namespace wm::ui

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/host.h"
 #include "platform/ui/input_router.h"
+#include "platform/ui/window_owner.h"
 
 namespace wm::ui {
 
@@ -93,6 +95,8 @@ void destroyRetiredForms()
     for (Form* f : forms)
         delete f;
 }
+
+namespace {}  // namespace
 
 // ------------------------------------------------------------------ Qt widgets of a form
 
@@ -196,6 +200,15 @@ public:
     Form* form() const { return form_; }
 
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QWidget::paintEvent(e);
+        // A window without a title bar draws its own raised border around the client area.
+        if (form_->insetPixels() > 0) {
+            QPainter p(this);
+            qDrawWinPanel(&p, rect(), palette(), false);
+        }
+    }
     void closeEvent(QCloseEvent* e) override
     {
         bool accept = true;
@@ -244,101 +257,6 @@ private:
     Form* form_;
 };
 
-// ------------------------------------------------------------------ menus
-
-MenuItem::MenuItem(std::string name, std::string caption, MenuItem* parent)
-    : name_(std::move(name)), caption_(std::move(caption)), parent_(parent)
-{
-    if (parent_)
-        parent_->items_.push_back(this);
-}
-
-MenuItem::~MenuItem()
-{
-    for (MenuItem* child : items_)
-        delete child;
-}
-
-void MenuItem::setCaption(const std::string& c)
-{
-    caption_ = c;
-    if (action_)
-        action_->setText(QString::fromStdString(c));
-}
-
-void MenuItem::setChecked(bool c)
-{
-    checked_ = c;
-    if (action_) {
-        // Only a checked item is checkable: an unchecked checkable item would show an empty
-        // check box, unlike an item that was never checked.
-        action_->setCheckable(c);
-        action_->setChecked(c);
-    }
-}
-
-void MenuItem::setEnabled(bool e)
-{
-    enabled_ = e;
-    if (action_)
-        action_->setEnabled(e);
-}
-
-void MenuItem::setVisible(bool v)
-{
-    visible_ = v;
-    if (action_)
-        action_->setVisible(v);
-}
-
-void MenuItem::setShortcut(const std::string& keys)
-{
-    shortcut_ = keys;
-    if (action_)
-        action_->setShortcut(QKeySequence(QString::fromStdString(keys)));
-}
-
-void MenuItem::choose()
-{
-    if (!enabled_ || !visible_)
-        return;
-    for (MenuItem* p = parent_; p; p = p->parent_)
-        if (!p->enabled_ || !p->visible_)
-            return;
-    if (Click)
-        Click();
-}
-
-void MenuItem::buildInto(QMenu* into)
-{
-    for (MenuItem* item : items_) {
-        if (item->isSeparator()) {
-            item->action_ = into->addSeparator();
-            item->action_->setVisible(item->visible_);
-            continue;
-        }
-        if (!item->items_.empty()) {
-            item->menu_ = into->addMenu(QString::fromStdString(item->caption_));
-            item->action_ = item->menu_->menuAction();
-            item->buildInto(item->menu_);
-        } else {
-            item->action_ = into->addAction(QString::fromStdString(item->caption_));
-            // The check mark is the program's: a click runs the command and leaves the mark alone.
-            QObject::connect(item->action_, &QAction::triggered, item->action_, [item] {
-                if (item->action_)
-                    item->action_->setChecked(item->checked_);
-                runGuarded([item] { item->choose(); });
-            });
-        }
-        item->action_->setCheckable(item->checked_);
-        item->action_->setChecked(item->checked_);
-        item->action_->setEnabled(item->enabled_);
-        item->action_->setVisible(item->visible_);
-        if (!item->shortcut_.empty())
-            item->action_->setShortcut(QKeySequence(QString::fromStdString(item->shortcut_)));
-    }
-}
-
 // ------------------------------------------------------------------ form
 
 namespace {
@@ -372,7 +290,7 @@ bool Form::frameReported() const
 
 int Form::frameWidthPixels() const
 {
-    if (borderStyle_ == BorderStyle::None)
+    if (borderStyle_ == BorderStyle::None || !titleBar_)
         return 0;
     if (frameReported())
         return reportedFrameW(window_);
@@ -381,11 +299,81 @@ int Form::frameWidthPixels() const
 
 int Form::frameHeightPixels() const
 {
-    if (borderStyle_ == BorderStyle::None)
+    if (borderStyle_ == BorderStyle::None || !titleBar_)
         return 0;
     if (frameReported())
         return reportedFrameH(window_);
     return kStandardCaptionPixels + frameWidthPixels();
+}
+
+// A window without a title bar has no frame from the window system (it asks for none): its
+// border is part of the window, around the client area.
+int Form::insetPixels() const
+{
+    return borderStyle_ == BorderStyle::None || titleBar_ ? 0 : kFixedBorderPixels;
+}
+
+bool Form::hasTitleBar() const
+{
+    return titleBar_;
+}
+
+Qt::WindowFlags Form::windowFlagsWanted() const
+{
+    // Only a dialog-type window is kept above the window it is transient for.
+    Qt::WindowFlags f = owner_ ? Qt::Dialog : Qt::Window;
+    const bool titleBar = borderStyle_ != BorderStyle::None &&
+                          (controlBox_ || minButton_ || maxButton_ || !caption_.empty());
+    if (!titleBar)
+        return f | Qt::FramelessWindowHint;
+    // The window's own hints say which boxes it has; nothing is added by default.
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (controlBox_) {
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (minButton_)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (maxButton_)
+            f |= Qt::WindowMaximizeButtonHint;
+    }
+    return f;
+}
+
+void Form::applyWindowFlags()
+{
+    const Qt::WindowFlags f = windowFlagsWanted();
+    const bool titleBar = !(f & Qt::FramelessWindowHint);
+    const bool insetChanged = titleBar != titleBar_ && borderStyle_ != BorderStyle::None;
+    titleBar_ = titleBar;
+    if (window_->windowFlags() != f) {
+        const bool wasVisible = window_->isVisible();
+        window_->setWindowFlags(f);  // hides the window
+        if (wasVisible)
+            window_->show();
+    }
+    if (insetChanged) {
+        layoutClient();
+        window_->update();
+    }
+}
+
+void Form::resizeWindow(int widthPixels, int heightPixels)
+{
+    if (borderStyle_ == BorderStyle::Sizable)
+        window_->resize(widthPixels, heightPixels);
+    else
+        window_->setFixedSize(widthPixels, heightPixels);  // minimum = maximum: no resizing, no maximising
+}
+
+void Form::setOwner(Form* owner)
+{
+    if (owner == this)
+        return;
+    owner_ = owner ? owner->window_ : nullptr;
+}
+
+Form* Form::owner() const
+{
+    return owner_ ? owner_->form() : nullptr;
 }
 
 Form::Form(std::string name) : name_(std::move(name))
@@ -413,6 +401,7 @@ void Form::ensureWindow()
     window_ = new FormWindow(this);
     client_ = new SurfaceWidget(this, window_);
     window_->setWindowTitle(QString::fromStdString(caption_));
+    applyWindowFlags();
     layoutClient();
 }
 
@@ -436,10 +425,12 @@ void Form::layoutClient()
     if (!window_)
         return;
     const int mh = menuBarPixels();
+    const int in = insetPixels();
+    const int w = std::max(0, window_->width() - 2 * in);
     if (qtMenuBar_)
-        qtMenuBar_->setGeometry(0, 0, window_->width(), mh);
+        qtMenuBar_->setGeometry(in, in, w, mh);
     if (client_)
-        client_->setGeometry(0, mh, window_->width(), std::max(0, window_->height() - mh));
+        client_->setGeometry(in, in + mh, w, std::max(0, window_->height() - mh - 2 * in));
     for (Control* c : controls_)
         if (auto* sb = dynamic_cast<StatusBar*>(c))
             sb->widget()->setGeometry(0, std::max(0, client_->height() - toPixels(255)), client_->width(), toPixels(255));
@@ -492,13 +483,16 @@ void Form::show()
     buildMenuBar();
     const bool wasVisible = window_->isVisible();
     if (!wasVisible) {
+        applyWindowFlags();
+        // The owner is the window system's to know before the window is mapped.
+        setWindowOwner(window_, owner_.data());
         window_->show();
         // An outer size set before the window had its frame: take the frame off the client now.
         if (pendingOuterW_ > 0 || pendingOuterH_ > 0) {
             const int w = pendingOuterW_ > 0 ? std::max(1, pendingOuterW_ - frameWidthPixels()) : window_->width();
             const int h = pendingOuterH_ > 0 ? std::max(1, pendingOuterH_ - frameHeightPixels()) : window_->height();
             pendingOuterW_ = pendingOuterH_ = 0;
-            window_->resize(w, h);
+            resizeWindow(w, h);
         }
         layoutClient();
         dispatchResize();
@@ -511,6 +505,18 @@ void Form::show()
         dispatchActivate();
     }
     shownOnce_ = true;
+}
+
+void Form::show(Form& owner)
+{
+    setOwner(&owner);
+    show();
+}
+
+void Form::showModal(Form& owner)
+{
+    setOwner(&owner);
+    showModal();
 }
 
 void Form::showModal()
@@ -595,10 +601,34 @@ void Form::windowClosing(bool& accept)
     accept = unload(kUnloadFromControlMenu);
 }
 
+namespace {
+bool ownedBy(const Form* f, const Form* owner)
+{
+    for (const Form* o = f->owner(); o; o = o->owner())
+        if (o == owner)
+            return true;
+    return false;
+}
+}  // namespace
+
 void Form::windowActivated()
 {
+    if (!loaded_)
+        return;
+    // A click on a disabled window does not make it the active one: the activation goes to
+    // the window it owns that was active last (as the program's windows stack above it).
+    if (!enabled_) {
+        for (auto it = g_activation.rbegin(); it != g_activation.rend(); ++it) {
+            Form* f = *it;
+            if (f != this && f->enabled_ && f->visible() && ownedBy(f, this)) {
+                f->window_->activateWindow();
+                break;
+            }
+        }
+        return;
+    }
     // The user brought this window to the front: it becomes the active form.
-    if (activeForm() == this || !loaded_)
+    if (activeForm() == this)
         return;
     removeFrom(g_activation, this);
     g_activation.push_back(this);
@@ -654,7 +684,7 @@ void Form::setWidth(double twips)
     if (!window_->isVisible())
         pendingOuterW_ = toPixels(twips);
     const int w = std::max(1, toPixels(twips) - frameWidthPixels());
-    window_->resize(w, window_->height());
+    resizeWindow(w, window_->height());
     layoutClient();
     if (window_->isVisible())
         dispatchResize();
@@ -665,7 +695,7 @@ void Form::setHeight(double twips)
     if (!window_->isVisible())
         pendingOuterH_ = toPixels(twips);
     const int h = std::max(1, toPixels(twips) - frameHeightPixels());
-    window_->resize(window_->width(), h);
+    resizeWindow(window_->width(), h);
     layoutClient();
     if (window_->isVisible())
         dispatchResize();
@@ -673,7 +703,8 @@ void Form::setHeight(double twips)
 
 void Form::setClientSize(double widthTwips, double heightTwips)
 {
-    window_->resize(std::max(1, toPixels(widthTwips)), std::max(1, toPixels(heightTwips) + menuBarPixels()));
+    const int in = insetPixels();
+    resizeWindow(std::max(1, toPixels(widthTwips)) + 2 * in, std::max(1, toPixels(heightTwips)) + menuBarPixels() + 2 * in);
     layoutClient();
     if (window_->isVisible())
         dispatchResize();
@@ -681,12 +712,12 @@ void Form::setClientSize(double widthTwips, double heightTwips)
 
 int Form::scaleWidth() const
 {
-    return toTwips(window_->width());
+    return toTwips(std::max(0, window_->width() - 2 * insetPixels()));
 }
 
 int Form::scaleHeight() const
 {
-    return toTwips(std::max(0, window_->height() - menuBarPixels()));
+    return toTwips(std::max(0, window_->height() - menuBarPixels() - 2 * insetPixels()));
 }
 
 void Form::setEnabled(bool e)
@@ -704,31 +735,35 @@ void Form::setBackColor(Colour c)
 void Form::setBorderStyle(BorderStyle s)
 {
     borderStyle_ = s;
-    Qt::WindowFlags f = Qt::Window;
-    switch (s) {
-    case BorderStyle::Sizable:
-        f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-        break;
-    case BorderStyle::FixedDialog:
-    case BorderStyle::FixedSingle:
-        f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-            Qt::MSWindowsFixedSizeDialogHint;
-        break;
-    case BorderStyle::None:
-        f = Qt::Window | Qt::FramelessWindowHint;
-        break;
+    if (s == BorderStyle::FixedDialog || s == BorderStyle::None)
+        minButton_ = maxButton_ = false;
+    else if (s == BorderStyle::Sizable)
+        minButton_ = maxButton_ = true;
+    applyWindowFlags();
+    if (s == BorderStyle::Sizable) {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        window_->setFixedSize(window_->size());
     }
-    window_->setWindowFlags(f);
 }
 
 void Form::setMinButton(bool on)
 {
-    window_->setWindowFlag(Qt::WindowMinimizeButtonHint, on);
+    minButton_ = on;
+    applyWindowFlags();
 }
 
 void Form::setMaxButton(bool on)
 {
-    window_->setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+    maxButton_ = on;
+    applyWindowFlags();
+}
+
+void Form::setControlBox(bool on)
+{
+    controlBox_ = on;
+    applyWindowFlags();
 }
 
 WindowState Form::windowState() const

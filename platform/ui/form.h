@@ -107,9 +107,18 @@ public:
 
     // Lifecycle: load() runs Form_Load once; show() loads and shows modeless; showModal()
     // shows modal through the host and returns when the form has closed.
+    //
+    // A window shown from another is owned by it (the owner passed here; shown without one,
+    // a form keeps the owner it had): the window system keeps it above its owner whatever the
+    // user clicks, and a click on a disabled owner hands the activation back to it. Ownership
+    // is the window system's only: an owned window is not a Qt child of its owner and outlives it.
     void load();
     void show();
+    void show(Form& owner);
     void showModal();
+    void showModal(Form& owner);
+    // The form that owns this one, or nullptr (none given, or its window is gone).
+    Form* owner() const;
     void hide();
     // Closes the form: Form_QueryUnload, then Form_Unload (either may cancel), then the form
     // is hidden and marked unloaded. False when cancelled.
@@ -152,10 +161,21 @@ public:
 
     Colour backColor() const { return backColor_; }
     void setBackColor(Colour c);
+    // The border: a sizable border resizes and maximises; a fixed one (dialog or single) and
+    // none keep the size the program gives the window. A fixed dialog border comes without
+    // minimise and maximise boxes, the others with both, until the form says otherwise.
     void setBorderStyle(BorderStyle s);
     BorderStyle borderStyle() const { return borderStyle_; }
     void setMinButton(bool on);
     void setMaxButton(bool on);
+    bool minButton() const { return minButton_; }
+    bool maxButton() const { return maxButton_; }
+    // The control box (the system menu and the close box). A bordered window with an empty
+    // caption, no control box and no minimise or maximise box has no title bar: its border is
+    // drawn around the client area by the window itself.
+    void setControlBox(bool on);
+    bool controlBox() const { return controlBox_; }
+    bool hasTitleBar() const;
     WindowState windowState() const;
     void setWindowState(WindowState s);
 
@@ -210,6 +230,15 @@ private:
     bool frameReported() const;
     int frameWidthPixels() const;
     int frameHeightPixels() const;
+    // The border a window without a title bar draws around its client area, in pixels.
+    int insetPixels() const;
+    // The window's flags for the window system: its type (an owned window is a dialog, which
+    // the window system keeps above its owner), title bar and boxes; applied while hidden.
+    Qt::WindowFlags windowFlagsWanted() const;
+    void applyWindowFlags();
+    // Sizes the window: a window that is not sizable gets the size as its minimum and maximum.
+    void resizeWindow(int widthPixels, int heightPixels);
+    void setOwner(Form* owner);
 
     std::string name_;
     std::string caption_;
@@ -229,6 +258,11 @@ private:
     QPointer<QMenuBar> qtMenuBar_;
     Colour backColor_ = kButtonFace;
     BorderStyle borderStyle_ = BorderStyle::Sizable;
+    bool minButton_ = true;
+    bool maxButton_ = true;
+    bool controlBox_ = true;
+    bool titleBar_ = true;
+    QPointer<FormWindow> owner_;
     int lastClientW_ = -1, lastClientH_ = -1;
     int pendingOuterW_ = 0, pendingOuterH_ = 0;  // outer size asked for before the frame was known
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/font_chooser.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_owner.h"
 
 namespace wm::ui {
 
@@ -51,7 +52,8 @@ class QtHost : public Host {
 public:
     int messageBox(const MessageBoxRequest& r) override
     {
-        MessageBoxDialog box(r, activeWindowOrNull());
+        MessageBoxDialog box(r);
+        setWindowOwner(&box, dialogOwner());
         box.exec();
         return box.answer();
     }
@@ -60,17 +62,21 @@ public:
 
     std::optional<std::string> inputBox(const InputBoxRequest& r) override
     {
-        bool ok = false;
-        const QString t = QInputDialog::getText(activeWindowOrNull(), q(r.title), q(r.prompt), QLineEdit::Normal,
-                                                q(r.defaultText), &ok);
-        if (!ok)
+        QInputDialog dlg;
+        dlg.setWindowTitle(q(r.title));
+        dlg.setLabelText(q(r.prompt));
+        dlg.setInputMode(QInputDialog::TextInput);
+        dlg.setTextValue(q(r.defaultText));
+        setWindowOwner(&dlg, dialogOwner());
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return t.toStdString();
+        return dlg.textValue().toStdString();
     }
 
     std::optional<std::string> fileDialog(const FileDialogRequest& r) override
     {
-        QFileDialog dlg(activeWindowOrNull(), q(r.title), q(r.initialDir));
+        QFileDialog dlg(nullptr, q(r.title), q(r.initialDir));
+        setWindowOwner(&dlg, dialogOwner());
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
@@ -90,8 +96,9 @@ public:
             if (!r.createPrompt || QFileInfo::exists(chosen))
                 return chosen.toStdString();
             QMessageBox ask(QMessageBox::Question, dlg.windowTitle(),
-                            QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?", QMessageBox::NoButton,
-                            activeWindowOrNull());
+                            QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?", QMessageBox::NoButton);
+            // The question is the file dialog's: it stays above it.
+            setWindowOwner(&ask, &dlg);
             QPushButton* yes = ask.addButton("はい(&Y)", QMessageBox::YesRole);
             ask.addButton("いいえ(&N)", QMessageBox::NoRole);
             ask.setDefaultButton(yes);
@@ -101,23 +108,26 @@ public:
         }
     }
 
-    std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override { return runFontChooser(r); }
+    std::optional<FontChoice> fontDialog(const FontDialogRequest& r) override { return runFontChooser(r, dialogOwner()); }
 
     std::optional<Colour> colourDialog(Colour initial) override
     {
-        const QColor c = QColorDialog::getColor(toQColor(initial), activeWindowOrNull());
-        if (!c.isValid())
+        QColorDialog dlg(toQColor(initial));
+        setWindowOwner(&dlg, dialogOwner());
+        if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid())
             return std::nullopt;
-        return fromQColor(c);
+        return fromQColor(dlg.selectedColor());
     }
 
     std::optional<std::string> folderDialog(const FolderDialogRequest& r) override
     {
-        const QString d = QFileDialog::getExistingDirectory(activeWindowOrNull(), q(r.title), q(r.initialDir),
-                                                            QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
-        if (d.isEmpty())
+        QFileDialog dlg(nullptr, q(r.title), q(r.initialDir));
+        dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+        dlg.setFileMode(QFileDialog::Directory);
+        setWindowOwner(&dlg, dialogOwner());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty() || dlg.selectedFiles().first().isEmpty())
             return std::nullopt;
-        return d.toStdString();
+        return dlg.selectedFiles().first().toStdString();
     }
 
     void runModal(Form& form) override
@@ -173,11 +183,6 @@ public:
 
 private:
     QElapsedTimer sinceYield_;
-    static QWidget* activeWindowOrNull()
-    {
-        Form* f = activeForm();
-        return f ? f->window() : QApplication::activeWindow();
-    }
 };
 
 namespace {

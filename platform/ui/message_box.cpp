@@ -45,8 +45,8 @@ QStyle::StandardPixmap iconOf(int icon)
 
 }  // namespace
 
-MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& r, QWidget* parent)
-    : QDialog(parent), answer_(r.buttons() == mb::YesNo ? mb::No : mb::Cancel)
+MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& r)
+    : QDialog(nullptr), answer_(r.buttons() == mb::YesNo ? mb::No : mb::Cancel)
 {
     setWindowTitle(QString::fromStdString(r.title));
     setModal(true);

@@ -16,7 +16,8 @@ namespace wm::ui {
 
 class MessageBoxDialog : public QDialog {
 public:
-    MessageBoxDialog(const MessageBoxRequest& request, QWidget* parent);
+    // A top-level box: its owner is the window system's business (setWindowOwner), not Qt's.
+    explicit MessageBoxDialog(const MessageBoxRequest& request);
 
     // The button the user chose, as the program's answer code.
     int answer() const { return answer_; }
