@@ -44,11 +44,17 @@ void AnsweringHost::expectAllAnswersUsed()
     for (const auto& [title, answer] : answers_)
         ADD_FAILURE() << "the box \"" << title << "\" was expected but never shown";
     answers_.clear();
+    for (const auto& [title, text] : inputs_)
+        ADD_FAILURE() << "the input box \"" << title << "\" was expected but never shown";
+    inputs_.clear();
 }
 
 int AnsweringHost::messageBox(const ui::MessageBoxRequest& r)
 {
     shown.push_back(r.title);
+    hostCall();
+    if (realDialogs)
+        return real_.messageBox(r);
     if (!answers_.empty() && answers_.front().first == r.title) {
         const int a = answers_.front().second;
         answers_.pop_front();
@@ -60,12 +66,20 @@ int AnsweringHost::messageBox(const ui::MessageBoxRequest& r)
 
 std::optional<std::string> AnsweringHost::inputBox(const ui::InputBoxRequest& r)
 {
+    hostCall();
+    if (!inputs_.empty() && inputs_.front().first == r.title) {
+        std::string text = inputs_.front().second;
+        inputs_.pop_front();
+        return text;
+    }
     ADD_FAILURE() << "unscripted input box \"" << r.title << "\"";
     return std::nullopt;
 }
 
 std::optional<std::string> AnsweringHost::fileDialog(const ui::FileDialogRequest& r)
 {
+    if (realDialogs)
+        return real_.fileDialog(r);
     ADD_FAILURE() << "unscripted file dialog \"" << r.title << "\"";
     return std::nullopt;
 }
@@ -113,7 +127,7 @@ RealHostTest::~RealHostTest()
     resetProgramState();
 }
 
-class frmFind& RealHostTest::start()
+void RealHostTest::prepare()
 {
     writeBytes(app.file("Help.HLP"), "<html><body>help</body></html>");
     const std::string db = app.file("dict.mdb");
@@ -127,6 +141,11 @@ class frmFind& RealHostTest::start()
     r.Path = db;
     r.Selected = -1;
     writeBytes(app.file("lexicons.dat"), encodeLexiconRec(r));
+}
+
+class frmFind& RealHostTest::start()
+{
+    prepare();
     class frmFind& f = frmFind();
     f.show();
     QWindow* handle = f.window()->windowHandle();

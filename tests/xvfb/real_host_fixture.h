@@ -20,13 +20,19 @@
 
 namespace wm::testing {
 
-// The program's own host, except that message boxes are answered from a script (by their
-// title) and sleeps are cut short. An unscripted box fails the test and is answered as its
-// cancel (or only) button.
+// The program's own host, except that message and input boxes are answered from a script (by
+// their title) and sleeps are cut short. An unscripted box fails the test and is answered as
+// its cancel (or only) button. With realDialogs set, message boxes and file dialogs are the
+// real ones (the test closes them).
 class AnsweringHost : public ui::Host {
 public:
     explicit AnsweringHost(ui::Host& real) : real_(real) {}
     void answer(std::string title, int answer) { answers_.push_back({std::move(title), answer}); }
+    void answerInput(std::string title, std::string text) { inputs_.push_back({std::move(title), std::move(text)}); }
+    bool realDialogs = false;
+    // Runs wherever the program hands control to the host (yields, sleeps, boxes): a test
+    // looks at windows that are up only while the program waits there.
+    std::function<void()> onHostCall;
     // The titles of the boxes shown.
     std::vector<std::string> shown;
     void expectAllAnswersUsed();
@@ -40,12 +46,26 @@ public:
     std::optional<std::string> folderDialog(const ui::FolderDialogRequest& r) override;
     void runModal(ui::Form& f) override { real_.runModal(f); }
     ui::MenuItem* popupMenu(ui::Form& f, ui::MenuItem& m) override { return real_.popupMenu(f, m); }
-    void doEvents() override { real_.doEvents(); }
-    void sleep(int milliseconds) override { real_.sleep(std::min(milliseconds, 50)); }
+    void doEvents() override
+    {
+        real_.doEvents();
+        hostCall();
+    }
+    void sleep(int milliseconds) override
+    {
+        hostCall();
+        real_.sleep(std::min(milliseconds, 50));
+    }
 
 private:
+    void hostCall()
+    {
+        if (onHostCall)
+            onHostCall();
+    }
     ui::Host& real_;
     std::deque<std::pair<std::string, int>> answers_;
+    std::deque<std::pair<std::string, std::string>> inputs_;
 };
 
 class RealHostTest : public ::testing::Test {
@@ -53,7 +73,9 @@ protected:
     RealHostTest();
     ~RealHostTest() override;
 
-    // Shows the main window on a dictionary of a few headwords and waits until it is on screen.
+    // Writes the application folder: a dictionary of a few headwords, registered, and the help file.
+    void prepare();
+    // Shows the main window on that dictionary and waits until it is on screen.
     class frmFind& start();
     std::string file(const std::string& name) const { return app.file(name); }
     std::vector<std::string> listRows();

@@ -1,0 +1,76 @@
+// The window system as a window manager sees it: properties read straight from the X server
+// over a connection of the test's own (what `xprop` shows), input sent as a user's through the
+// XTEST extension, and the window manager the tests need (openbox) started on the display.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace wm::testing::x11 {
+
+using WindowId = std::uint32_t;
+
+// WM_NORMAL_HINTS: the smallest and largest sizes a window accepts, where it gives them.
+struct SizeHints {
+    std::optional<std::pair<int, int>> minimum;
+    std::optional<std::pair<int, int>> maximum;
+};
+
+// _MOTIF_WM_HINTS: the decorations and functions a window asks for, where it says.
+struct MotifHints {
+    bool decorationsGiven = false;
+    std::uint32_t decorations = 0;
+    bool functionsGiven = false;
+    std::uint32_t functions = 0;
+};
+inline constexpr std::uint32_t kMotifDecorAll = 1, kMotifDecorTitle = 8, kMotifDecorMinimize = 32,
+                               kMotifDecorMaximize = 64;
+
+class Connection {
+public:
+    Connection();  // to $DISPLAY
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool ok() const { return c_ != nullptr; }
+    WindowId root() const { return root_; }
+
+    // A property of a window as a list of windows (WINDOW), atom names (ATOM) or numbers
+    // (CARDINAL and others of 32 bits); empty when the window has none.
+    std::vector<WindowId> windows(WindowId w, const std::string& property);
+    std::vector<std::string> atomNames(WindowId w, const std::string& property);
+    std::vector<std::uint32_t> numbers(WindowId w, const std::string& property);
+    // A text property (UTF8_STRING or STRING); nullopt when the window has none.
+    std::optional<std::string> text(WindowId w, const std::string& property);
+
+    SizeHints normalHints(WindowId w);
+    MotifHints motifHints(WindowId w);
+    // The clients managed by the window manager, bottom to top (_NET_CLIENT_LIST_STACKING).
+    std::vector<WindowId> stacking() { return windows(root_, "_NET_CLIENT_LIST_STACKING"); }
+    WindowId activeWindow();
+    // The name of the window manager that runs on the display ("" when none does).
+    std::string windowManagerName();
+
+    // A click of the first mouse button at a point of the screen, as the user makes it.
+    void click(int x, int y);
+
+private:
+    std::uint32_t atom(const std::string& name);
+    std::vector<std::uint32_t> raw(WindowId w, const std::string& property, std::uint32_t& type, std::uint8_t& format,
+                                   std::string* bytes);
+    xcb_connection_t* c_ = nullptr;
+    WindowId root_ = 0;
+};
+
+// Starts openbox on the display unless it runs there already, and waits until it manages
+// the screen. Returns an empty text when openbox runs, else why it does not (another window
+// manager runs, openbox is not installed or did not start).
+std::string startOpenbox();
+// Ends the openbox that startOpenbox started, if any.
+void stopOpenbox();
+
+}  // namespace wm::testing::x11
