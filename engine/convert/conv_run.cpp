@@ -106,8 +106,10 @@ void Run::checkSourceUnchanged() const
     if (!sourceStamp_)
         return;  // nothing to compare with: the count could not look at the file either
     const std::optional<sys::FileStamp> now = sys::fileStamp(sourcePath_);
-    if (!now)
-        sourceChanged(std::string("ファイルの状態を取得できません: ") + std::strerror(errno));
+    if (!now) {
+        const int why = errno;
+        sourceChanged(std::string("ファイルの状態を取得できません: ") + std::strerror(why));
+    }
     const sys::FileStamp& was = *sourceStamp_;
     if (now->device != was.device || now->inode != was.inode)
         sourceChanged("確認時とは別のファイルに置き換えられています");

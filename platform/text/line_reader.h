@@ -124,7 +124,7 @@ private:
     bool pendingLf_ = false;  // the last line ended at a CR that was the last byte read so far
     int error_ = 0;
     // Under LineEnds::Any: the next CR and the next LF in the buffer as last searched (len_
-    // when there is none up to len_; kUnknown after the buffer moved or grew).
+    // when there is none up to len_; size_t(-1), not known, after the buffer moved or grew).
     std::size_t crAt_ = 0;
     std::size_t lfAt_ = 0;
     std::uint64_t crs_ = 0;
