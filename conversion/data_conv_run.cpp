@@ -10,6 +10,7 @@
 #include "engine/convert/conv_run.h"
 #include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "main_window/notice_box.h"
 #include "platform/ui/app.h"
@@ -75,8 +76,12 @@ void frmDataConv::runConversion(ConvFormat format)
         closeCountDialog(false);
         ConvStopFlag = 1;
         setState(ConvState::Idle);
+        CurrentDictionaryOpened();
         throw;
     }
+    // The run may have written into the current dictionary (its index is then stale and
+    // built at the next substring search) or left it as it was. The window may be gone.
+    CurrentDictionaryOpened();
 }
 
 // ------------------------------------------------------------------ the file checks

@@ -3,6 +3,7 @@
 #include "dictionary_admin/frm_db_compress.h"
 
 #include "engine/paths/compact_checks.h"
+#include "engine/settings/lexicon_list.h"
 #include "main_window/notice_box.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/app.h"
@@ -57,6 +58,9 @@ void frmDBCompress::RunCompaction(const std::string& db, const std::string& bk)
         ui::HourglassCursor hourglass;
         outcome = paths::CompactDictionaryDatabase(db, bk, Steps);
     }
+    // Done or not, the work on the compacted dictionary's search index was called off: the
+    // current dictionary's index is looked at again before the report waits for the user.
+    CurrentDictionaryOpened();
     if (!outcome.done) {
         // The database is as it was: back to the normal view with the inputs, then the report.
         Processing = 0;

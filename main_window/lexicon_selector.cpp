@@ -41,6 +41,7 @@ bool LoadLexiconFile(const std::string& fileName)
             break;
         }
     }
+    CurrentDictionaryOpened();
     return true;
 }
 

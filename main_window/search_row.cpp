@@ -144,6 +144,7 @@ void frmFind::Combo1_Click()
         CurrentDicPath = r.cutPath();
         break;
     }
+    CurrentDictionaryOpened();
     for (int n : {14, 15, 17, 18})
         Picture(n).setVisible(false);
     if (SearchMode != 0)

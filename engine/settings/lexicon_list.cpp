@@ -4,6 +4,7 @@
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/settings/app_files.h"
 #include "engine/settings/settings_file_size.h"
+#include "platform/db/search_indexes.h"
 #include "platform/text/cp932.h"
 #include "platform/text/file_io.h"
 #include "platform/text/record_file.h"
@@ -53,6 +54,11 @@ void MakeDictionaryCurrent(const LexiconRec& r)
     }
     CurrentDicName = r.cutName();
     CurrentDicPath = r.cutPath();
+}
+
+void CurrentDictionaryOpened()
+{
+    db::VerifySearchIndex(CurrentDicPath);
 }
 
 std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName)

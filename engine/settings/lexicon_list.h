@@ -40,6 +40,13 @@ std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName);
 // drops the page position, which belongs to the dictionary it was taken in.
 void MakeDictionaryCurrent(const LexiconRec& r);
 
+// The program has opened the current dictionary: made it current (at start-up, by a pick in
+// the selector or in the dictionary settings), or changed it as a whole (a compaction, a
+// conversion). Its search index found on disk is verified in the background from now on, so
+// that the first substring search finds it ready; a verification for the dictionary current
+// before is called off.
+void CurrentDictionaryOpened();
+
 // Writes every element but the spare last one that is not a free slot, in order, through a
 // temporary file renamed over the old one. Returns true when at least one record was
 // written. Throws AppError when the file cannot be written; the old file then stays.

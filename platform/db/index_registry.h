@@ -1,6 +1,7 @@
 // The database layer's side of the search indexes (see search_indexes.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,15 @@ namespace wm::db::detail {
 // verifying the index on disk when it belongs to `now`, else building one (unless a build
 // failed for this state, or indexes of the dictionary were found damaged twice).
 std::shared_ptr<const SearchIndex> freshSearchIndex(const std::string& path, const DatabaseState& now);
+
+// True while the verification that opening the dictionary at `path` started runs on an
+// index of state `now` (and was not called off): a query waits for it.
+bool searchIndexVerifying(const std::string& path, const DatabaseState& now);
+
+// Waits until that verification has ended, asking `stop` (may be empty) every few
+// milliseconds; false when `stop` said to stop first. True at once when none runs.
+bool awaitSearchIndexVerification(const std::string& path, const DatabaseState& now,
+                                  const std::function<bool()>& stop);
 
 // An index of the dictionary at `path` was found damaged while a query read it: it is
 // forgotten and its file removed, and a new one is built in the background, unless indexes

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "db.h"
 #include "index_registry.h"
@@ -71,6 +72,20 @@ std::string_view columnText(sqlite3_stmt* st, int col, bool& isNull)
     return {t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, col)) : 0};
 }
 
+// Takes the read lock of `conn` into `pin` (a statement standing on a row of the schema)
+// and gives the state of its dictionary as the lock holds it; empty when the lock cannot be
+// taken or the file is in write-ahead-log mode (its committed rows may be in the log).
+std::optional<DatabaseState> pinnedState(Connection& conn, sqlite3_stmt*& pin)
+{
+    if (sqlite3_prepare_v2(conn.handle(), "SELECT rowid FROM sqlite_schema", -1, &pin, nullptr) != SQLITE_OK ||
+        sqlite3_step(pin) != SQLITE_ROW)
+        return std::nullopt;
+    HeaderFacts facts;
+    if (!readHeaderFacts(conn.handle(), facts) || facts.wal)
+        return std::nullopt;
+    return DatabaseState::of(conn.keptHandle().identity, facts.changeCounter);
+}
+
 }  // namespace
 
 bool IndexedRows::shapeFits(const QueryShape& shape)
@@ -97,7 +112,7 @@ bool IndexedRows::shapeFits(const QueryShape& shape)
     return !(shape.hasWordPhrase && (shape.wordPhrase <= INT32_MIN || shape.wordPhrase > INT32_MAX));
 }
 
-std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShape& shape)
+std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShape& shape, bool* stopped)
 {
     // The index knows only what is committed.
     if (!shapeFits(shape) || conn.inTransaction() || SearchIndexFolder().empty())
@@ -105,16 +120,22 @@ std::unique_ptr<IndexedRows> IndexedRows::open(Connection& conn, const QueryShap
 
     // Hold a read lock while the index is checked and used, as a scan of the table would.
     sqlite3_stmt* pin = nullptr;
-    if (sqlite3_prepare_v2(conn.handle(), "SELECT rowid FROM sqlite_schema", -1, &pin, nullptr) != SQLITE_OK ||
-        sqlite3_step(pin) != SQLITE_ROW) {
+    std::optional<DatabaseState> now = pinnedState(conn, pin);
+    // An index found on disk that is being verified when the query arrives (the program
+    // starts that when it opens a dictionary) is waited for: that is shorter than reading the
+    // table. The read lock is let go meanwhile, and the progress handler is asked every few
+    // milliseconds, so the window answers and the search can be stopped.
+    if (now && searchIndexVerifying(conn.path(), *now)) {
         sqlite3_finalize(pin);
-        return nullptr;
+        pin = nullptr;
+        if (!awaitSearchIndexVerification(conn.path(), *now, [&conn] { return conn.progressSaysStop(); })) {
+            if (stopped)
+                *stopped = true;
+            return nullptr;
+        }
+        now = pinnedState(conn, pin);
     }
-    HeaderFacts facts;
-    std::shared_ptr<const SearchIndex> index;
-    if (readHeaderFacts(conn.handle(), facts) && !facts.wal) {
-        index = freshSearchIndex(conn.path(), DatabaseState::of(conn.keptHandle().identity, facts.changeCounter));
-    }
+    std::shared_ptr<const SearchIndex> index = now ? freshSearchIndex(conn.path(), *now) : nullptr;
     if (!index) {
         sqlite3_finalize(pin);
         return nullptr;

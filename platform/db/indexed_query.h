@@ -33,8 +33,9 @@ public:
     // The rows of the query through the index of the connection's dictionary; nullptr when
     // the index cannot answer it now (a query of another shape, no fresh index, a
     // transaction of the connection's own in progress, an index found damaged): the table
-    // is read then.
-    static std::unique_ptr<IndexedRows> open(Connection& conn, const QueryShape& shape);
+    // is read then. `stopped` (may be null) is set when the connection's progress handler
+    // stopped the query while it waited for the index's verification: the query has no rows.
+    static std::unique_ptr<IndexedRows> open(Connection& conn, const QueryShape& shape, bool* stopped = nullptr);
     // The rows of the query through `index`, whatever dictionary state it names and without
     // telling the index registry of damage (tests and the fuzz target); nullptr when the
     // query is of another shape or the index is found damaged while the query is planned.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,13 @@ struct Slot {
     std::thread thread;
     bool working = false;
     int verifications = 0;  // jobs started on an index found on disk, so far
+    // The job is verifying an index found on disk that belongs to the dictionary in state
+    // `verifyingFor`; `awaited` when the program started it (or asked for it) on opening the
+    // dictionary: a substring search in that state then waits for it. A verification a
+    // search started is not waited for by the searches after it (they read the table).
+    bool verifying = false;
+    bool awaited = false;
+    DatabaseState verifyingFor;
     std::shared_ptr<std::atomic<bool>> stop;
     // A build that could not be made is not tried again while the dictionary stays so.
     bool refused = false;
@@ -37,6 +45,9 @@ struct Slot {
 };
 
 constexpr int kMostDamaged = 2;
+
+// A search waiting for a verification asks its progress handler this often.
+constexpr auto kVerificationPoll = std::chrono::milliseconds(10);
 
 struct Registry {
     std::mutex mutex;
@@ -120,8 +131,12 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
     if (slot.thread.joinable())
         slot.thread.join();  // a job that has ended
     slot.working = true;
-    if (found)
+    slot.verifying = found != nullptr;
+    slot.awaited = false;
+    if (found) {
         ++slot.verifications;
+        slot.verifyingFor = now;
+    }
     slot.stop = std::make_shared<std::atomic<bool>>(false);
     const std::string file = indexFileFor(r.folder, real);
     const std::string folder = r.folder;
@@ -153,9 +168,13 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
                 ready = found;
                 build = false;
             } else {
+                // Damaged: a search waiting for it reads the table while a new one is built.
                 std::lock_guard lock(r.mutex);
-                const Slot* s = ownSlot();
+                Slot* s = ownSlot();
                 build = s && !stop->load() && s->damaged < kMostDamaged;
+                if (s)
+                    s->verifying = s->awaited = false;
+                r.jobEnded.notify_all();
             }
         }
         BuildOutcome outcome = BuildOutcome::Stopped;
@@ -174,6 +193,7 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
         if (!s)
             return;
         s->working = false;
+        s->verifying = s->awaited = false;
         if (ready && !stop->load())
             s->index = ready;
         if (outcome == BuildOutcome::Unsuitable || outcome == BuildOutcome::Failed) {
@@ -228,6 +248,49 @@ void searchIndexDamaged(const std::string& path, const std::shared_ptr<const Sea
 void countIndexAnswer()
 {
     ++g_answers;
+}
+
+namespace {
+
+// The slot of the dictionary at `real` when it runs an awaited verification of an index of
+// state `now` (any state when null) that was not called off (the registry's lock held).
+const Slot* verifyingSlot(Registry& r, const std::string& real, const DatabaseState* now)
+{
+    auto it = r.slots.find(real);
+    if (it == r.slots.end())
+        return nullptr;
+    const Slot& slot = it->second;
+    const bool verifying = slot.verifying && slot.awaited && (!now || slot.verifyingFor == *now) &&
+                           !(slot.stop && *slot.stop);
+    return verifying ? &slot : nullptr;
+}
+
+}  // namespace
+
+bool searchIndexVerifying(const std::string& path, const DatabaseState& now)
+{
+    Registry& r = registry();
+    const std::string real = realPath(path);
+    std::lock_guard lock(r.mutex);
+    return verifyingSlot(r, real, &now) != nullptr;
+}
+
+bool awaitSearchIndexVerification(const std::string& path, const DatabaseState& now,
+                                  const std::function<bool()>& stop)
+{
+    Registry& r = registry();
+    const std::string real = realPath(path);
+    std::unique_lock lock(r.mutex);
+    auto ended = [&] { return verifyingSlot(r, real, &now) == nullptr; };
+    while (!r.jobEnded.wait_for(lock, kVerificationPoll, ended)) {
+        // Never under the registry's lock: the handler lets the window handle its events.
+        lock.unlock();
+        const bool stopped = stop && stop();
+        lock.lock();
+        if (stopped)
+            return false;
+    }
+    return true;
 }
 
 std::optional<DatabaseState> currentDatabaseState(const std::string& path)
@@ -287,6 +350,46 @@ void StartSearchIndex(const std::string& path)
 {
     if (const auto now = detail::currentDatabaseState(path))
         detail::freshSearchIndex(path, *now);
+}
+
+void VerifySearchIndex(const std::string& path)
+{
+    auto& r = detail::registry();
+    // Read first, without the registry's lock: empty for a missing file, one that is no
+    // database, and one in write-ahead-log mode (which is searched without an index).
+    const std::optional<detail::DatabaseState> now = detail::currentDatabaseState(path);
+    const std::string real = detail::realPath(path);
+    std::lock_guard lock(r.mutex);
+    // The verification of a dictionary the program no longer has open is of no use now.
+    for (auto& [other, slot] : r.slots)
+        if (other != real && slot.verifying && slot.stop)
+            *slot.stop = true;
+    if (r.folder.empty() || !now || real.empty())
+        return;
+    detail::Slot& slot = r.slots[real];
+    if (slot.working) {
+        // A verification a search started: the searches from now on wait for it too.
+        if (slot.verifying && slot.verifyingFor == *now)
+            slot.awaited = true;
+        return;
+    }
+    if (slot.damaged >= detail::kMostDamaged || (slot.index && slot.index->state() == *now))
+        return;
+    // Only an index found on disk for the dictionary as it is now: a missing or stale one is
+    // built when a substring search first asks for it.
+    if (auto made = detail::SearchIndex::open(detail::indexFileFor(r.folder, real)); made && made->state() == *now) {
+        slot.index.reset();
+        detail::startJob(r, slot, real, *now, std::move(made));
+        slot.awaited = true;
+    }
+}
+
+bool SearchIndexVerifying(const std::string& path)
+{
+    auto& r = detail::registry();
+    const std::string real = detail::realPath(path);
+    std::lock_guard lock(r.mutex);
+    return detail::verifyingSlot(r, real, nullptr) != nullptr;
 }
 
 bool WaitForSearchIndex(const std::string& path)

@@ -3,8 +3,11 @@
 // asks for the index of its dictionary. When the index is there, belongs to the dictionary
 // as it is now and its sections have been verified against their checksums, the query
 // reads its rows through it; otherwise the query reads the table as always, and the index
-// is verified or built on a thread of its own meanwhile. An index found damaged is removed
-// and built again, once per run. Nothing waits for a build but WaitForSearchIndex.
+// is verified or built on a thread of its own meanwhile. An index found on disk is verified
+// as soon as the program opens its dictionary (VerifySearchIndex), and a query arriving
+// while that verification runs waits for it rather than read the table. An index found
+// damaged is removed and built again, once per run. Nothing waits for a build but
+// WaitForSearchIndex.
 #pragma once
 
 #include <functional>
@@ -22,6 +25,20 @@ std::string DefaultSearchIndexFolder();
 // Starts building the index of the dictionary at `path` unless a fresh one is there or a
 // build is running; returns at once.
 void StartSearchIndex(const std::string& path);
+
+// The program has opened the dictionary at `path` (at start-up, by a pick in the selector,
+// after a compaction or a conversion): an index of it found on disk for the dictionary as it
+// is now is verified on a thread of its own from here on, so that the first substring search
+// finds it ready (a search that arrives meanwhile waits for it, asking the connection's
+// progress handler every few milliseconds). A verification of another dictionary's index is
+// called off. Nothing is built here: a missing or stale index is built when a substring
+// search first asks for it. A dictionary in write-ahead-log mode starts nothing. Returns at
+// once.
+void VerifySearchIndex(const std::string& path);
+
+// True while the verification that opening the dictionary at `path` started (or took over
+// from a search) runs and was not called off (tests).
+bool SearchIndexVerifying(const std::string& path);
 
 // Waits until no index of the dictionary at `path` is being verified or built, and for the
 // verification of an index found on disk that this call starts; true when a fresh one is

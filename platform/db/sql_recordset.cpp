@@ -20,7 +20,12 @@ SqlRecordset::SqlRecordset(Connection& conn, std::string_view sql) : conn_(conn)
     plainSql_ = std::move(q.sql);
     plainParams_ = std::move(q.params);
     // A substring search reads its rows through the search index when there is a fresh one.
-    indexed_ = detail::IndexedRows::open(conn_, q.shape);
+    bool stopped = false;
+    indexed_ = detail::IndexedRows::open(conn_, q.shape, &stopped);
+    // Stopped by the progress handler while it waited for the index: no rows, as a stopped
+    // read of the table ends.
+    if (stopped)
+        return;
     if (!indexed_)
         openPlain();
     step();

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/db/search_indexes.h"
 #include "tests/conversion/conversion_fixture.h"
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/build_gate.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
 #include "tests/support/small_disk.h"
@@ -451,5 +453,41 @@ TEST_F(DataConvRunTest, ATargetAnotherProgramWritesOrThatIsReadOnlyIsNamedInTheF
                  ConversionWriteErrorMessage(false, target, readOnly)});
     EXPECT_EQ(host.boxes[2].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」に書き込めませんでした。\r\n", 0), 0u);
     expectIdle(w);
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(DataConvRunTest, AfterARunTheCurrentDictionarysIndexFoundOnDiskIsVerifiedUnlessTheRunChangedIt)
+{
+    const std::string current = file("current.mdb");
+    wm::testing::makeDictionary(current, {{"old", "", 1, "古い", ""}});
+    registerDictionaries({{"英和", current}});
+    struct Case {
+        const char* what;
+        std::string target;
+        std::vector<int> answers;
+        bool verified;
+    } cases[] = {
+        {"a run into a new dictionary", file("new.mdb"), {notice::OK}, true},
+        {"a run appending to the current dictionary", current, {notice::Yes, notice::OK}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetFrmDataConv();
+        class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(3));
+        // An index of the current dictionary on disk that this run has not looked at yet.
+        db::SetSearchIndexFolder(file("index"));
+        db::StartSearchIndex(current);
+        ASSERT_TRUE(db::WaitForSearchIndex(current));
+        db::ReleaseSearchIndex(current);
+        w.TargetFile.setText(c.target);
+        wm::testing::BuildGate gate;
+        gate.close();
+        startRun(w, c.answers);
+        EXPECT_EQ(db::SearchIndexVerifying(current), c.verified);
+        gate.open();
+        // The changed dictionary's index is built when a substring search first asks for it.
+        EXPECT_EQ(db::WaitForSearchIndex(current), c.verified);
+        db::StopSearchIndexes();  // before the gate goes
+    }
     host.expectAllAnswersUsed();
 }

@@ -14,9 +14,11 @@
 #include "engine/settings/app_files.h"
 #include "engine/settings/lexicon_list.h"
 #include "platform/db/db.h"
+#include "platform/db/search_indexes.h"
 #include "platform/text/file_io.h"
 #include "platform/ui/app.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
+#include "tests/support/build_gate.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/wal_dictionary.h"
 
@@ -483,4 +485,35 @@ TEST_F(DBCompressTest, DoesNotOpenWithoutADictionary)
     EXPECT_TRUE(host.modals.empty());
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].title, "辞書の未設定");
+}
+
+TEST_F(DBCompressTest, TheCurrentDictionarysIndexLeftSoundIsVerifiedAgainAfterACompaction)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb");
+    db::SetSearchIndexFolder(file("index"));
+    db::StartSearchIndex(db);
+    ASSERT_TRUE(db::WaitForSearchIndex(db));
+    wm::testing::BuildGate gate;
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        // A compaction that fails at its last step leaves the dictionary as it was, and its
+        // index with it: the index is verified again (held here at the gate).
+        d.Steps.replace = [](const std::string&, const std::string&) { throw AppError(kErrFileAccess, "injected"); };
+        gate.close();
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        EXPECT_TRUE(db::SearchIndexVerifying(db));
+        gate.open();
+        // A compaction that is done leaves a new file, whose index is built when a substring
+        // search first asks for it: nothing is verified now.
+        d.Steps = paths::DefaultCompactionSteps();
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        EXPECT_FALSE(db::SearchIndexVerifying(db));
+    });
+    // Nothing runs for it: the wait starts the build it does not wait for.
+    EXPECT_FALSE(db::WaitForSearchIndex(db));
+    db::StopSearchIndexes();  // before the gate goes
+    host.expectAllAnswersUsed();
 }

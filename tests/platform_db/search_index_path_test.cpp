@@ -80,6 +80,9 @@ TEST_F(SearchIndexPathTest, WhatIsNoRegularFileAtTheIndexPathIsPassedByAndABuild
         ASSERT_EQ(c.put(), 0);
         const mode_t type = typeAt(file);
 
+        // Opening the dictionary passes it by: nothing is verified.
+        ASSERT_TRUE(endsInTime([&] { db::VerifySearchIndex(path); }, file)) << "opening blocked";
+        EXPECT_FALSE(db::SearchIndexVerifying(path));
         // The first search of a run passes it by and reads the table; the build it starts is
         // held meanwhile.
         gate.close();
