@@ -795,6 +795,10 @@ void Form::refresh()
 {
     if (!window_ || !window_->isVisible())
         return;
+    // The whole window is painted afresh: what was drawn on the surface goes (the line
+    // controls and the controls stay), as on a window that keeps no picture of its drawing.
+    if (client_)
+        client_->resetCanvas();
     // A window shown just now may not be on the screen yet (an X server maps it later):
     // painting before it is exposed draws nothing, so wait for the exposure, briefly.
     if (QWindow* handle = window_->windowHandle(); handle && !handle->isExposed()) {

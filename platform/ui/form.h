@@ -179,11 +179,13 @@ public:
     WindowState windowState() const;
     void setWindowState(WindowState s);
 
-    // Drawing on the surface under the controls, in twips. Lines stay until drawn over.
+    // Drawing on the surface under the controls, in twips. Lines stay until drawn over or
+    // until refresh() paints the window afresh.
     void line(double x1, double y1, double x2, double y2, Colour colour);
     const std::vector<DrawnLine>& drawnLines() const { return drawnLines_; }
     void clearDrawnLines() { drawnLines_.clear(); }
-    // Repaints the window at once and hands the picture to the window system; a window shown
+    // Repaints the window at once, the surface in its back colour without the lines drawn on
+    // it (the line controls stay), and hands the picture to the window system; a window shown
     // just now is first given up to kExposureWaitMilliseconds to appear on the screen.
     void refresh();
     static constexpr int kExposureWaitMilliseconds = 500;

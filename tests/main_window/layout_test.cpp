@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include "engine/search/search_state.h"
 #include "main_window/frm_find.h"
 #include "main_window/main_window_state.h"
@@ -302,4 +305,66 @@ TEST_F(LayoutTest, DictionaryView)
     EXPECT_FALSE(f->mnuGoBack->enabled());
     EXPECT_TRUE(f->mnuDicAdd->enabled());
     EXPECT_FALSE(f->mnuSrchWebSite->visible());
+}
+
+namespace {
+
+// The pixels of the ring where the frame around a browser at `browser` (in pixels) is drawn
+// that no control covers and that do not show the bare surface.
+std::vector<std::string> framePixels(const ui::Form& form, const QRect& browser)
+{
+    const QImage surface = form.client()->grab().toImage();
+    const QColor ground = surface.pixelColor(2, surface.height() / 2);  // left of the list: bare surface
+    std::vector<QRect> controls;
+    for (const QObject* o : form.client()->children())
+        if (const auto* w = qobject_cast<const QWidget*>(o); w && w->isVisible())
+            controls.push_back(w->geometry());
+    // The frame's lines, in pixels: 35 twips (2 pixels) around the control.
+    const int l = browser.left() - 3, t = browser.top() - 3, r = browser.right() + 3, b = browser.bottom() + 3;
+    std::vector<std::string> out;
+    const auto check = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= surface.width() || y >= surface.height())
+            return;
+        for (const QRect& c : controls)
+            if (c.contains(x, y))
+                return;
+        if (surface.pixelColor(x, y) != ground)
+            out.push_back(std::to_string(x) + "," + std::to_string(y));
+    };
+    for (int x = l; x <= r; ++x)
+        for (int y : {t, t + 1, t + 2, b - 2, b - 1, b})
+            check(x, y);
+    for (int y = t; y <= b; ++y)
+        for (int x : {l, l + 1, l + 2, r - 2, r - 1, r})
+            check(x, y);
+    return out;
+}
+
+}  // namespace
+
+// A resize repaints the whole window, as the resize rule asks: no piece of a frame drawn
+// around the browser before stays on the surface (the next activation or mouse-move pass
+// draws the frames at their new places).
+TEST_F(LayoutTest, AfterAResizeNoPieceOfTheOldFramesStays)
+{
+    for (const bool hideList : {false, true}) {
+        SCOPED_TRACE(hideList ? "the list hidden" : "the window grown");
+        f->Form_Activate();
+        ui_t::processEvents();
+        const QRect before = f->WebBrowser1.widget()->geometry();
+        ASSERT_FALSE(framePixels(*f, before).empty());  // the frame is there, around the browser
+        if (hideList) {
+            f->ToggleListBox();
+        } else {
+            f->setWidth(f->width() + 3000);
+            f->setHeight(f->height() + 1500);
+        }
+        ui_t::processEvents();
+        EXPECT_NE(f->WebBrowser1.widget()->geometry(), before);
+        EXPECT_EQ(framePixels(*f, before), std::vector<std::string>{});
+        // The next pass over the bare surface draws the frame around the browser where it is.
+        ui_t::mouseMoveOnForm(*f, 5, 600);
+        ui_t::processEvents();
+        EXPECT_FALSE(framePixels(*f, f->WebBrowser1.widget()->geometry()).empty());
+    }
 }

@@ -175,6 +175,31 @@ TEST(Form, LinesDrawnOnTheSurfaceAreRecorded)
     EXPECT_EQ(shot.pixelColor(100, 27), QColor(0x80, 0x80, 0x80));
 }
 
+// A refresh paints the window afresh: the lines drawn on the surface go, the line controls
+// stay; lines drawn after it show.
+TEST(Form, ARefreshPaintsTheSurfaceAfresh)
+{
+    t::TestHost host;
+    EventForm f;
+    LineControl& control = f.addLine("Line1");
+    control.x1 = 0;
+    control.y1 = 600;
+    control.x2 = 3000;
+    control.y2 = 600;
+    control.borderColor = 0x0000FF;
+    f.show();
+    t::processEvents();
+    f.line(0, 405, 4500, 405, 0x808080);
+    const auto pixel = [&](int x, int y) { return f.client()->grab().toImage().pixelColor(x, y); };
+    const QColor back = pixel(200, 10);
+    ASSERT_EQ(pixel(200, 27), QColor(0x80, 0x80, 0x80));
+    f.refresh();
+    EXPECT_EQ(pixel(200, 27), back);
+    EXPECT_EQ(pixel(180, 40), QColor(0xFF, 0, 0));  // the line control
+    f.line(0, 405, 4500, 405, 0x808080);
+    EXPECT_EQ(pixel(200, 27), QColor(0x80, 0x80, 0x80));
+}
+
 TEST(Host, MessageBoxesAreScriptedAndRecorded)
 {
     t::TestHost host;
