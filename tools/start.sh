@@ -11,7 +11,17 @@ fi
 if [ ! -e "$app/lexicons.dat" ]; then
   "$build/tools/wordmoor-sample" --install "$app" "$(dirname "$0")/../samples/sample-dictionary.txt"
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# Without DISPLAY or WAYLAND_DISPLAY it starts only on a platform that needs neither (Qt's
+# QT_QPA_PLATFORM: offscreen, minimal, vnc, ...; the first of a list, its options left off):
+# Qt decides then. The default platform and xcb and wayland need a display.
+platform=${QT_QPA_PLATFORM:-}
+platform=${platform%%;*}
+platform=${platform%%:*}
+case "$platform" in
+  "" | xcb | wayland*) needs_display=1 ;;
+  *) needs_display=0 ;;
+esac
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$needs_display" = 1 ]; then
   echo "Wordmoor needs a graphical display, and none is available here (DISPLAY is not set)." >&2
   exit 1
 fi
