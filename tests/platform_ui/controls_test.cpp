@@ -176,6 +176,9 @@ TEST_F(ControlsTest, TheLimitCountsCharactersAndBindsWhatTheUserPutsIn)
         {"written, cut by a box that cuts", 255, true, "", -1, 0, Way::Write, times(300, y), times(255, y)},
         {"written, cut after a whole character", 3, true, "", -1, 0, Way::Write, "x" + y + a + "z", "x" + y + a},
         {"typed up to the limit", 3, false, "ab", -1, 0, Way::Type, y + y, "ab" + y},
+        // Two characters outside the Basic Multilingual Plane: two characters, four UTF-16 units.
+        {"typed, within the limit in characters, over it in UTF-16 units", 2, false, y, -1, 0, Way::Type, y, y + y},
+        {"pasted, within the limit in characters, over it in UTF-16 units", 2, false, "", -1, 0, Way::Paste, y + y, y + y},
         {"typed into a full box", 2, false, y + a, -1, 0, Way::Type, "c", y + a},
         {"typed into a longer text written by code", 3, false, "abcd", -1, 0, Way::Type, "e", "abcd"},
         {"pasted", 4, false, "ab", -1, 0, Way::Paste, y + y + y, "ab" + y + y},
