@@ -6,7 +6,9 @@
 #include "engine/edit/entry_handoff.h"
 #include "engine/edit/entry_search.h"
 #include "engine/edit/result_list_removal.h"
+#include "engine/search/condition_search.h"
 #include "main_window/frm_find.h"
+#include "main_window/list_search.h"
 #include "main_window/message_boxes.h"
 #include "main_window/notice_box.h"
 #include "platform/text/utf8.h"
@@ -170,13 +172,30 @@ void frmMstmnt::Command8_Click()
 void frmMstmnt::RemoveEntryFromResultList(std::int32_t autoID)
 {
     Guarded([&] {
-        const ResultListRemoval removal = RemoveEntryFromResult(autoID);
-        auto& list = frmFind().List1;
+        auto& main = frmFind();
+        const ResultListRemoval removal = RemoveEntryFromResult(autoID, main.StatusBar1.text());
+        auto& list = main.List1;
         for (int row : removal.rows)
             if (row >= 0 && row < list.listCount())
                 list.removeItem(row);
         if (removal.listChanged)
             ListChanged = 1;
+        switch (removal.view) {
+        case ResultListView::Kept:
+            break;
+        case ResultListView::ListPage:
+            FillWordList(ListFirst, ListLast);
+            break;
+        case ResultListView::NoHitsLeft:
+            // As after a search that finds nothing.
+            list.clear();
+            main.ShowBlankPage();
+            for (int n : {14, 15, 17, 18})
+                main.Picture(n).setVisible(false);
+            break;
+        }
+        if (removal.statusText)
+            main.StatusBar1.setText(*removal.statusText);
     });
 }
 

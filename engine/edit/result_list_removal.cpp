@@ -8,10 +8,13 @@
 #include "engine/edit/entry_handoff.h"
 #include "engine/errors.h"
 #include "engine/lookup/incremental_lookup.h"
+#include "engine/search/condition_search.h"
+#include "engine/search/list_mode_pages.h"
 #include "engine/search/result_cache.h"
 #include "engine/search/result_paging.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/app_files.h"
+#include "engine/settings/list_settings.h"
 #include "platform/text/file_io.h"
 #include "platform/text/record_file.h"
 
@@ -24,6 +27,12 @@ std::int64_t autoIdOf(const std::string& record)
 {
     const std::string digits = record.substr(kListDataWordWidth, kListDataRecLength - kListDataWordWidth);
     return std::strtoll(digits.c_str(), nullptr, 10);
+}
+
+// The status texts that name the counts of a list-mode result, for the counts as they are.
+std::vector<std::string> countTexts()
+{
+    return {HitsStatusText(HitCount), SearchStoppedStatusText(HitCount), ListRangeStatusText()};
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ std::int32_t DeleteRandomFileRec(std::int32_t autoID)
     return removed.empty() ? -1 : removed.back();
 }
 
-ResultListRemoval RemoveEntryFromResult(std::int32_t autoID)
+ResultListRemoval RemoveEntryFromResult(std::int32_t autoID, const std::string& statusShown)
 {
     ResultListRemoval out;
     if (MstmntOpenMode != 1)
@@ -78,6 +87,7 @@ ResultListRemoval RemoveEntryFromResult(std::int32_t autoID)
         out.listChanged = true;
         return out;
     }
+    const std::vector<std::string> before = countTexts();
     const auto removed = RemoveListDataRecords(autoID);
     // From the last record down, so the numbers of the records still to handle hold.
     for (auto p = removed.rbegin(); p != removed.rend(); ++p) {
@@ -85,6 +95,28 @@ ResultListRemoval RemoveEntryFromResult(std::int32_t autoID)
             out.rows.push_back(*row);
         out.listChanged = true;
     }
+    if (!out.listChanged)
+        return out;
+    if (HitCount <= 0) {
+        out.view = ResultListView::NoHitsLeft;
+        out.statusText = kNoHitsStatusText;
+        return out;
+    }
+    if (ListLast < ListFirst) {
+        // The rows shown are all gone: the page before them, or the first page again, which
+        // the records after them moved into.
+        if (!PreviousListPage())
+            ListLast = std::min(ListFirst + CondListCount - 1, HitCount);
+        out.view = ResultListView::ListPage;
+        out.statusText = ListRangeStatusText();
+        return out;
+    }
+    const std::vector<std::string> after = countTexts();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (statusShown == before[i]) {
+            out.statusText = after[i];
+            break;
+        }
     return out;
 }
 

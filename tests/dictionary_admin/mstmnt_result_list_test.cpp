@@ -177,6 +177,54 @@ TEST_F(MstmntResultListTest, AFailedCacheRewriteIsReportedAndKeepsTheCacheAndThe
     EXPECT_TRUE(e.enabled());
 }
 
+// The last hit removed: the no-hit state, as after a search that finds nothing.
+TEST_F(MstmntResultListTest, RemovingTheLastHitLeavesTheNoHitState)
+{
+    startOn({{"aa", "", 1, "1", ""}, {"b", "", 1, "2", ""}});
+    prefixSearch("a");
+    ASSERT_EQ(listRows(), (V{"aa"}));
+    ASSERT_EQ(main->StatusBar1.text(), "1件の見出し語が見つかりました。");
+    auto& e = openOnListRow(0);
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command8.press();
+    EXPECT_EQ(listRows(), V{});
+    EXPECT_EQ(main->StatusBar1.text(), "該当する見出し語は見つかりませんでした。");
+    EXPECT_EQ(HitCount, 0);
+    EXPECT_EQ(cachedIDs(), IDs{});
+    EXPECT_EQ(pageHeadwords(), V{});
+    for (int n : {14, 15, 17, 18})
+        EXPECT_FALSE(main->Picture(n).visible()) << n;
+    e.Command9.press();
+    EXPECT_EQ(listRows(), V{});
+    host.expectAllAnswersUsed();
+}
+
+// The status named the list's range or the hits found: it names them as they are after a
+// removal outside the rows shown too; another status stays.
+TEST_F(MstmntResultListTest, TheStatusNamesTheCountsLeft)
+{
+    startOnFive();
+    CondListCount = 2;
+    prefixSearch("a");
+    main->ListPagingMouseDown(15);
+    ASSERT_EQ(listRows(), (V{"ac", "ad"}));
+    auto& e = openOnListRow(0);
+    goTo(e, "ae");  // after the rows shown
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command8.press();
+    EXPECT_EQ(listRows(), (V{"ac", "ad"}));
+    EXPECT_EQ(main->StatusBar1.text(),
+              "検索条件に該当する4件の見出し語中、3件目から4件目までを見出し語リストボックス内に表示中．．．");
+    main->StatusBar1.setText("Ready");
+    goTo(e, "aa");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command8.press();
+    EXPECT_EQ(main->StatusBar1.text(), "Ready");
+    EXPECT_EQ(listRows(), (V{"ac", "ad"}));
+    e.Command9.press();
+    host.expectAllAnswersUsed();
+}
+
 namespace {
 
 // Pages of `size` hits from the first one on (the last page may hold fewer).
@@ -218,7 +266,8 @@ const V kHits = {"aa", "ab", "ac", "ad", "ae", "af", "ag"};
 
 // Every hit is removed from every view in turn: before the list page and the result page,
 // inside them (first, middle, last), after them, the first and the last hit, the only hit
-// of the last page; and two removals from one opening.
+// of the last page and of the first; and two removals from one opening, the second emptying
+// the list page.
 std::vector<RemovalCase> removalCases()
 {
     const std::vector<RemovalCase> views = {
@@ -229,6 +278,7 @@ std::vector<RemovalCase> removalCases()
         {3, 2, 1, 1, {}},  // the page ae, af
         {3, 3, 1, 0, {}},  // ad, ae, af
         {4, 2, 0, 1, {}},  // the list aa to ad; the page ab, ac
+        {1, 1, 0, 0, {}},  // aa alone on the first page
     };
     std::vector<RemovalCase> cases;
     for (const RemovalCase& v : views)
@@ -271,6 +321,7 @@ TEST_P(MstmntRemovalPagingTest, PagingOnAndBackShowsEveryRemainingHitOnceInPages
     const auto first = std::find(kHits.begin(), kHits.end(), listView.at(c.row)) - kHits.begin();
     ASSERT_EQ(pageView,
               V(kHits.begin() + first, kHits.begin() + std::min<std::size_t>(kHits.size(), first + c.displayCount)));
+    const std::string statusBefore = main->StatusBar1.text();
     for (const std::string& w : c.removed) {
         goTo(e, w);
         host.answerMessageBox(ui::mb::Yes);
@@ -283,6 +334,36 @@ TEST_P(MstmntRemovalPagingTest, PagingOnAndBackShowsEveryRemainingHitOnceInPages
     for (const std::string& h : kHits)
         if (std::find(c.removed.begin(), c.removed.end(), h) == c.removed.end())
             remaining.push_back(h);
+    // The list keeps the rows left of those it showed; when none is left, it shows the page
+    // before them (the first page when there is none before).
+    V shownList;
+    for (const std::string& h : listView)
+        if (std::find(c.removed.begin(), c.removed.end(), h) == c.removed.end())
+            shownList.push_back(h);
+    bool pagedBack = false;
+    if (shownList.empty()) {
+        V before;
+        for (const std::string& h : remaining)
+            if (h < listView.front())
+                before.push_back(h);
+        pagedBack = true;
+        shownList = before.empty() ? V(remaining.begin(), remaining.begin() + std::min<std::size_t>(remaining.size(), c.listCount))
+                                   : pagesFromEnd(before, c.listCount).front();
+    }
+    EXPECT_EQ(listRows(), shownList);
+    // The status names the counts as they are now.
+    const auto position = [&](const std::string& h) {
+        return std::to_string(std::find(remaining.begin(), remaining.end(), h) - remaining.begin() + 1);
+    };
+    const std::string range = "検索条件に該当する" + std::to_string(remaining.size()) + "件の見出し語中、" +
+                              position(shownList.front()) + "件目から" + position(shownList.back()) +
+                              "件目までを見出し語リストボックス内に表示中．．．";
+    if (pagedBack || c.listPages > 0)
+        EXPECT_EQ(main->StatusBar1.text(), range);
+    else
+        EXPECT_EQ(main->StatusBar1.text(), std::to_string(remaining.size()) + "件の見出し語が見つかりました。");
+    EXPECT_NE(main->StatusBar1.text(), statusBefore);
+
     // Paging on shows the hits after the view; paging back from the last page reached shows
     // every hit before that page.
     auto expectWalk = [&](const V& view, int size, int next, int previous, const std::function<V()>& read,
@@ -298,7 +379,7 @@ TEST_P(MstmntRemovalPagingTest, PagingOnAndBackShowsEveryRemainingHitOnceInPages
                 before.push_back(h);
         pageThrough(next, previous, read, forward, pagesFromEnd(before, size), title, title);
     };
-    expectWalk(listView, c.listCount, 15, 14, [&] { return listRows(); }, "見出し語リスト");
+    expectWalk(shownList, c.listCount, 15, 14, [&] { return listRows(); }, "見出し語リスト");
     expectWalk(pageView, c.displayCount, 17, 18, [&] { return pageHeadwords(); }, "見出し語内容");
     host.expectAllAnswersUsed();
 }

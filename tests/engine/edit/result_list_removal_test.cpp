@@ -14,6 +14,7 @@
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/search/condition_search.h"
 #include "engine/search/search_state.h"
+#include "engine/settings/list_settings.h"
 #include "tests/support/temp_dir.h"
 
 using namespace wm;
@@ -151,6 +152,59 @@ TEST_F(ResultListRemovalTest, TheListModesPagingStateFollowsTheRemovedRecords)
         EXPECT_EQ((std::array<std::int32_t, 5>{ListFirst, ListLast, ContentFirst, ContentLast, HitCount}), c.state)
             << c.autoID;
     }
+}
+
+// After the removal: a status that named the counts names them as they are now; rows shown
+// that are all gone give the page before them (or the first page again) with the list's
+// status; no hit left gives the no-hit status.
+TEST_F(ResultListRemovalTest, TheListAndTheStatusAfterARemoval)
+{
+    const int listCount = CondListCount;
+    CondListCount = 3;
+    const std::string range = "検索条件に該当する9件の見出し語中、";
+    const std::string shown = "件目までを見出し語リストボックス内に表示中．．．";
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> file;
+        std::int32_t listFirst, listLast;
+        std::string status;  // shown before
+        std::int32_t autoID;
+        ResultListView view;
+        std::optional<std::string> statusText;
+        std::int32_t listFirstAfter, listLastAfter;
+    };
+    const std::vector<std::int32_t> ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::vector<Case> cases = {
+        {"the hits found", ten, 4, 6, "10件の見出し語が見つかりました。", 8, ResultListView::Kept,
+         "9件の見出し語が見つかりました。", 4, 6},
+        {"the hits of a stopped search", ten, 4, 6,
+         "該当するすべての見出し語を抽出する前に処理の中断を選択しました。表示可能な見出し語は10件です。", 2,
+         ResultListView::Kept, "該当するすべての見出し語を抽出する前に処理の中断を選択しました。表示可能な見出し語は9件です。", 3, 5},
+        {"the list's range", ten, 4, 6,
+         "検索条件に該当する10件の見出し語中、4件目から6" + shown, 5, ResultListView::Kept, range + "4件目から5" + shown, 4, 5},
+        {"another status", ten, 4, 6, "Ready", 5, ResultListView::Kept, std::nullopt, 4, 5},
+        {"not in the cache", ten, 4, 6, "10件の見出し語が見つかりました。", 11, ResultListView::Kept, std::nullopt, 4, 6},
+        {"the only row of the last page", ten, 10, 10, "検索条件に該当する10件の見出し語中、10件目から10" + shown, 10,
+         ResultListView::ListPage, range + "7件目から9" + shown, 7, 9},
+        {"the only row of the first page", ten, 1, 1, "Ready", 1, ResultListView::ListPage, range + "1件目から3" + shown, 1, 3},
+        {"the last hit", {7}, 1, 1, "1件の見出し語が見つかりました。", 7, ResultListView::NoHitsLeft,
+         "該当する見出し語は見つかりませんでした。", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(cache(), recs(c.file));
+        ListFirst = c.listFirst;
+        ListLast = c.listLast;
+        ContentFirst = c.listFirst;
+        ContentLast = c.listLast;
+        HitCount = static_cast<std::int32_t>(c.file.size());
+        const ResultListRemoval r = RemoveEntryFromResult(c.autoID, c.status);
+        EXPECT_EQ(r.view, c.view);
+        EXPECT_EQ(r.statusText, c.statusText);
+        EXPECT_EQ(ListFirst, c.listFirstAfter);
+        EXPECT_EQ(ListLast, c.listLastAfter);
+    }
+    CondListCount = listCount;
 }
 
 TEST_F(ResultListRemovalTest, IncrementalModeTakesTheFirstMatchingElementOutOfBothArrays)
