@@ -23,7 +23,7 @@ void frmDicList::ButtonQuit_Click()
     try {
         // The file is replaced whole: a failed write leaves the old file as it was.
         if (!SaveLexiconFile(LexiconFileName))
-            text::removeFile(GetAppFilePath(LexiconFileName));  // every entry was deleted
+            text::removeRegularFile(GetAppFilePath(LexiconFileName));  // every entry was deleted
         // The reload rebuilds the list without its freed slots, refills the selector and
         // makes the flagged (or the first) entry current.
         DicRegistered = LoadLexiconFile(LexiconFileName);

@@ -68,7 +68,7 @@ void frmDicList::ClearMainResultView()
 {
     auto& f = frmFind();
     if (SearchMode != 0)
-        text::removeFile(GetAppFilePath(kListDataFileName));
+        text::removeRegularFile(GetAppFilePath(kListDataFileName));
     // The list-mode paging buttons would page through the cache just deleted.
     for (int n : {14, 15, 17, 18})
         f.Picture(n).setVisible(false);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/db/db.h"
+#include "platform/text/file_io.h"
 
 namespace wm {
 
@@ -31,7 +32,7 @@ void throwFileError(const std::string& path, const std::string& what)
         number = kErrDiskFull;
     else if (err == EACCES || err == EPERM || err == EROFS)
         number = kErrPermission;
-    throw AppError(number, what + " '" + path + "': " + std::strerror(err));
+    throw AppError(number, what + " '" + path + "': " + text::errorText(err));
 }
 
 }  // namespace wm

@@ -99,7 +99,7 @@ void frmFind::IncrementalCommand(bool focusFirst)
         Picture(n).setVisible(false);
     Picture(19).setVisible(SearchScope == 0);
     Picture(20).setVisible(SearchScope == 0);
-    text::removeFile(GetAppFilePath(kListDataFileName));
+    text::removeRegularFile(GetAppFilePath(kListDataFileName));
     txtFind.setText("");
     if (focusFirst)
         txtFind.setFocus();  // skipped while the box is disabled; the setter then reports it

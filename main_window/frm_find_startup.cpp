@@ -25,15 +25,15 @@ namespace wm {
 namespace {
 
 // Start-up must end with a usable window: a settings file that cannot be read or written is
-// reported, and the step goes on with what it has (a file too large to read, with the
-// defaults its reader set).
+// reported, and the step goes on with what it has (a file too large to read, or a path that
+// holds no file, with the defaults its reader set).
 template <typename Step>
 void reportingFailure(Step step)
 {
     try {
         step();
-    } catch (const SettingsFileTooLarge& e) {
-        ReportTooLargeFile(e);
+    } catch (const UnusableSettingsFile& e) {
+        ReportUnusableFile(e);
     } catch (const std::exception& e) {
         UnexpectedErrorMessage(errorInfo(e));
     }
@@ -70,7 +70,9 @@ void frmFind::Form_Load()
     FontDefiFileName = "FontDefi.dat";
     // 2, 3: display styles and the page head
     reportingFailure([] {
-        if (!text::fileExists(GetAppFilePath("FontDefi.dat"))) {
+        // Only a missing file gets the defaults written: what else stands there is read (a
+        // link, where it leads) or reported by the read.
+        if (text::fileMissing(GetAppFilePath("FontDefi.dat"))) {
             wm::SetDefaultFontStyles();
             SaveFontDefiFile("FontDefi.dat");
             wm::CreateHTMLHeader();
@@ -79,7 +81,7 @@ void frmFind::Form_Load()
         }
     });
     reportingFailure([] {
-        if (!text::fileExists(GetAppFilePath("sscDefi.dat")))
+        if (text::fileMissing(GetAppFilePath("sscDefi.dat")))
             wm::CreateHTMLHeader();
     });
     // 4: list settings
@@ -91,8 +93,8 @@ void frmFind::Form_Load()
     try {
         DicRegistered = LoadLexiconFile(LexiconFileName);
     } catch (const std::exception& e) {
-        if (const auto* tooLarge = dynamic_cast<const SettingsFileTooLarge*>(&e))
-            ReportTooLargeFile(*tooLarge);
+        if (const auto* unusable = dynamic_cast<const UnusableSettingsFile*>(&e))
+            ReportUnusableFile(*unusable);
         else
             UnexpectedErrorMessage(errorInfo(e));
         DicRegistered = false;
@@ -181,18 +183,18 @@ void frmFind::Form_Load()
     // 18, 19: reading aloud
     reportingFailure([this] {
         AgentDefiPath = GetAppFilePath("AgentDefi.dat");
-        if (!text::fileExists(AgentDefiPath)) {
+        if (text::fileMissing(AgentDefiPath)) {
             std::string error;
             if (!text::writeFileAtomic(AgentDefiPath, encodeAgentDefiRec(AgentDefiRec{}), &error))
                 throw AppError(kErrFileAccess, "読み上げの設定を保存できません: " + error);
         }
-        // A file too large to read is reported and the default record (reading aloud off)
-        // holds; one that cannot be read gives an empty record.
+        // A file too large to read, or a path that holds no file, is reported and the default
+        // record (reading aloud off) holds; one that cannot be read gives an empty record.
         AgentDefiRec rec;
         try {
             rec = ReadAgentDefiFile(AgentDefiPath).value_or(AgentDefiRec{0, "", ""});
-        } catch (const SettingsFileTooLarge& e) {
-            ReportTooLargeFile(e);
+        } catch (const UnusableSettingsFile& e) {
+            ReportUnusableFile(e);
         }
         UseSpeech = rec.UseSpeech;
         CharacterPath = rec.CharacterFolder;
@@ -233,10 +235,12 @@ void frmFind::Form_Unload(int&)
     if (IsLexiconListLoaded() != "0") {
         try {
             SaveLexiconFile(LexiconFileName);
+        } catch (const UnusableSettingsFile& e) {
+            ReportUnusableFile(e);
         } catch (const std::exception& e) {
             UnexpectedErrorMessage(errorInfo(e));
         }
-        text::removeFile(GetAppFilePath("ListData.dat"));
+        text::removeRegularFile(GetAppFilePath("ListData.dat"));
     }
     // The help viewer lives in this process and always goes with the main window.
     CloseHelpViewer();

@@ -36,13 +36,14 @@ std::optional<int> wholeNumber(const std::string& text)
     return v;
 }
 
-// The first field of `ListDefi.dat` ("" when the file cannot be read or is too large).
+// The first field of `ListDefi.dat` ("" when the file cannot be read, is too large or is no
+// file).
 std::string readListDefiLine()
 {
     try {
         return ReadListDefiField().value_or("");
-    } catch (const SettingsFileTooLarge& e) {
-        ReportTooLargeFile(e);
+    } catch (const UnusableSettingsFile& e) {
+        ReportUnusableFile(e);
         return "";
     }
 }

@@ -112,7 +112,7 @@ void frmSearch::Form_Load()
     // Each restored text runs its box's change handler, so the captions and the second row
     // follow the history.
     const WildcardHistoryRead history = ReadWildcardHistory();
-    HistoryTooLarge = history.tooLarge;
+    HistoryTooLarge = history.tooLarge || history.notRegular;
     if (history.failure)
         ShowNotice(*history.failure);
     for (std::size_t k = 0; k < history.lines.size(); ++k) {
@@ -232,7 +232,8 @@ void frmSearch::Form_Unload(int&)
     if (BuilderCancelled == 1)
         return;
     const WildcardHistory h{Text1.text(), Text2.text(), Text3.text(), Combo1.text(), Combo2.text()};
-    // Nothing was restored from a file too large to read: inputs still empty leave it alone.
+    // Nothing was restored from a file too large to read (or from a path that holds no file):
+    // inputs still empty leave it alone.
     if (HistoryTooLarge && WildcardHistoryBytes(h) == WildcardHistoryBytes({}))
         return;
     if (const auto failure = WriteWildcardHistory(h))

@@ -63,13 +63,13 @@ frmSpeakingSetting::frmSpeakingSetting() : ui::Form("frmSpeakingSetting")
 
 void frmSpeakingSetting::Form_Load()
 {
-    // The dialog reads into its own fields; a missing (or too large) file reads as the
+    // The dialog reads into its own fields; a missing (too large, or no) file reads as the
     // default record.
     AgentDefiRec rec;
     try {
         rec = ReadAgentDefiFile(settingsPath()).value_or(AgentDefiRec{});
-    } catch (const SettingsFileTooLarge& e) {
-        ReportTooLargeFile(e);
+    } catch (const UnusableSettingsFile& e) {
+        ReportUnusableFile(e);
     }
     RememberedUseSpeech = rec.UseSpeech;
     RememberedFolder = rec.CharacterFolder;

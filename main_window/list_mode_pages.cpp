@@ -124,7 +124,7 @@ void frmFind::ClearSearch()
     if (SearchMode != 0) {
         for (int n : {14, 15, 17, 18})
             Picture(n).setVisible(false);
-        text::removeFile(GetAppFilePath(kListDataFileName));
+        text::removeRegularFile(GetAppFilePath(kListDataFileName));
     }
 }
 

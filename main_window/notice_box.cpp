@@ -11,9 +11,9 @@ int ShowNotice(const Notice& n)
     return ui::MsgBox(n.text, n.style, n.title);
 }
 
-void ReportTooLargeFile(const SettingsFileTooLarge& e)
+void ReportUnusableFile(const UnusableSettingsFile& e)
 {
-    if (const auto n = TooLargeFileNotice(e))
+    if (const auto n = e.notice())
         ShowNotice(*n);
 }
 

@@ -9,9 +9,9 @@ namespace wm {
 // The beep (unless none), then the message box; the answer.
 int ShowNotice(const Notice& n);
 
-// Reports a settings or list file larger than its limit, unless it was reported already in
-// this run.
-void ReportTooLargeFile(const SettingsFileTooLarge& e);
+// Reports a settings or list file the program does not use (larger than its limit, or a
+// path that holds no regular file), unless it was reported so already in this run.
+void ReportUnusableFile(const UnusableSettingsFile& e);
 
 // A UserPrompt that shows each question as a message box.
 class MessageBoxPrompt : public UserPrompt {

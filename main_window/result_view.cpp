@@ -14,7 +14,7 @@ void ResetSearchResultView()
     for (int n : {14, 15, 17, 18})
         f.Picture(n).setVisible(false);
     if (SearchMode != 0)
-        text::removeFile(GetAppFilePath(kListDataFileName));
+        text::removeRegularFile(GetAppFilePath(kListDataFileName));
     f.List1.clear();
     f.ShowBlankPage();
     // The dictionary-order paging belongs to incremental mode over words and phrases only.

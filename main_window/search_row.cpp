@@ -46,7 +46,7 @@ void frmFind::Picture0_MouseDown(int, int, float, float)
     ShowBlankPage();
     for (int n : {14, 15, 17, 18})
         Picture(n).setVisible(false);
-    text::removeFile(GetAppFilePath(kListDataFileName));
+    text::removeRegularFile(GetAppFilePath(kListDataFileName));
     StatusBar1.setText("検索中...");
     if (SearchHeadwords(SearchScope) == 1)
         startButtonDatabaseMissing();
@@ -148,7 +148,7 @@ void frmFind::Combo1_Click()
     for (int n : {14, 15, 17, 18})
         Picture(n).setVisible(false);
     if (SearchMode != 0)
-        text::removeFile(GetAppFilePath(kListDataFileName));
+        text::removeRegularFile(GetAppFilePath(kListDataFileName));
     mnuIncSrch->setChecked(true);
     for (ui::MenuItem* m : {mnuPreSrch, mnuMidSrch, mnuPostSrch, mnuTxtInMeaning, mnuTxtInExample, mnuWildCard})
         m->setChecked(false);

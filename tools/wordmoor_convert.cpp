@@ -6,7 +6,9 @@
 // TARGET is used as given. Without --append it must not exist and is created; with
 // --append it must be an existing dictionary database. Rejected lines go to --log FILE
 // (default: ConvErr.log beside TARGET; the PDIC text format writes no log). SOURCE, TARGET
-// and the log must be three files: two that are one are refused before anything is written.
+// and the log must be three files: two that are one are refused before anything is written,
+// and so is a log path that holds no regular file (a folder, a FIFO, a device); a link is
+// written where it leads.
 // The run goes on past 100 rejected lines and after an odd line count of PDIC text. SIGINT
 // stops the run after the line in hand; what was stored is committed.
 //
@@ -166,6 +168,8 @@ int main(int argc, char** argv)
         };
         return usage(named(same->first) + " and " + named(same->second) + " are one file; nothing was written");
     }
+    if (wm::ConvLogNotRegular(format, logPath))
+        return usage("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");
     bool created = false;
     if (append) {
         try {

@@ -43,6 +43,11 @@ std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::str
     return std::nullopt;
 }
 
+bool ConvLogNotRegular(ConvFormat format, const std::string& log)
+{
+    return !ConvFormatRulesOf(format).pairs && !log.empty() && text::resolveFile(log).kind == text::FileKind::NotRegular;
+}
+
 ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, const std::string& logPath,
                              UserPrompt& prompt, const TargetPathRules& targetRules)
 {
@@ -84,6 +89,10 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
             return role == ConvFileRole::Source ? source : role == ConvFileRole::Target ? target : logPath;
         };
         prompt.ask(ConvSameFileMessage(same->first, pathOf(same->first), same->second, pathOf(same->second)));
+        return refused;
+    }
+    if (ConvLogNotRegular(format, logPath)) {
+        prompt.ask(ConvLogNotRegularMessage(logPath));
         return refused;
     }
 

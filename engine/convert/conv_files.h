@@ -31,13 +31,19 @@ struct ConvSameFiles {
 // cannot tell about is compared with nothing.
 std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::string& source, const std::string& target,
                                                const std::string& log);
+// True when the format writes a log and what stands at `log` is no regular file (a folder,
+// a FIFO, a device, or a link to one): the run could not write it (nor should it block
+// on it), so it is refused before anything is written. A link to a file, or to nothing,
+// is written where it leads.
+bool ConvLogNotRegular(ConvFormat format, const std::string& log);
 
 // `source` and `target` are the two path boxes: the source is trimmed, the target may be
 // repaired by the rules; the window writes both back whatever the answer. In this order,
 // each refusal after its message: the source empty; nothing at the source path; the source
 // no regular file; the target refused by `targetRules`; a target, new or existing, that the
 // registration of dictionaries would refuse (LexiconPathRefusalOf); two of the source, the
-// target and the log at `logPath` one file (FindSameConvFiles); then a missing target is created
+// target and the log at `logPath` one file (FindSameConvFiles); the log no regular file
+// (ConvLogNotRegular); then a missing target is created
 // empty, an existing one needs Yes to the append question; the PDIC text format with a
 // source named *.DIC and the MS Glossary format with a source not named *.CSV need Yes.
 // A file system that cannot tell whether a path is there, and a target that cannot be

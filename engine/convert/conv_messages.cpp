@@ -194,6 +194,13 @@ Notice ConvSourceNotRegularMessage(const std::string& sourcePath)
                 "変換元テキストファイルの誤り", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep);
 }
 
+Notice ConvLogNotRegularMessage(const std::string& logPath)
+{
+    return make(lines({"変換不可レコードの保存ファイル「" + logPath + "」は通常のファイルではありません！", "",
+                       "フォルダ、名前付きパイプ、デバイスなどには保存できないため、変換を中止しました。"}),
+                "変換不可レコード保存ファイルの誤り", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep);
+}
+
 Notice ConvPathTestFailedMessage(const std::string& path, const std::string& why)
 {
     return make(lines({"ファイル「" + path + "」の有無を確認できませんでした。", "", "(" + why + ")", "",

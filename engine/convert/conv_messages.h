@@ -72,6 +72,9 @@ Notice ConvSourceNotChosenMessage();
 Notice ConvSourceMissingMessage();
 // A source that is there but no regular file (a FIFO, a device, a folder's kin).
 Notice ConvSourceNotRegularMessage(const std::string& sourcePath);
+// The log of rejected lines cannot be written: what stands at its path is no regular file
+// (a folder, a FIFO, a device, or a link to one).
+Notice ConvLogNotRegularMessage(const std::string& logPath);
 // The file system could not tell whether a file is there (errno's text given).
 Notice ConvPathTestFailedMessage(const std::string& path, const std::string& why);
 // The target could not be created.

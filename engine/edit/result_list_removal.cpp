@@ -43,7 +43,7 @@ std::vector<std::int32_t> RemoveListDataRecords(std::int32_t autoID)
     const std::string tempPath = GetAppFilePath(kListDataTempFileName);
     std::vector<std::int32_t> removed;
     if (!text::fileExists(path)) {
-        text::removeFile(tempPath);
+        text::removeRegularFile(tempPath);
         return removed;
     }
     std::string error;

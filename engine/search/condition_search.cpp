@@ -144,7 +144,10 @@ std::int32_t CopySearchHits(const std::string& dictionaryPath, const std::string
     });
     auto searchRs = searchConn.execute(query);
     const std::string cachePath = GetAppFilePath(kListDataFileName);
-    text::removeFile(cachePath);
+    // The last search's cache goes first (through a link, the file it leads to); what is no
+    // file is neither removed nor written.
+    if (!text::removeRegularFile(cachePath))
+        throwFileError(cachePath, "検索結果を保存できません");
     text::RecordFile cache;
     if (!cache.open(cachePath, kListDataRecLength))
         throwFileError(cachePath, "検索結果を保存できません");

@@ -126,7 +126,7 @@ void LoadFontDefiFile(const std::string& fileName)
     std::optional<std::string> bytes;
     try {
         bytes = ReadSettingsFile(path, kSettingsFileLimit);
-    } catch (const SettingsFileTooLarge&) {
+    } catch (const UnusableSettingsFile&) {
         StyleTable = defaults;
         throw;
     }
@@ -172,7 +172,7 @@ void ReadHTMLHeaderLines()
     std::optional<std::string> bytes;
     try {
         bytes = ReadSettingsFile(path, kSettingsFileLimit);
-    } catch (const SettingsFileTooLarge&) {
+    } catch (const UnusableSettingsFile&) {
         // The pages start with the default head instead.
         HTMLHeaderLines = HTMLHeaderFromStyles(defaultStyles());
         HTMLHeaderLines.emplace_back();

@@ -38,7 +38,8 @@ extern const std::array<const char*, kStyleRows> kStyleCaptions;
 void SetDefaultFontStyles();
 // Reads records 1 to 9 of the named file into rows 0 to 8; a row whose record the file
 // does not hold whole takes the default of SetDefaultFontStyles. A file larger than
-// kSettingsFileLimit gives every row its default and throws SettingsFileTooLarge.
+// kSettingsFileLimit, or a path that holds no regular file, gives every row its default and
+// throws SettingsFileTooLarge or SettingsFileNotRegular.
 void LoadFontDefiFile(const std::string& fileName);
 // Writes rows 0 to 8 as records 1 to 9, keeping whatever the file holds after them.
 // Throws AppError when the file cannot be written; the old file then stays.
@@ -48,8 +49,9 @@ void CreateHTMLHeader();
 // Writes the page head from rows 3 to 8.
 void CreateHTMLHeaderFromStyles();
 // Reads `sscDefi.dat` into HTMLHeaderLines (elements 0..n for n lines, the last one spare;
-// an empty file gives two empty elements). A file larger than kSettingsFileLimit gives the
-// default head and throws SettingsFileTooLarge.
+// an empty file gives two empty elements). A file larger than kSettingsFileLimit, or a path
+// that holds no regular file, gives the default head and throws SettingsFileTooLarge or
+// SettingsFileNotRegular.
 void ReadHTMLHeaderLines();
 
 // The eight lines of the page head for the given rows (without line ends).

@@ -1,5 +1,7 @@
 #include "engine/settings/lexicon_list.h"
 
+#include <cerrno>
+
 #include "engine/errors.h"
 #include "engine/lookup/incremental_lookup.h"
 #include "engine/settings/app_files.h"
@@ -64,7 +66,7 @@ void CurrentDictionaryOpened()
 std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName)
 {
     const std::string path = GetAppFilePath(fileName);
-    if (!text::fileExists(path)) {
+    if (text::fileMissing(path)) {
         std::string error;
         if (!text::writeFileAtomic(path, "", &error))
             throwFileError(path, "一覧ファイルを作成できません");
@@ -92,8 +94,11 @@ bool SaveLexiconFile(const std::string& fileName)
         any = true;
     }
     std::string error;
-    if (!text::writeFileAtomic(path, bytes, &error))
+    if (!text::writeFileAtomic(path, bytes, &error)) {
+        if (text::isNotRegularFileError(errno))
+            throw SettingsFileNotRegular(path, "辞書の一覧を保存できません: " + error);
         throw AppError(kErrFileAccess, "辞書の一覧を保存できません: " + error);
+    }
     return any;
 }
 

@@ -33,7 +33,8 @@ extern std::string LexiconFileName;
 
 // Reads the list file of the application folder (creating it empty when missing): its
 // records in file order. Throws AppError when the file cannot be created or read, and
-// SettingsFileTooLarge when it is larger than kLexiconFileLimit (the file is left alone).
+// SettingsFileTooLarge when it is larger than kLexiconFileLimit, SettingsFileNotRegular when
+// the path holds no regular file (either is left alone).
 std::vector<LexiconRec> ReadLexiconRecords(const std::string& fileName);
 
 // Makes the entry the current dictionary (its cut name and path); a change of dictionary
@@ -48,8 +49,10 @@ void MakeDictionaryCurrent(const LexiconRec& r);
 void CurrentDictionaryOpened();
 
 // Writes every element but the spare last one that is not a free slot, in order, through a
-// temporary file renamed over the old one. Returns true when at least one record was
-// written. Throws AppError when the file cannot be written; the old file then stays.
+// temporary file renamed over the old one (a link stays and its file is replaced). Returns
+// true when at least one record was written. Throws AppError when the file cannot be
+// written, SettingsFileNotRegular when the path holds no regular file; the old file then
+// stays.
 bool SaveLexiconFile(const std::string& fileName);
 
 // Why lexicons.dat cannot keep a database path as it is: the path has more Shift-JIS bytes

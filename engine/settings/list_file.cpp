@@ -1,7 +1,6 @@
 #include "engine/settings/list_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "engine/settings/settings_file_size.h"
 #include "platform/text/case_fold.h"
@@ -17,7 +16,7 @@ ListFileContents ReadListFile(const std::string& path, std::size_t recordLength,
 {
     ListFileContents out;
     out.path = path;
-    if (!text::fileExists(path)) {
+    if (text::fileMissing(path)) {
         if (!text::writeFileAtomic(path, "", &out.error)) {
             out.readFailed = true;
             return out;
@@ -30,6 +29,10 @@ ListFileContents ReadListFile(const std::string& path, std::size_t recordLength,
     } catch (const SettingsFileTooLarge& e) {
         out.readFailed = true;
         out.tooLargeLimit = e.limit();
+        return out;
+    } catch (const SettingsFileNotRegular&) {
+        out.readFailed = true;
+        out.notRegular = true;
         return out;
     }
     if (!bytes) {
@@ -56,6 +59,8 @@ std::optional<Notice> ListFileReadFailure(const ListFileContents& contents, cons
         return std::nullopt;
     if (contents.tooLargeLimit != 0)
         return TooLargeFileNotice(SettingsFileTooLarge(contents.path, contents.tooLargeLimit));
+    if (contents.notRegular)
+        return NotRegularFileNotice(contents.path);
     return unreadable;
 }
 
@@ -63,8 +68,9 @@ ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::
                                    bool changed)
 {
     if (contents.readFailed) {
-        // A file too large to read was reported at opening; an unchanged list needs no word.
-        if (contents.tooLargeLimit != 0 && !changed)
+        // A file too large to read, or no file at all, was reported at opening; an unchanged
+        // list needs no word.
+        if ((contents.tooLargeLimit != 0 || contents.notRegular) && !changed)
             return {};
         return {ListFileSave::NotSavedAfterFailedRead, ""};
     }
@@ -73,8 +79,8 @@ ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::
     if (!changed && !contents.created)
         return {};
     if (records.empty() && contents.kept.empty() && contents.tail.empty()) {
-        if (!text::removeFile(contents.path))
-            return {ListFileSave::WriteFailed, contents.path + ": " + std::strerror(errno)};
+        if (!text::removeRegularFile(contents.path))
+            return {ListFileSave::WriteFailed, contents.path + ": " + text::errorText(errno)};
         return {};
     }
     std::string bytes;

@@ -28,17 +28,20 @@ struct ListFileContents {
     bool readFailed = false;
     std::string error;                // when readFailed: the path and the system's reason
     std::uint64_t tooLargeLimit = 0;  // when the file was larger than this limit (readFailed too)
+    bool notRegular = false;          // the path holds no regular file (readFailed too)
 };
 
-// Reads a list file of `recordLength`-byte records, creating it empty when it is missing.
-// The first `limit` records are listed, the rest kept. A file that can be neither created
-// nor read, or that is larger than `maxBytes`, gives no records and readFailed.
+// Reads a list file of `recordLength`-byte records, creating it empty when it is missing
+// (through a link that leads nowhere, where it points). The first `limit` records are
+// listed, the rest kept. A file that can be neither created nor read, that is larger than
+// `maxBytes`, or a path that holds no regular file (not opened, not created), gives no
+// records and readFailed.
 ListFileContents ReadListFile(const std::string& path, std::size_t recordLength, std::uint64_t maxBytes,
                               std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // The box to show at opening when the file could not be read: `unreadable` for a file the
-// system could not read, the size box (once per run) for a file too large; nullopt when
-// the file was read.
+// system could not read, the size box for a file too large and the box of a path that holds
+// no regular file (each once per run); nullopt when the file was read.
 std::optional<Notice> ListFileReadFailure(const ListFileContents& contents, const Notice& unreadable);
 
 enum class ListFileSave { Saved, NotSavedAfterFailedRead, WriteFailed };
@@ -53,8 +56,9 @@ struct ListFileSaveResult {
 // the window did not change (`changed` false) is not written: the file stays byte for byte
 // (only the empty file that the read made for a missing one goes again). After a failed
 // read nothing is touched: a change is refused, and so is an unchanged list after a read
-// the system failed; an unchanged list after a file too large to read (reported at
-// opening) needs no further word.
+// the system failed; an unchanged list after a file too large to read, or a path that
+// holds no regular file (reported at opening), needs no further word. A link is written
+// where it leads and stays; a deletion removes the file it leads to.
 ListFileSaveResult RewriteListFile(const ListFileContents& contents, const std::vector<std::string>& records,
                                    bool changed);
 

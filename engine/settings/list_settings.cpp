@@ -100,7 +100,7 @@ std::optional<std::string> ReadListDefiField()
 ListSettings ReadListDefiFile()
 {
     const std::string path = GetAppFilePath("ListDefi.dat");
-    if (!text::fileExists(path)) {
+    if (text::fileMissing(path)) {
         std::string error;
         if (!text::writeFileAtomic(path, std::string(kDefaultListDefiLine) + "\r\n", &error))
             throw AppError(kErrFileAccess, "一覧の設定を保存できません: " + error);

@@ -41,13 +41,15 @@ ListSettings CurrentListSettings();
 void ApplyListSettings(const ListSettings& s, bool includingStartupScope);
 
 // The first line of `ListDefi.dat` up to its first comma; nullopt when the file cannot be
-// read. Throws SettingsFileTooLarge when the file is larger than kSettingsFileLimit.
+// read. Throws SettingsFileTooLarge when the file is larger than kSettingsFileLimit,
+// SettingsFileNotRegular when the path holds no regular file.
 std::optional<std::string> ReadListDefiField();
 
 // Reads `ListDefi.dat` as start-up does: writes the default line (and a line end) when the
 // file is missing; a first field that is not exactly 20 characters, or that is not usable,
 // gives the default settings in memory and leaves the file alone. Throws AppError when the
-// file cannot be read, SettingsFileTooLarge when it is too large (the defaults then hold).
+// file cannot be read, SettingsFileTooLarge when it is too large and SettingsFileNotRegular
+// when the path holds no regular file (the defaults then hold; nothing is written).
 ListSettings ReadListDefiFile();
 
 }  // namespace wm

@@ -27,7 +27,7 @@ AgentDefiRec decodeAgentDefiRec(const std::string& bytes);
 
 // Record 1 of the settings file with its text fields cut as TrimFixedString does; nullopt
 // when the file cannot be read. Throws SettingsFileTooLarge when the file is larger than
-// kSettingsFileLimit.
+// kSettingsFileLimit, SettingsFileNotRegular when the path holds no regular file.
 std::optional<AgentDefiRec> ReadAgentDefiFile(const std::string& path);
 // Replaces the file by the one record; false (with the reason) when it cannot be written,
 // and the old file is then left as it was.

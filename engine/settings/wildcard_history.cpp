@@ -1,7 +1,7 @@
 #include "engine/settings/wildcard_history.h"
 
 #include <array>
-#include <filesystem>
+#include <cerrno>
 
 #include "engine/settings/app_files.h"
 #include "engine/settings/list_file.h"
@@ -38,8 +38,7 @@ WildcardHistoryRead ReadWildcardHistory()
 {
     WildcardHistoryRead out;
     const std::string path = GetAppFilePath(kWildhistFileName);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    if (text::fileMissing(path))
         return out;
     std::string error;
     std::optional<std::string> bytes;
@@ -49,6 +48,10 @@ WildcardHistoryRead ReadWildcardHistory()
         // Reported once; the fields stay empty and the file stays unless they are changed.
         out.failure = TooLargeFileNotice(e);
         out.tooLarge = true;
+        return out;
+    } catch (const SettingsFileNotRegular& e) {
+        out.failure = e.notice();
+        out.notRegular = true;
         return out;
     }
     if (!bytes) {
@@ -79,8 +82,12 @@ std::optional<Notice> WriteWildcardHistory(const WildcardHistory& h)
                           "入力履歴保存エラー", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
     }
     std::string error;
-    if (!text::writeFileAtomic(GetAppFilePath(kWildhistFileName), WildcardHistoryBytes(h), &error))
+    const std::string path = GetAppFilePath(kWildhistFileName);
+    if (!text::writeFileAtomic(path, WildcardHistoryBytes(h), &error)) {
+        if (text::isNotRegularFileError(errno))
+            return NotRegularFileNotice(path);
         return failure("ワイルドカードビルダの入力履歴を保存できませんでした。", error, "入力履歴保存エラー");
+    }
     return std::nullopt;
 }
 

@@ -29,6 +29,9 @@ struct WildcardHistoryRead {
     // The file is larger than kWildhistFileLimit: nothing was read from it, and it is
     // written at closing only when the inputs were changed.
     bool tooLarge = false;
+    // The path holds no regular file (a folder, a FIFO, a device, or a link to one): nothing
+    // was read from it, and nothing is ever written there.
+    bool notRegular = false;
 };
 WildcardHistoryRead ReadWildcardHistory();
 
@@ -36,9 +39,11 @@ WildcardHistoryRead ReadWildcardHistory();
 // shown, the second count empty whenever the contains text is.
 std::string WildcardHistoryBytes(const WildcardHistory& h);
 
-// Replaces the file (through a temporary file, so a failed write leaves the old one).
-// nullopt when written, else the box to show. A field that holds a character Shift-JIS
-// cannot hold leaves the file as it was; the box names the character.
+// Replaces the file (through a temporary file, so a failed write leaves the old one; a link
+// stays and its file is replaced). nullopt when written, else the box to show. A field that
+// holds a character Shift-JIS cannot hold leaves the file as it was; the box names the
+// character. A path that holds no regular file is left as it stands, and reported once per
+// run (nullopt once it was).
 std::optional<Notice> WriteWildcardHistory(const WildcardHistory& h);
 
 }  // namespace wm

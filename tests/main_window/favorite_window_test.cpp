@@ -303,14 +303,14 @@ TEST_F(FavoriteWindowTest, AnEmptyListDeletesTheFileAndTheNextOpeningRecreatesIt
 
 TEST_F(FavoriteWindowTest, AFileThatCannotBeReadIsReportedAndLeftAlone)
 {
-    wm::testing::blockWithFolder(file("favorite.dat"));
+    wm::testing::blockWithLinkLoop(file("favorite.dat"));
     host.answerMessageBox(ui::mb::OK);
     host.answerMessageBox(ui::mb::OK);
     open([&](class frmFavorite& w) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].title, "お気に入り読み込みエラー");
         EXPECT_EQ(host.boxes[0].text, "お気に入りのファイルを読み込めませんでした。\r\n\r\n" + file("favorite.dat") +
-                                          ": Is a directory");
+                                          ": Too many levels of symbolic links");
         EXPECT_EQ(host.boxes[0].style, ui::mb::Exclamation | ui::mb::OKOnly);
         EXPECT_TRUE(names(w).empty());
         // Meanwhile the file becomes readable; the list the window showed is not what it holds.

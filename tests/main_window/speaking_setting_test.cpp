@@ -258,7 +258,7 @@ TEST_F(SpeakingSettingTest, NamesTheRecordCannotHoldAreRefusedAndNothingIsSaved)
 
 TEST_F(SpeakingSettingTest, ASettingsFileThatCannotBeWrittenIsReportedAndNothingChanges)
 {
-    wm::testing::blockWithFolder(file("AgentDefi.dat"));
+    wm::testing::blockWithLinkLoop(file("AgentDefi.dat"));
     withDialog([&](class frmSpeakingSetting& d) {
         d.Check1.setValue(0);
         d.Combo1.setText("Wren.acs");

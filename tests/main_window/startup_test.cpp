@@ -245,7 +245,7 @@ TEST_F(StartupTest, RegisteredDictionariesFillTheSelector)
 TEST_F(StartupTest, AnUnreadableDictionaryListIsReportedOnceAndTheWindowStillOpens)
 {
     writeHelpFile();
-    std::filesystem::create_directory(file("lexicons.dat"));  // cannot be read as a file
+    wm::testing::blockWithLinkLoop(file("lexicons.dat"));  // cannot be read
     host.answerMessageBox(ui::mb::OK);
     auto& f = start();
     ASSERT_EQ(host.boxes.size(), 1u);

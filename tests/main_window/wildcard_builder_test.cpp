@@ -268,26 +268,28 @@ TEST_F(WildcardBuilderTest, APatternLongerThanTheSearchBoxKeepsTheBuilderOpen)
 TEST_F(WildcardBuilderTest, AnUnusableHistoryFileIsReportedAndTheProgramGoesOn)
 {
     const std::string path = file("Wildhist.dat");
-    wm::testing::blockWithFolder(path);
+    wm::testing::blockWithLinkLoop(path);
     f->txtFind.setText("kept");
     host.answerMessageBox(ui::mb::OK);
     host.answerMessageBox(ui::mb::OK);
     withBuilder([&](class frmSearch& b) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].title, "入力履歴読み込みエラー");
-        EXPECT_EQ(host.boxes[0].text, "ワイルドカードビルダの入力履歴を読み込めませんでした。\r\n\r\n" + path + ": Is a directory");
+        EXPECT_EQ(host.boxes[0].text,
+                  "ワイルドカードビルダの入力履歴を読み込めませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
         EXPECT_EQ(b.Text1.text(), "");
         b.Text1.setText("ab");
         b.Command1.press();
     });
     ASSERT_EQ(host.boxes.size(), 2u);
     EXPECT_EQ(host.boxes[1].title, "入力履歴保存エラー");
-    EXPECT_EQ(host.boxes[1].text, "ワイルドカードビルダの入力履歴を保存できませんでした。\r\n\r\n" + path + ": Is a directory");
+    EXPECT_EQ(host.boxes[1].text,
+              "ワイルドカードビルダの入力履歴を保存できませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
     EXPECT_EQ(host.beeps, (std::vector<int>{ui::beep::Exclamation, ui::beep::Exclamation}));
     // The pattern was written, the builder closed, the main window works again.
     EXPECT_EQ(f->txtFind.text(), "ab_%");
     EXPECT_TRUE(f->enabled());
-    EXPECT_EQ(readBytes(path + "/keep"), "keep");
+    EXPECT_TRUE(wm::testing::linkLoopStands(path));
 }
 
 TEST_F(WildcardBuilderTest, ThePictureOpensItLikeTheMenu)

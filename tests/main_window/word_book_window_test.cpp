@@ -328,13 +328,14 @@ TEST_F(WordBookWindowTest, KeepsTheRecordsBeyondTheLimit)
 TEST_F(WordBookWindowTest, AFileThatCannotBeReadIsLeftUntouched)
 {
     const std::string path = file("WordBook.dat");
-    wm::testing::blockWithFolder(path);
+    wm::testing::blockWithLinkLoop(path);
     host.answerMessageBox(ui::mb::OK);
     host.answerMessageBox(ui::mb::OK);
     withWordBook([&](class frmHistory& w) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].title, "マイ ワードブック読み込みエラー");
-        EXPECT_EQ(host.boxes[0].text, "マイ ワードブックのファイルを読み込めませんでした。\r\n\r\n" + path + ": Is a directory");
+        EXPECT_EQ(host.boxes[0].text,
+                  "マイ ワードブックのファイルを読み込めませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
         EXPECT_EQ(host.boxes[0].icon(), ui::mb::Exclamation);
         EXPECT_EQ(w.List1.listCount(), 0);
         add(w, "apple");
@@ -347,7 +348,7 @@ TEST_F(WordBookWindowTest, AFileThatCannotBeReadIsLeftUntouched)
               "マイ ワードブックのファイルを開くときに読み込めなかったため、変更は保存されませんでした。\r\n\r\n" + path);
     EXPECT_EQ(host.beeps, (std::vector<int>{ui::beep::Exclamation, ui::beep::Exclamation}));
     EXPECT_TRUE(f->enabled());
-    EXPECT_EQ(readBytes(path + "/keep"), "keep");
+    EXPECT_TRUE(wm::testing::linkLoopStands(path));
 }
 
 TEST_F(WordBookWindowTest, TheCloseBoxSavesLikeClose)

@@ -63,6 +63,24 @@ void blockWithFolder(const std::string& path)
     writeBytes(path + "/keep", "keep");
 }
 
+void blockWithLinkLoop(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::remove(path + ".loop", ec);
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::filesystem::create_symlink(name + ".loop", path);
+    std::filesystem::create_symlink(name, path + ".loop");
+}
+
+bool linkLoopStands(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::error_code ec;
+    return std::filesystem::read_symlink(path, ec) == name + ".loop" && !ec &&
+           std::filesystem::read_symlink(path + ".loop", ec) == name && !ec;
+}
+
 std::string sjis(std::string_view utf8)
 {
     return text::toCp932(utf8);

@@ -35,6 +35,12 @@ bool exists(const std::string& path);
 // Puts a folder with a file in it where `path` stands, so the path can neither be read as a
 // file nor replaced by a rename (a failed write even for root); "keep" holds "keep".
 void blockWithFolder(const std::string& path);
+// Puts a link at `path` that leads back to itself through a second link beside it
+// (`path` + ".loop"), so the path can be neither read nor written, even by root: the
+// system's reason is "Too many levels of symbolic links".
+void blockWithLinkLoop(const std::string& path);
+// True when the two links of blockWithLinkLoop stand as it left them.
+bool linkLoopStands(const std::string& path);
 
 // The CP932 bytes of a UTF-8 text (for writing fixtures byte for byte).
 std::string sjis(std::string_view utf8);

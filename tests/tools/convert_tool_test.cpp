@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wal_dictionary.h"
 
@@ -73,6 +75,28 @@ ToolRun finishTool(pid_t pid, const std::string& dir)
 ToolRun runTool(const std::vector<std::string>& args, const std::string& dir)
 {
     return finishTool(startTool(args, dir), dir);
+}
+
+// A run that may wait for good (on a FIFO): after `seconds` it is killed and the test fails,
+// instead of hanging.
+ToolRun runToolWithin(const std::vector<std::string>& args, const std::string& dir, int seconds)
+{
+    const pid_t pid = startTool(args, dir);
+    for (int waited = 0; waited < seconds * 20; ++waited) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            ToolRun r;
+            r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            r.out = wm::testing::readBytes(dir + "/tool-out");
+            r.err = wm::testing::readBytes(dir + "/tool-err");
+            return r;
+        }
+        usleep(50 * 1000);
+    }
+    ::kill(pid, SIGKILL);
+    ADD_FAILURE() << "wordmoor-convert did not end within " << seconds << " s";
+    return finishTool(pid, dir);
 }
 
 std::string crlf(const std::vector<std::string>& lines)
@@ -186,40 +210,44 @@ TEST(ConvertTool, GoesOnPastOneHundredRejectedLines)
 TEST(ConvertTool, SigintStopsAfterTheLineInHandAndCommits)
 {
     wm::testing::TempDir dir;
-    // The sixth line is rejected and longer than a pipe holds; the log is a FIFO the test
-    // reads, so the tool is held inside that line until the test reads it.
+    // Every tenth line is rejected. The stop comes as soon as the log holds the first
+    // rejected line, far from the end: wherever the run then is, it ends after the line in
+    // hand, with every line read either stored (and committed) or logged, in order.
+    constexpr int kLines = 1000000;
     std::vector<std::string> lines;
-    for (int i = 1; i <= 5; ++i)
-        lines.push_back("■w" + std::to_string(i) + " : 語");
-    lines.push_back(std::string(900000, 'r'));
-    for (int i = 7; i <= 10; ++i)
-        lines.push_back("■w" + std::to_string(i) + " : 語");
+    lines.reserve(kLines);
+    for (int i = 1; i <= kLines; ++i)
+        lines.push_back(i % 10 == 0 ? "rejected " + std::to_string(i) : "■w" + std::to_string(i) + " : 語");
     wm::testing::writeBytes(dir.file("s.txt"), crlf(lines));
-    ASSERT_EQ(::mkfifo(dir.file("log").c_str(), 0600), 0);
     const pid_t pid = startTool({"--format", "eijiro", "--log", dir.file("log"), dir.file("s.txt"), dir.file("s.mdb")}, dir.path());
-    const int fd = ::open(dir.file("log").c_str(), O_RDONLY);  // waits for the tool to open its log
-    ASSERT_GE(fd, 0);
-    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
-    ASSERT_GT(capacity, 0);
-    // Wait (without a time limit of the test's own: ctest's applies) until the pipe is full:
-    // the tool is then writing the sixth line.
-    int pending = 0;
-    while (::ioctl(fd, FIONREAD, &pending) == 0 && pending < capacity)
+    struct stat st {};
+    for (int waited = 0; !(::stat(dir.file("log").c_str(), &st) == 0 && st.st_size > 0); ++waited) {
+        ASSERT_LT(waited, 60000) << "the log stayed empty";
         ::usleep(1000);
-    ASSERT_EQ(pending, capacity);
+    }
     ASSERT_EQ(::kill(pid, SIGINT), 0);
-    std::string logged;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        logged.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
     const ToolRun r = finishTool(pid, dir.path());
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(r.lastLine(), "read 6, rejected 1, stored 5");
     EXPECT_NE(r.err.find("stopped"), std::string::npos);
-    EXPECT_EQ(logged, lines[5] + "\r\n");
-    EXPECT_EQ(wm::testing::rowsOf(dir.file("s.mdb")).size(), 5u);
+    long long read = 0, rejected = 0, stored = 0;
+    ASSERT_EQ(std::sscanf(r.lastLine().c_str(), "read %lld, rejected %lld, stored %lld", &read, &rejected, &stored), 3)
+        << r.lastLine();
+    EXPECT_GE(read, 10);
+    EXPECT_LT(read, kLines);
+    EXPECT_EQ(read, stored + rejected);
+    EXPECT_EQ(rejected, read / 10);
+    std::string logged;
+    for (long long i = 10; i <= read; i += 10)
+        logged += "rejected " + std::to_string(i) + "\r\n";
+    EXPECT_EQ(wm::testing::readBytes(dir.file("log")), logged);
+    const std::vector<ConvRowTuple> rows = wm::testing::rowsOf(dir.file("s.mdb"));
+    ASSERT_EQ(static_cast<long long>(rows.size()), stored);
+    for (long long k = 0, i = 1; k < stored; ++i) {
+        if (i % 10 == 0)
+            continue;
+        EXPECT_EQ(std::get<0>(rows[static_cast<std::size_t>(k)]), "w" + std::to_string(i));
+        ++k;
+    }
     EXPECT_TRUE(wm::testing::hasWordIndex(dir.file("s.mdb")));
 }
 
@@ -489,5 +517,39 @@ TEST(ConvertTool, AppendsIntoADictionaryInWalMode)
         EXPECT_TRUE(wm::testing::hasWordIndex(dic));
         wm::db::CloseAllKeptConnections();
         EXPECT_FALSE(wm::testing::exists(dic + "-wal"));
+    }
+}
+
+TEST(ConvertTool, ALogThatIsNoFileIsRefusedBeforeAnythingIsWrittenAndALinkIsWrittenThrough)
+{
+    wm::testing::TempDir dir, elsewhere;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    for (const wm::testing::Standing s : wm::testing::kAllStandings) {
+        for (const bool named : {false, true}) {  // --log FILE, or ConvErr.log beside the target
+            const std::string log = named ? dir.file("rejected.log") : dir.file("ConvErr.log");
+            SCOPED_TRACE(std::string(wm::testing::standingName(s)) + " at " + log);
+            std::filesystem::remove(dir.file("e.mdb"));
+            wm::testing::putAt(s, log, elsewhere.path(), "an earlier run's line\r\n");
+            std::vector<std::string> args = {"--format", "eijiro", source, dir.file("e.mdb")};
+            if (named)
+                args.insert(args.begin(), {"--log", log});
+            const ToolRun r = runToolWithin(args, dir.path(), 10);
+            EXPECT_TRUE(wm::testing::stillStanding(s, log, elsewhere.path()));
+            if (wm::testing::isNoFile(s)) {
+                EXPECT_EQ(r.exit, 2);
+                EXPECT_EQ(r.out, "");
+                EXPECT_NE(r.err.find("wordmoor-convert: the log '" + log +
+                                     "' is not a regular file (a folder, a FIFO or a device); nothing was written\n"),
+                          std::string::npos)
+                    << r.err;
+                EXPECT_FALSE(wm::testing::exists(dir.file("e.mdb")));
+            } else {
+                EXPECT_EQ(r.exit, 0) << r.err;
+                EXPECT_EQ(r.lastLine(), "read 2, rejected 1, stored 1");
+                EXPECT_EQ(wm::testing::readBytes(wm::testing::linkedFile(log, elsewhere.path())),
+                          wm::testing::sjis("dog : いぬ\r\n"));
+            }
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "engine/search/condition_search.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/list_settings.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 using namespace wm;
@@ -244,4 +245,36 @@ TEST_F(ResultListRemovalTest, AnEditorOpenedFromTheMenuLeavesTheResultAlone)
     ListAutoIDs = {2};
     EXPECT_FALSE(RemoveEntryFromResult(2).listChanged);
     EXPECT_EQ(ListAutoIDs, (std::vector<std::int32_t>{2}));
+}
+
+TEST_F(ResultListRemovalTest, ACacheKeptElsewhereIsRewrittenThereAndWhatIsNoFileIsLeftAlone)
+{
+    wm::testing::TempDir elsewhere;
+    const std::string linkedCache = wm::testing::linkedFile(cache(), elsewhere.path());
+    for (const wm::testing::Standing s : wm::testing::kAllStandings) {
+        SCOPED_TRACE(std::string("the temporary file as ") + wm::testing::standingName(s));
+        // The cache behind a link; its temporary file as the case puts it.
+        wm::testing::putAt(wm::testing::Standing::LinkToFile, cache(), elsewhere.path(), recs({1, 2, 3}));
+        wm::testing::putAt(s, temp(), elsewhere.path(), "left over");
+        wm::testing::FifoWatchdog watchdog({temp()});
+        if (wm::testing::isNoFile(s)) {
+            try {
+                DeleteRandomFileRec(2);
+                ADD_FAILURE() << "the cache was rewritten";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.description().rfind("検索結果を保存できません '" + cache() + "': ", 0), 0u) << e.description();
+            }
+            EXPECT_EQ(readBytes(linkedCache), recs({1, 2, 3}));
+        } else {
+            EXPECT_EQ(DeleteRandomFileRec(2), 1);
+            EXPECT_EQ(readBytes(linkedCache), recs({1, 3}));
+        }
+        EXPECT_FALSE(watchdog.stop());
+        EXPECT_TRUE(wm::testing::stillStanding(wm::testing::Standing::LinkToFile, cache(), elsewhere.path()));
+        EXPECT_TRUE(wm::testing::stillStanding(s, temp(), elsewhere.path()));
+        // No temporary file is left beside either: a linked one was renamed over the cache.
+        EXPECT_EQ(wm::testing::folderEntries(app.path()), (std::vector<std::string>{"ListData.dat", "ListData_TMP.dat"}));
+        EXPECT_EQ(wm::testing::folderEntries(elsewhere.path()),
+                  (std::vector<std::string>{"ListData.dat", "hop-ListData.dat", "hop-ListData_TMP.dat"}));
+    }
 }

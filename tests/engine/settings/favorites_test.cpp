@@ -88,12 +88,12 @@ TEST(FavoriteFile, AFailedReadIsReportedAndTheCloseLeavesTheFileUntouched)
 {
     AppFolder app;
     const std::string path = app.file("favorite.dat");
-    wm::testing::blockWithFolder(path);
+    wm::testing::blockWithLinkLoop(path);
     const FavoriteFile f = LoadFavoriteFile("favorite.dat");
     const auto failure = f.readFailure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->title, "お気に入り読み込みエラー");
-    EXPECT_EQ(failure->text, "お気に入りのファイルを読み込めませんでした。\r\n\r\n" + path + ": Is a directory");
+    EXPECT_EQ(failure->text, "お気に入りのファイルを読み込めませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
     EXPECT_EQ(failure->beep, notice::ExclamationBeep);
 
     std::filesystem::remove_all(path);

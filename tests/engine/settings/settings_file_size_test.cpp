@@ -59,6 +59,29 @@ TEST(SettingsFileSize, TheBoxNamesTheFileAndItsLimitOncePerRun)
     ForgetReportedSettingsFiles();
 }
 
+TEST(SettingsFileSize, APathThatHoldsNoFileIsReportedOncePerRunApartFromASizeReport)
+{
+    ForgetReportedSettingsFiles();
+    const auto first = NotRegularFileNotice("/app/WordBook.dat");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, "/app/WordBook.dat\r\n\r\n上記のパスは通常のファイルではないため読み書きしません。\r\n"
+                           "(フォルダ、名前付きパイプ、デバイスなどは使用できません。)\r\n"
+                           "このパスは使用せず、既定の設定で続行します。");
+    EXPECT_EQ(first->title, "ファイル種別不正");
+    EXPECT_EQ(first->style, notice::Exclamation | notice::OKOnly);
+    EXPECT_EQ(first->beep, notice::ExclamationBeep);
+    EXPECT_FALSE(NotRegularFileNotice("/app/WordBook.dat"));
+    EXPECT_FALSE(SettingsFileNotRegular("/app/WordBook.dat").notice());
+    // Another path, and the same path found too large, are reported on their own.
+    EXPECT_TRUE(SettingsFileNotRegular("/app/favorite.dat").notice());
+    EXPECT_TRUE(TooLargeFileNotice(SettingsFileTooLarge("/app/WordBook.dat", kWordBookFileLimit)));
+    EXPECT_EQ(SettingsFileNotRegular("/app/x.dat").description(), "'/app/x.dat': 通常のファイルではありません");
+    EXPECT_EQ(SettingsFileNotRegular("/app/x.dat").number(), kErrFileAccess);
+    ForgetReportedSettingsFiles();
+    EXPECT_TRUE(NotRegularFileNotice("/app/WordBook.dat"));
+    ForgetReportedSettingsFiles();
+}
+
 TEST(SettingsFileSize, EveryReaderReadsUpToItsLimitAndRefusesOneByteMore)
 {
     AppFolder app;

@@ -80,21 +80,23 @@ TEST(WildcardHistory, AFailedReadOrWriteIsReportedWithTheSystemsReason)
 {
     AppFolder app;
     const std::string path = app.file("Wildhist.dat");
-    wm::testing::blockWithFolder(path);
+    wm::testing::blockWithLinkLoop(path);
 
     const WildcardHistoryRead r = ReadWildcardHistory();
     EXPECT_TRUE(r.lines.empty());
     ASSERT_TRUE(r.failure);
-    EXPECT_EQ(r.failure->text, "ワイルドカードビルダの入力履歴を読み込めませんでした。\r\n\r\n" + path + ": Is a directory");
+    EXPECT_EQ(r.failure->text,
+              "ワイルドカードビルダの入力履歴を読み込めませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
     EXPECT_EQ(r.failure->title, "入力履歴読み込みエラー");
     EXPECT_EQ(r.failure->style, notice::Exclamation | notice::OKOnly);
     EXPECT_EQ(r.failure->beep, notice::ExclamationBeep);
 
     const auto w = WriteWildcardHistory({"a", "b", "c", "1", "2"});
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->text, "ワイルドカードビルダの入力履歴を保存できませんでした。\r\n\r\n" + path + ": Is a directory");
+    EXPECT_EQ(w->text,
+              "ワイルドカードビルダの入力履歴を保存できませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
     EXPECT_EQ(w->title, "入力履歴保存エラー");
-    EXPECT_EQ(readBytes(path + "/keep"), "keep");
+    EXPECT_TRUE(wm::testing::linkLoopStands(path));
 }
 
 TEST(WildcardHistory, TextShiftJisCannotHoldLeavesTheFileAsItWasAndTheBoxNamesIt)

@@ -138,12 +138,13 @@ TEST(WordBookFile, AFailedReadIsReportedAndTheCloseLeavesTheFileUntouched)
 {
     AppFolder app;
     const std::string path = app.file("WordBook.dat");
-    wm::testing::blockWithFolder(path);
+    wm::testing::blockWithLinkLoop(path);
     const WordBookFile f = LoadWordBookFile("WordBook.dat", 300);
     const auto failure = f.readFailure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->title, "マイ ワードブック読み込みエラー");
-    EXPECT_EQ(failure->text, "マイ ワードブックのファイルを読み込めませんでした。\r\n\r\n" + path + ": Is a directory");
+    EXPECT_EQ(failure->text,
+              "マイ ワードブックのファイルを読み込めませんでした。\r\n\r\n" + path + ": Too many levels of symbolic links");
     EXPECT_EQ(failure->style, notice::Exclamation | notice::OKOnly);
     EXPECT_EQ(failure->beep, notice::ExclamationBeep);
     EXPECT_TRUE(f.entries().empty());
@@ -154,7 +155,7 @@ TEST(WordBookFile, AFailedReadIsReportedAndTheCloseLeavesTheFileUntouched)
     EXPECT_EQ(notSaved->title, "マイ ワードブック保存エラー");
     EXPECT_EQ(notSaved->text,
               "マイ ワードブックのファイルを開くときに読み込めなかったため、変更は保存されませんでした。\r\n\r\n" + path);
-    EXPECT_EQ(readBytes(path + "/keep"), "keep");
+    EXPECT_TRUE(wm::testing::linkLoopStands(path));
 
     std::filesystem::remove_all(path);
     writeBytes(path, recs({"precious"}));
