@@ -38,18 +38,24 @@ int SearchHeadwords(int filter)
         return 0;
     RunningSearch running;
     StopFlag = 0;  // a stop left from before must not stop this search at its first record
+    // The caller has written "検索中..." to the status bar: a search that does not run takes
+    // that text back, so the status never says a search runs when none does.
+    auto notRun = [&f](int result) {
+        f.StatusBar1.setText("");
+        return result;
+    };
     const auto parts = SplitCompoundCondition(f.txtFind.text());
     if (parts[0].empty())
-        return 0;
+        return notRun(0);
     CondFlags = CondFlagsOf(parts);
     if (SearchMode == 0)
         return 0;
     f.List1.clear();
     ui::HourglassCursor hourglass;
     if (!SetSearchPatterns(parts))
-        return 0;
+        return notRun(0);
     if (!text::fileExists(CurrentDicPath))
-        return 1;
+        return notRun(1);
     ConditionSearchQuery = ConditionQueryText(filter);
 
     std::int32_t n = 0;

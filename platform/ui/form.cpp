@@ -96,8 +96,6 @@ void destroyRetiredForms()
         delete f;
 }
 
-namespace {}  // namespace
-
 // ------------------------------------------------------------------ Qt widgets of a form
 
 class SurfaceWidget : public QWidget {

@@ -665,6 +665,7 @@ TEST_F(SearchTest, MissingDatabaseAtTheStartButton)
               "メニューバーの [ツール] から [辞書設定] を選んで確認して下さい。");
     EXPECT_FALSE(wm::testing::exists(file("ListData.dat")));
     EXPECT_TRUE(f->Picture0.visible());
+    EXPECT_EQ(f->StatusBar1.text(), "");  // no status says a search runs
 }
 
 TEST_F(SearchTest, AMalformedWildcardIsAnUnexpectedError)
@@ -692,8 +693,8 @@ TEST_F(SearchTest, TheStatusTextAfterASearchThatEndsEarly)
         const char* status;  // the status text afterwards
     } cases[] = {
         {6, "ab[c", true, ""},           // the database refused the pattern: nothing is running
-        {1, "a/E:x/T:y", true, "検索中..."},  // markers in the wrong order: the caller's text stays
-        {1, "/T:りんご", false, "検索中..."},  // no headword part: the caller's text stays
+        {1, "a/E:x/T:y", true, ""},      // markers in the wrong order: no search runs
+        {1, "/T:りんご", false, ""},      // no headword part: no search runs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
