@@ -144,26 +144,32 @@ std::int32_t CopySearchHits(const std::string& dictionaryPath, const std::string
     });
     auto searchRs = searchConn.execute(query);
     const std::string cachePath = GetAppFilePath(kListDataFileName);
-    // The last search's cache goes first (through a link, the file it leads to); what is no
-    // file is neither removed nor written.
-    if (!text::removeRegularFile(cachePath))
-        throwFileError(cachePath, "検索結果を保存できません");
     text::RecordFile cache;
-    if (!cache.open(cachePath, kListDataRecLength))
-        throwFileError(cachePath, "検索結果を保存できません");
+    // The cache is made anew: at the start, and when the rows start again from the table
+    // (a search index found damaged had passed over rows): the hits copied so far are
+    // withdrawn, and the cache and the count hold exactly the table's rows.
+    auto newCache = [&] {
+        n = 0;
+        if (cache.isOpen())
+            cache.close();
+        // The cache before goes first (through a link, the file it leads to); what is no
+        // file is neither removed nor written.
+        if (!text::removeRegularFile(cachePath) || !cache.open(cachePath, kListDataRecLength))
+            throwFileError(cachePath, "検索結果を保存できません");
+    };
+    newCache();
     while (!searchRs->eof() && StopFlag == 0) {
         const std::int64_t autoID = searchRs->integer("AutoID");
-        if (autoID > kListDataMaxAutoID) {
-            // Its first eight digits would name another entry: such a row is not cached.
-            searchRs->moveNext();
-            yield();
-            continue;
+        // Its first eight digits would name another entry: such a row is not cached.
+        if (autoID <= kListDataMaxAutoID) {
+            ++n;
+            ListDataRec rec{text::trimSpaces(searchRs->text("Word")), static_cast<std::int32_t>(autoID)};
+            if (!cache.write(static_cast<std::uint64_t>(n), encodeListDataRec(rec)))
+                throwFileError(cachePath, "検索結果を保存できません");
         }
-        ++n;
-        ListDataRec rec{text::trimSpaces(searchRs->text("Word")), static_cast<std::int32_t>(autoID)};
-        if (!cache.write(static_cast<std::uint64_t>(n), encodeListDataRec(rec)))
-            throwFileError(cachePath, "検索結果を保存できません");
         searchRs->moveNext();
+        if (searchRs->startedAgain())
+            newCache();
         yield();
     }
     if (!cache.close())

@@ -68,7 +68,9 @@ std::string ConditionQueryText(int filter);
 
 // Runs the query on the dictionary and writes every hit to a new `ListData.dat`, calling
 // `yield` after each hit and while a long scan finds none; stops when StopFlag is set.
-// A hit whose AutoID has more than eight digits cannot be cached and is left out.
+// A hit whose AutoID has more than eight digits cannot be cached and is left out. When the
+// rows start again from the table (a search index found damaged mid-query), the hits copied
+// before are dropped and the cache is written anew from the table's first row.
 // Returns the number of hits written. Throws the database's or the file's error.
 std::int32_t CopySearchHits(const std::string& dictionaryPath, const std::string& query,
                             const std::function<void()>& yield);

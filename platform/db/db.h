@@ -192,6 +192,12 @@ public:
     Value field(std::string_view name) const override;
     // True when the rows come through the dictionary's search index instead of a read of the table.
     bool throughSearchIndex() const { return indexed_ != nullptr; }
+    // True when the last moveNext() started the rows again from the first row of the table:
+    // the search index was found damaged after some of its rows had been given, and those
+    // were not the table's first rows (damage had passed over some). The rows given before
+    // are withdrawn: a reader drops whatever it made of them and reads on from this row,
+    // which gives it exactly the table's rows. The recordset may stand at its end then.
+    bool startedAgain() const { return startedAgain_; }
 
 private:
     void openPlain();
@@ -205,6 +211,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::unique_ptr<detail::IndexedRows> indexed_;
     bool eof_ = true;
+    bool startedAgain_ = false;
 };
 
 class Connection {

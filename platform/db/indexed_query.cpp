@@ -258,7 +258,7 @@ bool IndexedRows::nextCandidate(std::uint32_t& doc)
 
 IndexedRows::Step IndexedRows::next()
 {
-    if (!empty_ && (top_ < 0 || given_ < top_)) {
+    if (!empty_ && (top_ < 0 || static_cast<long long>(givenIds_.size()) < top_)) {
         try {
             for (std::uint32_t doc; nextCandidate(doc);) {
                 // A long walk between two rows lets the program attend to its window and be stopped.
@@ -267,7 +267,7 @@ IndexedRows::Step IndexedRows::next()
                 if (accept(doc)) {
                     if (index_->mappingFaults() != indexFaults_)
                         return damaged();
-                    ++given_;
+                    givenIds_.push_back(static_cast<std::uint32_t>(lastId_));
                     return Step::Row;
                 }
                 if (empty_)
@@ -343,7 +343,7 @@ bool IndexedRows::accept(std::uint32_t doc)
 // the row-order sections, which testing the row itself cannot see). Keeps the row's key.
 void IndexedRows::keepOrder(std::string_view word, std::int64_t id)
 {
-    if (given_ > 0) {
+    if (!givenIds_.empty()) {
         const int byWord = byKey_ ? text::compareFolded(lastWord_, word) : 0;
         if (byWord > 0 || (byWord == 0 && id <= lastId_))
             indexDamaged();

@@ -48,17 +48,16 @@ public:
     enum class Step {
         Row,      // on the next row
         End,      // no more rows (also when the progress handler asks to stop)
-        Damaged,  // the index was found damaged; the rows given so far are right, the rest must come from the table
+        Damaged,  // the index was found damaged: each row given was the dictionary's and matched, but
+                  // rows before them may have been passed over; the rows must come from the table
     };
     Step next();
     // The statement that stands on the current row (the six columns in their order).
     sqlite3_stmt* row() const { return fetch_; }
 
-    // The key of the last row given (for reading on from the table after Step::Damaged).
-    bool byKey() const { return byKey_; }
-    long long given() const { return given_; }
-    const std::string& lastWord() const { return lastWord_; }
-    std::int64_t lastAutoId() const { return lastId_; }
+    // The AutoIDs of the rows given so far, in their order (after Step::Damaged, to find
+    // whether they are the first rows of the table).
+    const std::vector<std::uint32_t>& givenAutoIds() const { return givenIds_; }
 
 private:
     IndexedRows(Connection& conn, std::shared_ptr<const SearchIndex> index, sqlite3_stmt* pin);
@@ -84,7 +83,7 @@ private:
     bool byKey_ = false;             // candidates are ranks (dictionary order), else ordinals
     bool empty_ = false;
     long long top_ = -1;
-    long long given_ = 0;
+    std::vector<std::uint32_t> givenIds_;
     bool scoped_ = false;
     std::int32_t wordPhrase_ = 0;
     std::vector<LikePattern> wordPatterns_;

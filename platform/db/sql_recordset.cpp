@@ -4,7 +4,6 @@
 
 #include "db.h"
 #include "indexed_query.h"
-#include "platform/text/case_fold.h"
 #include "sql_translate.h"
 #include "statement.h"
 
@@ -77,32 +76,37 @@ void SqlRecordset::stepPlain()
         conn_.raise(rc, "step");
 }
 
-// The search index was found damaged: the rest of the rows come from the table, after the
-// last row the index gave (each of those was read from the dictionary and tested there, in
-// key order). The table's query starts while the index's read lock is still held, so it
-// reads the dictionary as the index's rows were read.
+// The search index was found damaged. Each row it gave was read from the dictionary and
+// matched there, in key order, but the damage may have passed over rows before the point
+// where it showed: the rows must be the table's from its first row on. The table's query
+// starts while the index's read lock is still held, so it reads the dictionary as the
+// index's rows were read. When the rows given are the table's first rows, the table's rows
+// carry on after them; otherwise (or when a stop request cut the reading short) the rows
+// start again from the table's first row, and the reader drops what it made of the rows
+// before (startedAgain()).
 void SqlRecordset::readOnFromTable()
 {
+    const std::vector<std::uint32_t>& given = indexed_->givenAutoIds();
     openPlain();
-    const bool byKey = indexed_->byKey();
-    const bool skip = indexed_->given() > 0;
-    const std::string lastWord = indexed_->lastWord();
-    const std::int64_t lastId = indexed_->lastAutoId();
-    auto afterLast = [&] {
-        const std::int64_t id = sqlite3_column_int64(stmt_, kColumnCount - 1);
-        const int byWord = byKey ? text::compareFolded(lastWord, columnValue(stmt_, 0).text()) : 0;
-        return byWord < 0 || (byWord == 0 && id > lastId);
-    };
-    stepPlain();
-    indexed_.reset();
-    while (skip && !eof_ && !afterLast())
+    std::size_t same = 0;
+    for (stepPlain(); same < given.size() && !eof_; stepPlain()) {
+        if (sqlite3_column_int64(stmt_, kColumnCount - 1) != given[same])
+            break;
+        ++same;
+    }
+    if (same < given.size()) {
+        sqlite3_reset(stmt_);
         stepPlain();
+        startedAgain_ = true;
+    }
+    indexed_.reset();
 }
 
 void SqlRecordset::moveNext()
 {
     if (eof_)
         noCurrentRow();
+    startedAgain_ = false;
     step();
 }
 

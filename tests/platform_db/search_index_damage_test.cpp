@@ -1,8 +1,10 @@
 // Whatever the cache holds, a search gives no wrong row and never crashes: an index damaged
 // on disk is found by its checksums before it is used (the table is read meanwhile, and the
 // index built again); one damaged while in use is caught by the range checks, by reading
-// every row it names from the dictionary, and by the order of the rows; the query then
-// reads on from the table. An index found damaged twice in a run is not built again.
+// every row it names from the dictionary, and by the order of the rows. A query that finds
+// the damage gives exactly the table's rows: when the damage had passed over rows before it
+// showed, the rows start again from the table's first row. An index found damaged twice in
+// a run is not built again.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/db/gram_postings.h"
+#include "platform/db/search_index.h"
+#include "platform/text/utf8.h"
 #include "tests/platform_db/search_index_fixture.h"
 #include "tests/support/seeded_draw.h"
 
@@ -91,6 +96,13 @@ std::vector<std::uint32_t> array32(const std::string& file, const Section& s)
     return out;
 }
 
+// The inode of a file; 0 when there is none.
+ino_t inodeOf(const std::string& file)
+{
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // The query with no row limit (a damaged index may leave out rows, which brings later rows
 // under the limit).
 std::string withoutLimit(std::string query)
@@ -167,7 +179,13 @@ TEST_F(SearchIndexDamageTest, DamageWhileInUseNeverGivesAWrongRowNorEndsTheProgr
                 damage(file, s.at, d);
                 for (const std::string& q : indexedQueries()) {
                     SCOPED_TRACE(q);
-                    expectNoWrongRow(layerAnswer(path, q).ids, plainQueryAutoIds(path, withoutLimit(q)));
+                    const ino_t before = inodeOf(file);
+                    const LayerAnswer a = layerAnswer(path, q);
+                    // A query that found the damage (and so removed the file) gives the table's rows.
+                    if (before != 0 && inodeOf(file) != before)
+                        EXPECT_EQ(a.ids, plainQueryAutoIds(path, q));
+                    else
+                        expectNoWrongRow(a.ids, plainQueryAutoIds(path, withoutLimit(q)));
                 }
             }
         }
@@ -252,4 +270,103 @@ TEST_F(SearchIndexDamageTest, AQueryThatFindsDamageReadsOnFromTheTableAndTheInde
             }
         }
     }
+}
+
+TEST_F(SearchIndexDamageTest, AnotherDictionarysIndexThatPassedOverRowsGivesTheTableRowsFromTheFirst)
+{
+    // Another dictionary's index under this one's state passes every check of its own. It
+    // names the rows of a dictionary that is this one but for two of the query's first rows,
+    // which do not match there, and one more row that matches last; this dictionary lacks
+    // that row, which shows the damage after the two rows were passed over.
+    const struct {
+        const char* what;
+        std::string query;
+        Entry lastRow;
+    } cases[] = {
+        {"a translation search", "SELECT TOP 500 * FROM Dictionary WHERE Description Like '%水%'", {"zz", "", 1, "水"}},
+        {"a headword search", "SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%an%_%' ORDER BY Word ASC",
+         {"zzanzz", "", 1, "x"}},
+        {"a headword search in a scope with a translation", "SELECT TOP 500 * FROM Dictionary WHERE WordPhrase = 1 AND"
+         " Word Like '%_%ea%_%' AND Description Like '%水%' ORDER BY Word ASC", {"zzeazz", "", 1, "水"}},
+        {"an example search", "SELECT TOP 500 * FROM Dictionary WHERE Example Like '%flim%'", {"zz", "", 1, "x", "flim"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::int64_t> plain = plainQueryAutoIds(path, c.query);
+        ASSERT_GE(plain.size(), 2u);
+        std::vector<Entry> entries = indexFixtureEntries();
+        for (const std::int64_t id : {plain[0], plain[1]})
+            entries[static_cast<std::size_t>(id - 1)] = {"qq", "", 2, "q", ""};
+        entries.push_back(c.lastRow);
+        const std::string other = dir.file("other.mdb");
+        std::filesystem::remove(other);
+        makeDictionary(other, entries);
+        restart();
+        writeBytes(file, pristine);
+        putForeignIndex(file, other);
+        ASSERT_TRUE(db::WaitForSearchIndex(path));
+
+        gate.close();
+        const LayerAnswer a = layerAnswer(path, c.query);
+        EXPECT_TRUE(a.throughIndex);
+        EXPECT_EQ(a.startsAgain, 1);
+        EXPECT_EQ(a.ids, plain);
+        EXPECT_EQ(indexFileIn(cache.path()), "") << "the index is dropped";
+        gate.open();
+    }
+}
+
+TEST_F(SearchIndexDamageTest, BytesWrittenIntoTheTranslationPostingsThatPassOverARowGiveTheTableRows)
+{
+    using db::detail::DirEntry;
+    using db::detail::ListKind;
+    // A list of the translations' grams of one block, stored as gaps of one byte each: two
+    // gaps written as one (as two bytes) pass over the list's second row; the list then ends
+    // a gap short, after the rows that follow were given.
+    const IndexHeader h = readIndexHeader(file);
+    const auto& g = h.grams[static_cast<int>(db::detail::IndexField::Description)];
+    auto load32 = [&](std::uint64_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, pristine.data() + at, sizeof v);
+        return v;
+    };
+    std::string query;
+    std::uint64_t gapsAt = 0;
+    for (std::uint64_t i = 0; i < g.dirCount && query.empty(); ++i) {
+        DirEntry e;
+        std::memcpy(&e, pristine.data() + g.dirOffset + i * sizeof e, sizeof e);
+        const auto first = static_cast<char32_t>(e.gram >> 32), second = static_cast<char32_t>(e.gram & 0xFFFFFFFFu);
+        const std::uint64_t list = g.postingsOffset + e.offset;
+        if (e.kind != ListKind::Gaps || e.count < 4 || first < 0x3000 || second < 0x3000 || second == 0xFFFFFFFFu ||
+            (e.gram >> 63) != 0 || load32(list) != 1)
+            continue;
+        const std::uint64_t at = list + 12 + load32(list + 8);
+        if (static_cast<std::uint8_t>(pristine[at]) + static_cast<std::uint8_t>(pristine[at + 1]) >= 0x80)
+            continue;
+        gapsAt = at;
+        std::string pair;
+        text::appendUtf8(pair, first);
+        text::appendUtf8(pair, second);
+        query = "SELECT TOP 500 * FROM Dictionary WHERE Description Like '%" + pair + "%'";
+    }
+    ASSERT_FALSE(query.empty()) << "no list to damage";
+    SCOPED_TRACE(query);
+    const std::vector<std::int64_t> plain = plainQueryAutoIds(path, query);
+    ASSERT_GE(plain.size(), 4u);
+    ASSERT_TRUE(layerAnswer(path, query).throughIndex);
+
+    const unsigned both = static_cast<std::uint8_t>(pristine[gapsAt]) + static_cast<std::uint8_t>(pristine[gapsAt + 1]);
+    const std::uint8_t asOne[2] = {static_cast<std::uint8_t>(0x80 | both), 0};
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, asOne, 2, static_cast<off_t>(gapsAt)), 2);
+    ::close(fd);
+
+    gate.close();
+    const LayerAnswer a = layerAnswer(path, query);
+    EXPECT_TRUE(a.throughIndex);
+    EXPECT_EQ(a.startsAgain, 1);
+    EXPECT_EQ(a.ids, plain);
+    EXPECT_EQ(indexFileIn(cache.path()), "") << "the index is dropped";
+    gate.open();
 }

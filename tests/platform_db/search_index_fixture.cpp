@@ -1,7 +1,6 @@
 #include "tests/platform_db/search_index_fixture.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/support/seeded_draw.h"
 
@@ -65,15 +64,6 @@ const std::vector<std::string>& indexedQueries()
     return queries;
 }
 
-std::string indexFileIn(const std::string& folder)
-{
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-        if (e.path().extension() == ".wmidx")
-            return e.path().string();
-    return "";
-}
-
 bool buildLeftoverIn(const std::string& folder)
 {
     std::error_code ec;
@@ -81,15 +71,6 @@ bool buildLeftoverIn(const std::string& folder)
         if (e.path().filename().string().find(".building-") != std::string::npos)
             return true;
     return false;
-}
-
-db::detail::IndexHeader readIndexHeader(const std::string& file)
-{
-    db::detail::IndexHeader h{};
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(&h), sizeof h);
-    EXPECT_TRUE(in.good()) << file;
-    return h;
 }
 
 IndexedDictionaryTest::IndexedDictionaryTest()

@@ -13,6 +13,7 @@
 #include "platform/db/search_indexes.h"
 #include "tests/support/build_gate.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/index_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace wm::testing {
@@ -26,13 +27,8 @@ std::vector<Entry> indexFixtureEntries();
 // examples, small and large row limits.
 const std::vector<std::string>& indexedQueries();
 
-// The one index file in `folder` ("" when there is none), and whether a build's temporary
-// file was left there.
-std::string indexFileIn(const std::string& folder);
+// Whether a build's temporary file was left in `folder`.
 bool buildLeftoverIn(const std::string& folder);
-
-// The header of an index file as stored.
-db::detail::IndexHeader readIndexHeader(const std::string& file);
 
 // The dictionary `dict.mdb` with the fixture's entries and its index cache folder; ends
 // the index builds and forgets the indexes between tests.

@@ -85,8 +85,15 @@ LayerAnswer layerAnswer(const std::string& path, const std::string& jetSql)
     auto rs = conn.execute(jetSql);
     LayerAnswer a;
     a.throughIndex = rs->throughSearchIndex();
-    for (; !rs->eof(); rs->moveNext())
+    while (!rs->eof()) {
         a.ids.push_back(rs->integer("AutoID"));
+        rs->moveNext();
+        // The rows start again from the table: the ones read before are withdrawn.
+        if (rs->startedAgain()) {
+            a.ids.clear();
+            ++a.startsAgain;
+        }
+    }
     return a;
 }
 

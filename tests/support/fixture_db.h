@@ -32,10 +32,12 @@ std::vector<std::pair<std::string, std::int64_t>> keysInOrder(const std::string&
 std::vector<std::int64_t> plainQueryAutoIds(const std::string& path, const std::string& jetSql);
 
 // The AutoIDs of the rows of the program's query text through the layer (a kept
-// connection, as the program reads), and whether they came through the search index.
+// connection, as the program reads), whether they came through the search index, and how
+// often they started again from the table (the rows read before withdrawn).
 struct LayerAnswer {
     std::vector<std::int64_t> ids;
     bool throughIndex = false;
+    int startsAgain = 0;
 };
 LayerAnswer layerAnswer(const std::string& path, const std::string& jetSql);
 
