@@ -370,3 +370,103 @@ TEST_F(SearchIndexDamageTest, BytesWrittenIntoTheTranslationPostingsThatPassOver
     EXPECT_EQ(indexFileIn(cache.path()), "") << "the index is dropped";
     gate.open();
 }
+
+namespace {
+
+// Two rows exchange their places in the index: in dictionary order (their ranks; rows with
+// the same headword, so the headwords and their postings stay right) or in AutoID order
+// (their ordinals; rows with the same WordPhrase, translation and example, so the postings
+// of those stay right). Every section still agrees with the others and every row the index
+// names is the dictionary's; only the two rows come out of order.
+void swapRows(std::string& bytes, const IndexHeader& h, std::uint32_t a, std::uint32_t b, bool inKeyOrder)
+{
+    auto at = [&](const Section& s, std::uint32_t i) { return bytes.data() + s.offset + 4 * std::uint64_t{i}; };
+    auto get = [&](const Section& s, std::uint32_t i) {
+        std::uint32_t v;
+        std::memcpy(&v, at(s, i), sizeof v);
+        return v;
+    };
+    auto set = [&](const Section& s, std::uint32_t i, std::uint32_t v) { std::memcpy(at(s, i), &v, sizeof v); };
+    auto exchange = [&](const Section& s) {
+        const std::uint32_t va = get(s, a);
+        set(s, a, get(s, b));
+        set(s, b, va);
+    };
+    const std::uint32_t rankA = get(h.ordRank, a), rankB = get(h.ordRank, b);
+    if (!inKeyOrder) {
+        exchange(h.ordAutoId);
+        exchange(h.ordPhrase);
+    }
+    exchange(h.ordRank);
+    set(h.rankOrd, rankA, b);
+    set(h.rankOrd, rankB, a);
+}
+
+}  // namespace
+
+TEST_F(SearchIndexDamageTest, RowsSwappedWithTheirChecksumsRecomputedAreFoundByTheirOrder)
+{
+    g_state = 5;
+    const IndexHeader h = readIndexHeader(file);
+    const std::vector<std::uint32_t> autoIds = array32(file, h.ordAutoId);
+    const std::vector<Entry> entries = indexFixtureEntries();
+    auto ordinalOf = [&](std::int64_t id) {
+        return static_cast<std::uint32_t>(std::lower_bound(autoIds.begin(), autoIds.end(), id) - autoIds.begin());
+    };
+    auto entryOf = [&](std::int64_t id) -> const Entry& { return entries[static_cast<std::size_t>(id - 1)]; };
+    // The queries of each order, with two of their rows that a swap leaves indistinguishable
+    // but for that order.
+    struct Swap {
+        std::string query;
+        std::vector<std::int64_t> rows;
+        std::int64_t first, second;
+    };
+    std::vector<Swap> candidates[2];  // in AutoID order, in key order
+    for (const std::string& q : indexedQueries()) {
+        if (q.find("TOP 500 ") == std::string::npos)
+            continue;
+        const bool inKeyOrder = q.find("ORDER BY") != std::string::npos;
+        const std::vector<std::int64_t> rows = plainQueryAutoIds(path, q);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                const Entry &x = entryOf(rows[i]), &y = entryOf(rows[j]);
+                if (inKeyOrder ? x.word == y.word
+                               : x.wordPhrase == y.wordPhrase && x.description == y.description && x.example == y.example)
+                    candidates[inKeyOrder].push_back({q, rows, rows[i], rows[j]});
+            }
+    }
+    ASSERT_GE(candidates[0].size(), 6u);
+    ASSERT_GE(candidates[1].size(), 6u);
+    for (int round = 0; round < 12; ++round) {
+        const bool inKeyOrder = round % 2 == 1;
+        const Swap& c = candidates[inKeyOrder][draw(candidates[inKeyOrder].size())];
+        const std::string& query = c.query;
+        const std::vector<std::int64_t>& rows = c.rows;
+        SCOPED_TRACE(std::string(inKeyOrder ? "ranks" : "ordinals") + " of " + std::to_string(c.first) + " and " +
+                     std::to_string(c.second) + " swapped; " + query);
+
+        restart();
+        std::string bytes = pristine;
+        swapRows(bytes, h, ordinalOf(c.first), ordinalOf(c.second), inKeyOrder);
+        writeBytes(file, bytes);
+        resealIndex(file);
+        ASSERT_TRUE(db::WaitForSearchIndex(path)) << "the checksums agree with the swap";
+
+        // The query reads both rows: the second comes before the first.
+        ino_t before = inodeOf(file);
+        const LayerAnswer a = layerAnswer(path, query);
+        EXPECT_TRUE(a.throughIndex);
+        EXPECT_EQ(a.ids, rows);
+        EXPECT_NE(inodeOf(file), before) << "the index was found damaged";
+        // Every other query, before the index is built again or after.
+        for (const std::string& q : indexedQueries()) {
+            SCOPED_TRACE(q);
+            before = inodeOf(file);
+            const LayerAnswer other = layerAnswer(path, q);
+            if (before != 0 && inodeOf(file) != before)
+                EXPECT_EQ(other.ids, plainQueryAutoIds(path, q));
+            else
+                expectNoWrongRow(other.ids, plainQueryAutoIds(path, withoutLimit(q)));
+        }
+    }
+}

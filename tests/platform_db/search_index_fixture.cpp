@@ -37,6 +37,9 @@ std::vector<Entry> indexFixtureEntries()
         e.wordPhrase = draw(4) == 0 ? 2 : 1;
         if (e.wordPhrase == 2)
             e.word += " " + word();
+        // Some headwords come again, as a word of several senses does.
+        if (!out.empty() && draw(8) == 0)
+            e.word = out[draw(out.size())].word;
         for (std::uint64_t k = 1 + draw(4); k > 0; --k)
             e.description += kMeanings[draw(std::size(kMeanings))];
         if (draw(3) == 0)

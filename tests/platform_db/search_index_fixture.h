@@ -19,7 +19,8 @@
 namespace wm::testing {
 
 // Entry i of a dictionary of 600 entries: English-like headwords (a quarter of them
-// phrases), Japanese translations, some examples.
+// phrases, one in eight another entry's headword again), Japanese translations, some
+// examples.
 std::vector<Entry> indexFixtureEntries();
 
 // The program's queries the index answers: middle, suffix and wildcard searches of
