@@ -63,6 +63,8 @@ struct Options {
     int queries = 20;     // texts of each search kind
     int plainEvery = 1;   // every n-th of them also the plain way (0: none)
     bool rebuildIndex = false;
+    // The kinds of search texts (--kind, repeated): a prefix, then every substring kind.
+    std::vector<wm::bench::QueryKind> kinds;
 };
 
 // Everything read is summed here, so no read can be optimised away.
@@ -527,6 +529,14 @@ Options parse(int argc, char** argv)
             o.plainEvery = std::max(0, std::stoi(value()));
         else if (a == "--rebuild-index")
             o.rebuildIndex = true;
+        else if (a == "--kind") {
+            wm::bench::QueryKind k;
+            const std::string name = value();
+            if (!wm::bench::queryKindNamed(name, k))
+                die("unknown kind " + name + " (prefix, middle, suffix, wildcard, translation, example, 'middle /T:',"
+                    " 'middle /E:')");
+            o.kinds.push_back(k);
+        }
         else
             die("unknown option " + a +
                 "\nusage: db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only FIGURE]"
@@ -534,6 +544,10 @@ Options parse(int argc, char** argv)
     }
     if (o.db.empty())
         o.db = "/tmp/wordmoor-bench-" + std::to_string(o.entries) + ".mdb";
+    if (o.kinds.empty()) {
+        o.kinds.push_back(wm::bench::QueryKind::Prefix);
+        o.kinds.insert(o.kinds.end(), std::begin(wm::bench::kQueryKinds), std::end(wm::bench::kQueryKinds));
+    }
     return o;
 }
 
@@ -718,7 +732,7 @@ int main(int argc, char** argv)
         }
         if (wanted("searches")) {
             const auto figures =
-                wm::bench::measureSearchSets(o.db, o.indexFolder, o.entries, o.queries, o.plainEvery);
+                wm::bench::measureSearchSets(o.db, o.indexFolder, o.entries, o.queries, o.plainEvery, o.kinds);
             std::printf("\nsearches: %d seeded texts per kind, half common (500 hits), half rare (few or none);"
                         " ms, median / p90\n",
                         o.queries);
@@ -734,9 +748,34 @@ int main(int argc, char** argv)
                 std::printf("%-20s %20s %22s %10s %9.0f  < %.0f ms: %s\n", f.name.c_str(), idx, plain, up, f.hits,
                             f.target, f.index.median < f.target ? "yes" : "NO");
             }
+            // What each kind leaves resident, in the order run: the pages of the index and of
+            // the dictionary that the searches touched, and the peak of the whole process.
+            std::printf("\nresident after each kind (MB): %-14s %14s %14s %18s\n", "index map", "dictionary map",
+                        "peak (VmHWM)", "index, one query");
+            for (std::size_t k = 0; k < figures.size(); k += 2) {
+                const auto& f = figures[k];
+                std::printf("%-30s %14.1f %14.1f %14.1f %18.1f\n", f.name.substr(0, f.name.rfind(' ')).c_str(),
+                            f.indexResidentMb, f.dictionaryResidentMb, f.peakResidentMb, f.queryIndexResidentMb);
+            }
+            // Which sections of the index a search of each kind reads.
+            static const char* const kSections[] = {"AutoID", "Phrase", "rank", "ordinal", "wordOff", "words",
+                                                    "wordPost", "wordDir", "trPost", "trDir", "exPost", "exDir"};
+            std::printf("\nthe index read by one query, by section (MB, the most over the kind's queries):\n%-12s",
+                        "");
+            for (const char* s : kSections)
+                std::printf(" %8s", s);
+            std::printf("\n");
+            for (std::size_t k = 0; k < figures.size(); k += 2) {
+                const auto& f = figures[k];
+                std::printf("%-12s", f.name.substr(0, f.name.rfind(' ')).c_str());
+                for (const double mb : f.queryIndexResidentBySectionMb)
+                    std::printf(" %8.1f", mb);
+                std::printf("\n");
+            }
         }
         wm::db::StopSearchIndexes();
     }
+    std::printf("peak resident memory (VmHWM) %.1f MB\n", static_cast<double>(vmHwmKb()) / 1024);
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(g_sink));
     return 0;
 }

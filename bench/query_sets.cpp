@@ -76,8 +76,21 @@ const char* queryKindName(QueryKind kind)
     case QueryKind::Translation: return "translation";
     case QueryKind::Example: return "example";
     case QueryKind::Compound: return "middle /T:";
+    case QueryKind::Prefix: return "prefix";
+    case QueryKind::CompoundExample: return "middle /E:";
     }
     return "";
+}
+
+bool queryKindNamed(const std::string& name, QueryKind& out)
+{
+    for (const QueryKind k : {QueryKind::Prefix, QueryKind::Middle, QueryKind::Suffix, QueryKind::Wildcard,
+                              QueryKind::Translation, QueryKind::Example, QueryKind::Compound, QueryKind::CompoundExample})
+        if (name == queryKindName(k)) {
+            out = k;
+            return true;
+        }
+    return false;
 }
 
 std::vector<QueryText> seededQueryTexts(QueryKind kind, std::uint64_t entries, int count, std::uint64_t seed)
@@ -131,9 +144,23 @@ std::vector<QueryText> seededQueryTexts(QueryKind kind, std::uint64_t entries, i
                 text = head + " /T:" + cond;
             break;
         }
+        case QueryKind::Prefix:
+            mode = 1;
+            text = common ? pieceOf(rng, word, 1 + rng.below(2), 0, 1)
+                          : (rng.percent(50) ? pieceOf(rng, word, 6, 0, 1) : randomLetters(rng, 3));
+            break;
+        case QueryKind::CompoundExample: {
+            // Common: a letter of the headword and two characters of the example's Japanese
+            // part; rare: three letters and five characters of the example.
+            const std::vector<std::string> x = charsOf(common ? japanesePart(e.example) : e.example);
+            const std::string head = pieceOf(rng, word, common ? 1 : 3, 1, 1);
+            const std::string cond = pieceOf(rng, x, common ? 2 : 5, 0, 0);
+            if (letters(head) && !cond.empty())
+                text = head + "/E:" + cond;
+            break;
         }
-        if (kind != QueryKind::Wildcard && kind != QueryKind::Compound && kind != QueryKind::Translation &&
-            kind != QueryKind::Example && !letters(text))
+        }
+        if ((kind == QueryKind::Middle || kind == QueryKind::Suffix || kind == QueryKind::Prefix) && !letters(text))
             continue;
         if (text.empty() || text.find(' ') == 0)
             continue;

@@ -17,9 +17,13 @@ enum class QueryKind {
     Translation,  // mode 4: a piece of a translation
     Example,      // mode 5: a piece of an example
     Compound,     // mode 2 with a "/T:" condition on the translation
+    Prefix,       // mode 1: the start of a headword (read through the index WordID, not the search index)
+    CompoundExample,  // mode 2 with a "/E:" condition on the example
 };
+// The kinds read through the search index.
 inline constexpr QueryKind kQueryKinds[] = {QueryKind::Middle,      QueryKind::Suffix,  QueryKind::Wildcard,
-                                            QueryKind::Translation, QueryKind::Example, QueryKind::Compound};
+                                            QueryKind::Translation, QueryKind::Example, QueryKind::Compound,
+                                            QueryKind::CompoundExample};
 
 struct QueryText {
     int mode;          // the search mode the text is typed in
@@ -28,6 +32,8 @@ struct QueryText {
 };
 
 const char* queryKindName(QueryKind kind);
+// The kind of a name queryKindName gives; false when there is none.
+bool queryKindNamed(const std::string& name, QueryKind& out);
 
 // `count` texts (common and rare alternating) for a dictionary of `entries` entries.
 std::vector<QueryText> seededQueryTexts(QueryKind kind, std::uint64_t entries, int count, std::uint64_t seed);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "bench/process_memory.h"
@@ -18,6 +19,7 @@
 #include "engine/search/search_state.h"
 #include "engine/settings/list_settings.h"
 #include "platform/db/db.h"
+#include "platform/db/search_index_format.h"
 #include "platform/db/search_indexes.h"
 #include "platform/db/sql_translate.h"
 
@@ -73,6 +75,42 @@ private:
     std::atomic<long> peak_{0};
     std::thread thread_;
 };
+
+// The resident MB of each section of the search index this process has mapped (from
+// /proc/self/pagemap: the pages present in its map), in the order of checksummedSections;
+// empty when no index is mapped.
+std::vector<double> indexResidentBySection()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.size() < 6 || line.compare(line.size() - 6, 6, ".wmidx") != 0)
+            continue;
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 || line.find('/') == std::string::npos)
+            continue;
+        db::detail::IndexHeader h{};
+        std::ifstream(line.substr(line.find('/')), std::ios::binary).read(reinterpret_cast<char*>(&h), sizeof h);
+        const std::size_t pages = (to - from) / 4096;
+        std::vector<std::uint64_t> entries(pages);
+        const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+        const bool read = fd >= 0 && ::pread(fd, entries.data(), pages * 8, static_cast<off_t>(from / 4096 * 8)) ==
+                                         static_cast<ssize_t>(pages * 8);
+        if (fd >= 0)
+            ::close(fd);
+        if (!read)
+            return {};
+        std::vector<double> out;
+        for (const db::detail::Section& s : db::detail::checksummedSections(h)) {
+            std::size_t present = 0;
+            for (std::uint64_t p = s.offset / 4096; p < (s.offset + s.bytes + 4095) / 4096 && p < pages; ++p)
+                present += (entries[p] >> 63) & 1;
+            out.push_back(static_cast<double>(present) * 4096 / (1024 * 1024));
+        }
+        return out;
+    }
+    return {};
+}
 
 // Everything read is summed here, so no read can be optimised away.
 std::uint64_t g_sink = 0;
@@ -193,7 +231,8 @@ IndexVerifyFigure measureIndexVerify(const std::string& database, const std::str
 }
 
 std::vector<SearchFigure> measureSearchSets(const std::string& database, const std::string& folder,
-                                            std::uint64_t entries, int perKind, int plainEvery)
+                                            std::uint64_t entries, int perKind, int plainEvery,
+                                            const std::vector<QueryKind>& kinds)
 {
     db::SetSearchIndexFolder(folder);
     db::StartSearchIndex(database);
@@ -205,7 +244,9 @@ std::vector<SearchFigure> measureSearchSets(const std::string& database, const s
     db::registerFunctions(raw);
     sqlite3_exec(raw, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     std::vector<SearchFigure> out;
-    for (const QueryKind kind : kQueryKinds) {
+    for (const QueryKind kind : kinds) {
+        // A prefix is found through the index WordID: the search index has no part in it.
+        const bool throughIndex = kind != QueryKind::Prefix;
         const std::vector<QueryText> texts = seededQueryTexts(kind, entries, perKind, 2026);
         std::vector<std::string> queries;
         for (const QueryText& t : texts)
@@ -229,8 +270,8 @@ std::vector<SearchFigure> measureSearchSets(const std::string& database, const s
                 {
                     db::Connection conn(database);
                     auto rs = conn.execute(queries[i]);
-                    if (!rs->throughSearchIndex())
-                        fail("not through the index: " + queries[i]);
+                    if (rs->throughSearchIndex() != throughIndex)
+                        fail(std::string(throughIndex ? "not" : "unexpectedly") + " through the index: " + queries[i]);
                     rows = readRows(*rs);
                 }
                 indexed.push_back(msSince(t0));
@@ -256,6 +297,33 @@ std::vector<SearchFigure> measureSearchSets(const std::string& database, const s
             std::fprintf(stderr, "%-20s index median %.2f ms p90 %.2f ms; plain median %.1f ms p90 %.1f ms\n",
                          f.name.c_str(), f.index.median, f.index.p90, f.plain.median, f.plain.p90);
         }
+        // Untimed: what each query holds of the index's map once it has read its rows, in
+        // all and by section.
+        long queryIndexKb = 0;
+        std::vector<double> bySection;
+        for (const std::string& q : queries) {
+            db::Connection conn(database);
+            auto rs = conn.execute(q);
+            readRows(*rs);
+            queryIndexKb = std::max(queryIndexKb, mappedRssKb(".wmidx"));
+            const std::vector<double> sections = indexResidentBySection();
+            bySection.resize(std::max(bySection.size(), sections.size()));
+            for (std::size_t k = 0; k < sections.size(); ++k)
+                bySection[k] = std::max(bySection[k], sections[k]);
+        }
+        const double index = static_cast<double>(mappedRssKb(".wmidx")) / 1024;
+        const double dictionary = static_cast<double>(mappedRssKb(".mdb")) / 1024;
+        const double peak = static_cast<double>(statusKb("VmHWM")) / 1024;
+        for (std::size_t k = out.size() - 2; k < out.size(); ++k) {
+            out[k].queryIndexResidentMb = static_cast<double>(queryIndexKb) / 1024;
+            out[k].queryIndexResidentBySectionMb = bySection;
+            out[k].indexResidentMb = index;
+            out[k].dictionaryResidentMb = dictionary;
+            out[k].peakResidentMb = peak;
+        }
+        std::fprintf(stderr, "%-20s resident: index map %.1f MB (one query at most %.1f MB), dictionary map %.1f MB;"
+                     " VmHWM %.1f MB\n",
+                     queryKindName(kind), index, static_cast<double>(queryIndexKb) / 1024, dictionary, peak);
     }
     sqlite3_close(raw);
     return out;

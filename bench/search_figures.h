@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/query_sets.h"
+
 namespace wm::bench {
 
 struct Spread {
@@ -20,6 +22,17 @@ struct SearchFigure {
     double target = 0;    // ms, for the index
     double hits = 0;      // rows per query
     int queries = 0;
+    // After the kind's queries (both halves): the resident pages of the index's map and of
+    // the dictionary's map, and the peak resident memory of the process so far (VmHWM), MB.
+    double indexResidentMb = 0, dictionaryResidentMb = 0, peakResidentMb = 0;
+    // The most of the index's map resident while one query of the kind had read its rows
+    // (its recordset still open), MB: what a single search holds of the index.
+    double queryIndexResidentMb = 0;
+    // The same by section of the index (the most of each over the kind's queries), in the
+    // order of the sections' checksums: AutoIDs, WordPhrases, ranks of ordinals, ordinals of
+    // ranks, headword offsets, headwords, then postings and directory of the headwords,
+    // translations and examples.
+    std::vector<double> queryIndexResidentBySectionMb;
 };
 
 struct IndexBuildFigure {
@@ -40,9 +53,11 @@ struct IndexVerifyFigure {
 };
 IndexVerifyFigure measureIndexVerify(const std::string& database, const std::string& folder);
 
-// The query sets (`perKind` texts of each kind, half common, half rare) on `database`,
-// whose index is in `folder`; `plainEvery` > 0 runs every such query the plain way too.
+// The query sets (`perKind` texts of each of the `kinds`, half common, half rare) on
+// `database`, whose index is in `folder`; `plainEvery` > 0 runs every such query the plain
+// way too.
 std::vector<SearchFigure> measureSearchSets(const std::string& database, const std::string& folder,
-                                            std::uint64_t entries, int perKind, int plainEvery);
+                                            std::uint64_t entries, int perKind, int plainEvery,
+                                            const std::vector<QueryKind>& kinds);
 
 }  // namespace wm::bench

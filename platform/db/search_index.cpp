@@ -151,6 +151,34 @@ bool gramsWithin(const GramSection& g, std::uint64_t fileBytes)
            (fileBytes - g.dirOffset) / sizeof(DirEntry) >= g.dirCount;
 }
 
+// A huge page: the largest piece the page cache may hold a file in.
+constexpr std::uint64_t kHugePage = std::uint64_t{2} << 20;
+
+// Maps the whole file for reading, its first byte one page past a huge-page boundary (so no
+// huge page of the file lies within one page table of the map); MAP_FAILED when it cannot.
+void* mapOffHugePages(int fd, std::uint64_t size)
+{
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t mapped = (size + page - 1) / page * page;
+    const std::uint64_t room = mapped + kHugePage;
+    void* reserved = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED)
+        return MAP_FAILED;
+    auto* const first = static_cast<std::uint8_t*>(reserved);
+    auto* const at = reinterpret_cast<std::uint8_t*>(
+        (reinterpret_cast<std::uintptr_t>(first) + kHugePage - 1) / kHugePage * kHugePage + page);
+    if (::mmap(at, size, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED) {
+        ::munmap(first, room);
+        return MAP_FAILED;
+    }
+    // The room before and after the map is given back.
+    if (at > first)
+        ::munmap(first, static_cast<std::size_t>(at - first));
+    if (at + mapped < first + room)
+        ::munmap(at + mapped, static_cast<std::size_t>(first + room - (at + mapped)));
+    return at;
+}
+
 }  // namespace
 
 std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
@@ -185,13 +213,18 @@ std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
         return nullptr;
     }
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED) {
+    // The posting lists are read through a map of their own (see postings_).
+    void* postings = map == MAP_FAILED ? MAP_FAILED : mapOffHugePages(fd, size);
+    if (postings == MAP_FAILED) {
+        if (map != MAP_FAILED)
+            ::munmap(map, size);
         ::close(fd);
         unregisterMappedFile(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
         return nullptr;
     }
     std::shared_ptr<SearchIndex> index(new SearchIndex);
     index->base_ = static_cast<const std::uint8_t*>(map);
+    index->postings_ = static_cast<const std::uint8_t*>(postings);
     index->bytes_ = size;
     index->fd_ = fd;
     index->dev_ = static_cast<std::uint64_t>(st.st_dev);
@@ -216,6 +249,7 @@ SearchIndex::~SearchIndex()
 {
     if (base_) {
         ::munmap(const_cast<std::uint8_t*>(base_), bytes_);
+        ::munmap(const_cast<std::uint8_t*>(postings_), bytes_);
         unregisterMappedFile(dev_, ino_);
     }
     if (fd_ >= 0)
@@ -255,7 +289,7 @@ std::string_view SearchIndex::wordOfRank(std::uint32_t rank) const
 PostingList SearchIndex::list(IndexField field, Gram gram) const
 {
     const GramSection& g = grams_[static_cast<int>(field)];
-    const std::uint8_t* dir = base_ + g.dirOffset;
+    const std::uint8_t* dir = postings_ + g.dirOffset;
     std::uint64_t lo = 0, hi = g.dirCount;
     while (lo < hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
@@ -275,7 +309,7 @@ PostingList SearchIndex::list(IndexField field, Gram gram) const
     if (e.offset > g.postingsBytes || g.postingsBytes - e.offset < e.bytes)
         indexDamaged();
     // Throws IndexDamaged unless the entry describes a list as the writer makes them.
-    return PostingList::checked(e.kind, e.count, rows_, base_ + g.postingsOffset + e.offset, e.bytes);
+    return PostingList::checked(e.kind, e.count, rows_, postings_ + g.postingsOffset + e.offset, e.bytes);
 }
 
 }  // namespace wm::db::detail

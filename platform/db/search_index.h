@@ -122,6 +122,16 @@ private:
     }
 
     const std::uint8_t* base_ = nullptr;
+    // The file mapped again, for its gram sections (the posting lists and their directories):
+    // its first byte lies one page past a huge-page boundary. The page cache holds a file that
+    // was read in order (as the verification reads it) in pieces of up to 2 MiB, and the
+    // kernel maps such a piece whole on a fault when it lies within one page table of the map.
+    // The lists are the largest part of the file, and a query reads a few of them here and
+    // there: through base_, each list read kept 2 MiB of the file in the program, and the
+    // map grew with every search by far more than the searches read. Through this map a
+    // fault maps the page and the few around it. The arrays and headwords, which headword
+    // searches read all over, stay in base_.
+    const std::uint8_t* postings_ = nullptr;
     std::uint64_t bytes_ = 0;
     int fd_ = -1;  // kept open for verify()
     std::uint64_t dev_ = 0, ino_ = 0;  // of the index file (for the map guard)
