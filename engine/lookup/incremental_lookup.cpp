@@ -88,9 +88,13 @@ HeadwordRows QueryFilteredHeadwords(const std::string& word, int scope, int list
     db::Connection conn(CurrentDicPath);
     auto rs = conn.execute(FilteredIncrementalQuery(word, scope, listCount));
     HeadwordRows rows;
-    for (; !rs->eof(); rs->moveNext()) {
+    while (!rs->eof()) {
         rows.words.push_back(rs->text("Word"));
         rows.autoIDs.push_back(static_cast<std::int32_t>(rs->integer("AutoID")));
+        rs->moveNext();
+        // Rows that start again from the table replace those read before.
+        if (rs->startedAgain())
+            rows = HeadwordRows{};
     }
     return rows;
 }
