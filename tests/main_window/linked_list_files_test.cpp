@@ -45,14 +45,6 @@ protected:
                       "テスト");
         f = &start();
     }
-    Notice notRegular(const std::string& name) const
-    {
-        return {file(name) +
-                    "\r\n\r\n上記のパスは通常のファイルではないため読み書きしません。\r\n"
-                    "(フォルダ、名前付きパイプ、デバイスなどは使用できません。)\r\n"
-                    "このパスは使用せず、既定の設定で続行します。",
-                "ファイル種別不正", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
-    }
     std::string linked(const std::string& name) const { return wm::testing::linkedFile(file(name), elsewhere.path()); }
     bool standing(Standing s, const std::string& name) const
     {

@@ -165,4 +165,13 @@ void MainWindowTest::expectBoxes(const std::vector<Notice>& expected)
     EXPECT_EQ(host.beeps, beeps);
 }
 
+Notice MainWindowTest::notRegular(const std::string& name) const
+{
+    return {file(name) +
+                "\r\n\r\n上記のパスは通常のファイルではないため読み書きしません。\r\n"
+                "(フォルダ、名前付きパイプ、デバイスなどは使用できません。)\r\n"
+                "このパスは使用せず、既定の設定で続行します。",
+            "ファイル種別不正", notice::Exclamation | notice::OKOnly, notice::ExclamationBeep};
+}
+
 }  // namespace wm::testing

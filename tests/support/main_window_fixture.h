@@ -41,6 +41,9 @@ protected:
     // (text, title, buttons and icon; an empty title is the program's name, as a box shows
     // it), and the beeps before them.
     void expectBoxes(const std::vector<Notice>& expected);
+    // The box that names the file `name` of the application folder as no regular file,
+    // shown once per run when a folder, a FIFO or a device stands there.
+    Notice notRegular(const std::string& name) const;
 
     AppFolder app;
     ui::testing::TestHost host;

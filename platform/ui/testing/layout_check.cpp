@@ -84,8 +84,8 @@ QRect drawnInk(const QWidget* w, const QString& text, const QRect& rect, int fla
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(canvas.topLeft());
 }
 
-// The rectangle a frame's style draws its lines in (or around).
-QRect frameLinesRect(const QGroupBox* box)
+// Where a frame's style puts one of its parts, in the frame.
+QRect frameSubRect(const QGroupBox* box, QStyle::SubControl part)
 {
     QStyleOptionGroupBox opt;
     opt.initFrom(box);
@@ -93,19 +93,19 @@ QRect frameLinesRect(const QGroupBox* box)
     opt.lineWidth = 1;
     opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     opt.textAlignment = box->alignment();
-    return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, box);
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, part, box);
+}
+
+// The rectangle a frame's style draws its lines in (or around).
+QRect frameLinesRect(const QGroupBox* box)
+{
+    return frameSubRect(box, QStyle::SC_GroupBoxContents);
 }
 
 // Where a frame's style puts its caption, in the frame.
 QRect frameCaptionRect(const QGroupBox* box)
 {
-    QStyleOptionGroupBox opt;
-    opt.initFrom(box);
-    opt.text = box->title();
-    opt.lineWidth = 1;
-    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    opt.textAlignment = box->alignment();
-    return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+    return frameSubRect(box, QStyle::SC_GroupBoxLabel);
 }
 
 // A text drawn into `rect` must show whole inside `visible`, and keep the window's margin
