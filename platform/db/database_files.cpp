@@ -93,16 +93,9 @@ void CompactDatabase(const std::string& source, const std::string& target)
 void SetWriteAheadLogMode(const std::string& path)
 {
     Connection conn(path, Connection::Reuse::Fresh);
-    sqlite3_stmt* st = nullptr;
     std::string mode;
-    int rc = sqlite3_prepare_v2(conn.handle(), "PRAGMA journal_mode=WAL", -1, &st, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(st, 0);
-        mode = t ? reinterpret_cast<const char*>(t) : "";
-        rc = SQLITE_OK;
-    }
+    const int rc = detail::journalModePragma(conn.handle(), "PRAGMA journal_mode=WAL", mode);
     const std::string msg = rc == SQLITE_OK ? "journal_mode " + mode : sqlite3_errmsg(conn.handle());
-    sqlite3_finalize(st);
     if (mode != "wal")
         throw Error(kErrEngine, "データベース '" + path + "' を WAL モードにできません。" + kEngineLead + msg);
 }

@@ -92,6 +92,24 @@ inline Value columnValue(sqlite3_stmt* st, int i)
     }
 }
 
+// Runs a journal_mode pragma (asking or setting the mode) and puts the mode SQLite answers
+// into `mode`; the result code (SQLITE_OK when it answered).
+inline int journalModePragma(sqlite3* db, const char* sql, std::string& mode)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            mode = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
 [[noreturn]] inline void noCurrentRow()
 {
     throw Error(kErrNoCurrentRow,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/db.h"
+#include "platform/db/statement.h"
 #include "platform/sys/new_file.h"
 
 namespace wm::db {
@@ -15,23 +16,6 @@ namespace {
 bool busy(int rc)
 {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-}
-
-// Runs a journal_mode pragma; the mode it answers goes into `mode`.
-int journalMode(sqlite3* db, const char* sql, std::string& mode)
-{
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            mode = t ? reinterpret_cast<const char*>(t) : "";
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(st);
-    return rc;
 }
 
 }  // namespace
@@ -54,13 +38,13 @@ WriteLock::WriteLock(const std::string& path) : path_(path)
         }
     };
     std::string mode;
-    int rc = journalMode(db, "PRAGMA journal_mode", mode);
+    int rc = detail::journalModePragma(db, "PRAGMA journal_mode", mode);
     if (rc != SQLITE_OK)
         fail(rc);
     if (mode == "wal") {
         // SQLite copies every committed row from the log into the file and removes the log
         // and its index; it refuses (busy) while another connection has the file open.
-        rc = journalMode(db, "PRAGMA journal_mode=DELETE", mode);
+        rc = detail::journalModePragma(db, "PRAGMA journal_mode=DELETE", mode);
         if (rc == SQLITE_OK && mode != "delete")
             rc = SQLITE_BUSY;
         if (rc != SQLITE_OK)
@@ -72,7 +56,7 @@ WriteLock::WriteLock(const std::string& path) : path_(path)
         fail(rc);
     // Another program may have put the file into write-ahead-log mode before the transaction
     // began; under it, none can.
-    rc = journalMode(db, "PRAGMA journal_mode", mode);
+    rc = detail::journalModePragma(db, "PRAGMA journal_mode", mode);
     if (rc == SQLITE_OK && mode == "wal")
         rc = SQLITE_BUSY;
     if (rc != SQLITE_OK)

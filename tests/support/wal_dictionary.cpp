@@ -2,56 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "tests/support/piped_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace wm::testing {
 
 namespace {
 
-// The program started with `args`, its standard input and output on pipes.
-struct Started {
-    pid_t pid = -1;
-    int in = -1;   // its standard input
-    int out = -1;  // its standard output
-};
-
-Started start(std::vector<std::string> args)
+// The wal program started with `args`.
+PipedProgram start(std::vector<std::string> args)
 {
     args.insert(args.begin(), WORDMOOR_WAL_PROGRAM);
-    Started s;
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return s;
-    }
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    if (posix_spawn(&s.pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        s.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    s.in = in[1];
-    s.out = out[0];
-    return s;
+    return startPiped(std::move(args));
 }
 
 // Reads the program's output up to a line end or its end.
@@ -82,7 +49,7 @@ bool walHeader(const std::string& path)
 
 bool commitInWalAndGetKilled(const std::string& path, int rows, const std::string& prefix)
 {
-    Started p = start({"commit-and-die", path, std::to_string(rows), prefix});
+    PipedProgram p = start({"commit-and-die", path, std::to_string(rows), prefix});
     ::close(p.in);
     ::close(p.out);
     const int status = wait(p.pid);
@@ -99,7 +66,7 @@ bool commitInWalAndGetKilled(const std::string& path, int rows, const std::strin
 
 std::string integrityInOwnProcess(const std::string& path)
 {
-    Started p = start({"integrity", path});
+    PipedProgram p = start({"integrity", path});
     ::close(p.in);
     const std::string answer = readLine(p.out);
     ::close(p.out);
@@ -109,7 +76,7 @@ std::string integrityInOwnProcess(const std::string& path)
 
 ProgramKeepingItOpen::ProgramKeepingItOpen(const std::string& path)
 {
-    Started p = start({"keep-open", path});
+    PipedProgram p = start({"keep-open", path});
     pid_ = p.pid;
     in_ = p.in;
     ready_ = readLine(p.out) == "read";

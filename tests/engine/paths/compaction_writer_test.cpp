@@ -5,7 +5,6 @@
 // a second connection in this process would not show a lock this process lost.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +15,8 @@
 #include "engine/paths/compaction.h"
 #include "platform/db/db.h"
 #include "tests/engine/paths/compaction_fixture.h"
+#include "tests/support/piped_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 using namespace wm;
 using namespace wm::paths;
@@ -32,29 +30,14 @@ class Writer {
 public:
     Writer(const std::string& database, int busyMs, bool hold = false)
     {
-        int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
         std::vector<std::string> args = {WORDMOOR_DICTIONARY_WRITER, database, std::to_string(kRows),
                                          std::to_string(busyMs)};
         if (hold)
             args.push_back("hold");
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(in[0]);
-        ::close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
+        const wm::testing::PipedProgram p = wm::testing::startPiped(std::move(args));
+        pid_ = p.pid;
+        in_ = p.in;
+        out_ = p.out;
     }
     ~Writer()
     {
