@@ -61,6 +61,12 @@ std::uint8_t checkPaths(std::string& databasePath, std::string& backupPath, bool
         prompt.ask(ExistingFileNotice(PathCaller::Backup, backupPath));
         return 1;
     }
+    // The backup is a byte copy of a database: a side file of an earlier database of its
+    // name would be rolled into it when it is opened.
+    if (const std::string leftover = LeftoverSideFile(backupPath); !leftover.empty()) {
+        prompt.ask(LeftoverSideFileNotice(backupPath, leftover));
+        return 1;
+    }
     return 0;
 }
 

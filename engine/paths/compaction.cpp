@@ -1,6 +1,7 @@
 #include "engine/paths/compaction.h"
 
 #include "engine/errors.h"
+#include "engine/paths/path_rules.h"
 #include "platform/db/db.h"
 #include "platform/db/write_lock.h"
 #include "platform/sys/file_system.h"
@@ -116,6 +117,13 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
     }
     const std::string folder = sys::folderOf(*real);
     const bool backupWanted = !backupPath.empty();
+    // The backup is written byte by byte as a database: beside a side file of an earlier
+    // database of its name it would not be the database it copies.
+    if (const std::string leftover = backupWanted ? LeftoverSideFile(backupPath) : ""; !leftover.empty()) {
+        out.failure = failureNotice(databasePath, Stage::Backup,
+                                    "「" + leftover + "」は同じ名前の以前のデータベースが残したファイルです。");
+        return out;
+    }
     // What killed runs left: work folders beside the database, partial copies where the
     // backup goes.
     const std::string copyName = kCompactedCopyName;

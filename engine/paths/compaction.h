@@ -75,7 +75,9 @@ inline constexpr const char* kWorkFolderPattern = ".wordmoor-compact-??????";
 
 // Compacts the database at `databasePath`; a link is followed, so the file it leads to is
 // replaced (keeping its permission bits and owner) and the link stays. With a non-empty
-// `backupPath` the database as it was is first copied there. Once the rename has been made
+// `backupPath` the database as it was is first copied there; beside a -wal or -journal of an
+// earlier database of that name (LeftoverSideFile) the run is refused before anything is
+// made, and nothing there is removed. Once the rename has been made
 // the run counts as done, whatever the clean-up afterwards meets.
 CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, const std::string& backupPath,
                                             const CompactionSteps& steps);

@@ -139,6 +139,14 @@ Notice ExistingFileNotice(PathCaller caller, const std::string& path)
     return box("「" + path + "」は既に存在します！" + kGap + second, "データベースファイル名の重複", Question, QuestionBeep);
 }
 
+Notice LeftoverSideFileNotice(const std::string& path, const std::string& leftover)
+{
+    return box("バックアップファイル名「" + path + "」の以前のデータベースが残したファイル「" + leftover + "」が存在します！" +
+                   kGap +
+                   "このファイルが残っているとバックアップファイルを正しく読み取れなくなります。別の名前に変更するか残されたファイルを別のフォルダに移動、または削除してから処理を行ってください。",
+               "データベースファイル名の重複", Exclamation, QuestionBeep);
+}
+
 Notice ExistenceUnknownNotice(PathCaller caller, const std::string& path)
 {
     const std::string first = caller == PathCaller::Target ? "変換先のWordmoor辞書ファイル「" + path + "」"

@@ -55,6 +55,14 @@ std::string PathFileName(const std::string& path, PathReading reading)
     return dot == std::string::npos ? std::string() : last.substr(0, dot);
 }
 
+std::string LeftoverSideFile(const std::string& path)
+{
+    for (const char* side : {"-wal", "-journal"})
+        if (sys::entryExists(path + side))
+            return path + side;
+    return "";
+}
+
 sys::FileProbe ProbePath(const std::string& path, const PathRuleOptions& options)
 {
     return options.probe ? options.probe(path) : sys::probeFile(path);

@@ -92,6 +92,15 @@ inline PathRuleResult CheckTargetPath(const std::string& path, UserPrompt& promp
 // The box of rule 8 for an existing file (New and Backup), and the box that refuses a path
 // whose existence the file system could not tell (New and Target; the compaction has its own).
 Notice ExistingFileNotice(PathCaller caller, const std::string& path);
+
+// SQLite keeps a database's log (-wal) and rollback journal (-journal) beside it under its
+// name: one left by an earlier database of that name is replayed into any file put there
+// that is not empty. The first of them that stands beside `path` (anything at all, of any
+// size), or "" when neither does.
+std::string LeftoverSideFile(const std::string& path);
+// The box of rule 8 for the backup, which is written byte by byte as a database: a side file
+// of an earlier database of its name stands beside it. The program removes nothing there.
+Notice LeftoverSideFileNotice(const std::string& path, const std::string& leftover);
 Notice ExistenceUnknownNotice(PathCaller caller, const std::string& path);
 
 // The box that refuses a path (New and Target) that the registration of dictionaries would

@@ -2,6 +2,7 @@
 // integrity check, and closing the connections kept on a file.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,12 +37,21 @@ void CreateDictionaryDatabase(const std::string& path)
         throw Error(kErrEngine, "ファイル '" + path + "' を作成できません: " + std::strerror(errno));
     }
     ::close(fd);
+    // A journal left beside the name by an earlier file is not this creation's: a failure
+    // removes only the one SQLite made for it.
+    const std::string journal = path + "-journal";
+    struct stat earlier {};
+    const bool hadJournal = ::lstat(journal.c_str(), &earlier) == 0;
     sqlite3* db = nullptr;
     auto failAndRemove = [&](const std::string& why) {
         if (db)
             sqlite3_close_v2(db);
         ::unlink(path.c_str());
-        ::unlink((path + "-journal").c_str());
+        struct stat now {};
+        if (::lstat(journal.c_str(), &now) == 0 &&
+            !(hadJournal && now.st_dev == earlier.st_dev && now.st_ino == earlier.st_ino &&
+              now.st_ctim.tv_sec == earlier.st_ctim.tv_sec && now.st_ctim.tv_nsec == earlier.st_ctim.tv_nsec))
+            ::unlink(journal.c_str());
         throw Error(kErrEngine, "辞書データベース '" + path + "' を作成できません。" + kEngineLead + why);
     };
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);

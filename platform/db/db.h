@@ -329,7 +329,10 @@ void SetCacheSize(Connection& conn, int mebibytes);
 
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
-// was, when anything exists at the path; on any other failure no file is left behind.
+// was, when anything exists at the path; on any other failure no file of its own is left
+// behind (a -journal that stood beside the path before stays). SQLite drops a -wal or
+// -journal of an earlier file of that name when it first reads the new, empty file, so none
+// of their rows reaches the new database.
 void CreateDictionaryDatabase(const std::string& path);
 
 // Writes a compacted copy of the closed database `source` to `target`, which must not exist.

@@ -278,6 +278,69 @@ TEST_F(DBCompressTest, DictionariesInWalModeKeepEveryRowWithAndWithoutABackup)
     EXPECT_FALSE(listRows().empty());
 }
 
+// The user deleted an older backup by hand; SQLite's side files of it stayed: the log of a
+// writer in write-ahead-log mode that was killed (with rows of its own), or the hot journal
+// of a killed writer of another dictionary. Either would be rolled into a new backup of that
+// name: スタート refuses, naming the file left, before anything is made; nothing there is
+// removed and the dictionary is as it was. With the no-backup option the run goes on.
+TEST_F(DBCompressTest, ABackupBesideTheLogOrJournalOfAnEarlierDatabaseIsRefusedAndNothingIsMade)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb"), bk = file("BKUP_eiwa.mdb");
+    const std::string before = readBytes(db);
+    const auto keys = wm::testing::keysInOrder(db);
+    struct Case {
+        const char* what;
+        bool (*leave)(const std::string&, int, const std::string&);
+        const char* side;
+    } cases[] = {{"a log with rows of its own", wm::testing::commitInWalAndGetKilled, "-wal"},
+                 {"a hot journal of another dictionary", wm::testing::writeInJournalAndGetKilled, "-journal"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::makeDictionary(bk, {{"earlier", "", 1, "以前のバックアップ", ""}});
+        ASSERT_TRUE(c.leave(bk, 2000, "stale-"));
+        db::CloseAllKeptConnections();
+        std::filesystem::remove(bk);
+        const std::string leftover = bk + c.side;
+        const std::string leftoverBytes = readBytes(leftover);
+        const V names = folderNames();
+        openCompress([&](class frmDBCompress& d) {
+            d.Combo1.setListIndex(0);
+            host.clearRecords();
+            host.answerMessageBox(notice::OK);
+            d.Command2.press();
+            expectBoxes({LeftoverSideFileNotice(bk, leftover)});
+            EXPECT_EQ(host.doEventsCount, 0);
+            EXPECT_TRUE(normalView(d));
+            EXPECT_EQ(d.Text1.text(), bk);
+            d.Command3.press();
+        });
+        EXPECT_EQ(folderNames(), names);
+        EXPECT_FALSE(exists(bk));
+        EXPECT_EQ(readBytes(leftover), leftoverBytes);
+        EXPECT_EQ(readBytes(db), before);
+        for (const auto& e : std::filesystem::directory_iterator(app.path()))
+            if (e.path().filename().string().rfind("BKUP_eiwa.mdb", 0) == 0)
+                std::filesystem::remove(e.path());
+    }
+    // Without a backup nothing is written under that name: the leftover is no reason to stop.
+    wm::testing::writeBytes(bk + "-wal", "left");
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        d.Check1.setValue(1);
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        ASSERT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(host.boxes.back().title, "最適化完了");
+        d.Command3.press();
+    });
+    EXPECT_EQ(readBytes(bk + "-wal"), "left");
+    EXPECT_EQ(wm::testing::keysInOrder(db), keys);
+    host.expectAllAnswersUsed();
+}
+
 TEST_F(DBCompressTest, WithoutABackupAskFirstAndWriteNoBackup)
 {
     registerTwo();

@@ -47,9 +47,14 @@ bool walHeader(const std::string& path)
     return bytes.size() >= 100 && bytes[18] == 2 && bytes[19] == 2;
 }
 
-bool commitInWalAndGetKilled(const std::string& path, int rows, const std::string& prefix)
+namespace {
+
+// Runs the program with `what` on the dictionary, expects it killed, and the side file
+// `side` beside the dictionary not empty.
+bool writeAndGetKilled(const std::string& what, const std::string& path, int rows, const std::string& prefix,
+                       const std::string& side)
 {
-    PipedProgram p = start({"commit-and-die", path, std::to_string(rows), prefix});
+    PipedProgram p = start({what, path, std::to_string(rows), prefix});
     ::close(p.in);
     ::close(p.out);
     const int status = wait(p.pid);
@@ -57,11 +62,23 @@ bool commitInWalAndGetKilled(const std::string& path, int rows, const std::strin
         ADD_FAILURE() << "the writer ended with status " << status;
         return false;
     }
-    if (readBytes(path + "-wal").empty()) {
-        ADD_FAILURE() << "the writer left no log";
+    if (readBytes(path + side).empty()) {
+        ADD_FAILURE() << "the writer left no " << side << " file";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool commitInWalAndGetKilled(const std::string& path, int rows, const std::string& prefix)
+{
+    return writeAndGetKilled("commit-and-die", path, rows, prefix, "-wal");
+}
+
+bool writeInJournalAndGetKilled(const std::string& path, int rows, const std::string& prefix)
+{
+    return writeAndGetKilled("journal-and-die", path, rows, prefix, "-journal");
 }
 
 std::string integrityInOwnProcess(const std::string& path)

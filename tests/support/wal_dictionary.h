@@ -22,6 +22,12 @@ bool walHeader(const std::string& path);
 // way or left no -wal file.
 bool commitInWalAndGetKilled(const std::string& path, int rows, const std::string& prefix);
 
+// Another program adds `rows` entries to the dictionary at `path` in rollback mode, in a
+// transaction that writes pages into the file before it commits, and is killed (SIGKILL):
+// a hot -journal stays beside the file. False (with a test failure) when it did not end
+// that way or left no -journal.
+bool writeInJournalAndGetKilled(const std::string& path, int rows, const std::string& prefix);
+
 // The first line of PRAGMA integrity_check on the file at `path`, run by another program
 // ("" when it could not run).
 std::string integrityInOwnProcess(const std::string& path);

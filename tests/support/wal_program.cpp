@@ -5,6 +5,10 @@
 //       commits ROWS new entries "PREFIX0", "PREFIX1", ... and deletes every entry whose
 //       AutoID is a multiple of 7 in one transaction, then kills itself (SIGKILL) before it
 //       closes the file: the changes stay in the -wal file only.
+//   wal_program journal-and-die DATABASE ROWS PREFIX
+//       in rollback mode, with a page cache of a few pages, adds ROWS entries "PREFIX0", ... in
+//       a transaction that writes changed pages into the file before it commits, then kills
+//       itself (SIGKILL): a hot -journal that holds the file's earlier pages stays beside it.
 //   wal_program keep-open DATABASE
 //       reads every row, says "read" on its standard output and keeps its connection until
 //       its standard input ends.
@@ -69,6 +73,16 @@ int main(int argc, char** argv)
              " SELECT '" + argv[4] + "' || i, '', 1, 'committed in the log ' || i, '' FROM n;"
              "DELETE FROM Dictionary WHERE AutoID % 7 = 0;"
              "COMMIT");
+        ::kill(::getpid(), SIGKILL);
+    }
+    if (what == "journal-and-die" && argc == 5) {
+        if (firstValue("PRAGMA journal_mode=DELETE") != "delete")
+            fail("journal_mode");
+        exec("PRAGMA cache_size=4");
+        exec("BEGIN;"
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::string(argv[3]) +
+             ") INSERT INTO Dictionary (Word, Pronunciation, WordPhrase, Description, Example)"
+             " SELECT '" + argv[4] + "' || i, '', 1, printf('%.300c', 'j'), '' FROM n");
         ::kill(::getpid(), SIGKILL);
     }
     if (what == "keep-open" && argc == 3) {

@@ -12,6 +12,7 @@
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wal_dictionary.h"
 
 using namespace wm;
 using wm::testing::ConvRowTuple;
@@ -125,4 +126,35 @@ TEST(ConvTarget, AReadOnlyTargetOrLogIsNamedInTheFirstLine)
     EXPECT_EQ(wm::testing::readBytes(writable), writableBefore);
     EXPECT_EQ(wm::testing::readBytes(sealedLog), "kept\r\n");
     EXPECT_EQ(wm::testing::readBytes(target), before);
+}
+
+// SQLite drops a -wal or -journal of an earlier database of the target's name when it first
+// reads the new, empty target: the target holds exactly the converted rows, and is whole.
+TEST(ConvTarget, ANewTargetBesideTheSideFilesOfAnEarlierDatabaseHoldsExactlyTheConvertedRows)
+{
+    struct Case {
+        const char* what;
+        bool wal;  // the log of a killed writer in write-ahead-log mode, else a hot journal
+    } cases[] = {{"a log with rows of its own", true}, {"a hot journal of another dictionary", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::FormatRun r(ConvFormat::Eijiro, wm::testing::sjis("■apple : りんご\r\n■dog : いぬ\r\n"));
+        std::vector<wm::testing::Entry> old;
+        for (int i = 0; i < 200; ++i)
+            old.push_back({"earlier" + std::to_string(i), "", 1, std::string(200, 'e'), ""});
+        wm::testing::makeDictionary(r.target, old);
+        if (c.wal)
+            ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(r.target, 3000, "stale-"));
+        else
+            ASSERT_TRUE(wm::testing::writeInJournalAndGetKilled(r.target, 3000, "torn-"));
+        db::CloseAllKeptConnections();
+        std::remove(r.target.c_str());
+        r.run();
+        EXPECT_EQ(r.summary.outcome, ConvOutcome::Finished);
+        EXPECT_EQ(r.rows(), (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}, {"dog", "", 1, "いぬ", ""}}));
+        db::CloseAllKeptConnections();
+        EXPECT_EQ(wm::testing::integrityInOwnProcess(r.target), "ok");
+        EXPECT_EQ(r.rows().size(), 2u);
+        db::CloseAllKeptConnections();
+    }
 }
