@@ -12,7 +12,7 @@ what=${1:-run}
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk espeak-ng
-          qt6-translations-l10n xvfb xauth openbox libxcb1-dev libxcb-xtest0-dev)
+          qt6-translations-l10n xvfb xauth openbox libxcb1-dev libxcb-xtest0-dev x11-xkb-utils)
 
 # The packages of the list that dpkg does not report as installed. Every name must be a real
 # package, not a virtual one: dpkg never reports a virtual name as installed, so it would be

@@ -8,6 +8,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/host.h"
 #include "platform/ui/input_router.h"
 
 namespace wm::ui {
@@ -39,6 +42,7 @@ bool isInputEvent(QEvent::Type t)
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
     case QEvent::InputMethod:
     case QEvent::TabletPress:
     case QEvent::TouchBegin:
@@ -82,6 +86,12 @@ int virtualKey(const QKeyEvent* e)
     }
 }
 
+// Whether a key's text is a character to type (not a control character).
+bool typesCharacter(const QString& t)
+{
+    return !t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127;
+}
+
 // The KeyPress code of a key event: the character typed, or 8, 13 and 27 for Backspace,
 // Enter and Esc; 0 when the key types nothing.
 int keyAscii(const QKeyEvent* e)
@@ -93,12 +103,29 @@ int keyAscii(const QKeyEvent* e)
     case Qt::Key_Escape: return kKeyEscape;
     default: break;
     }
-    if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+    // A key held with Ctrl, Alt or Meta types nothing: with Alt it is a menu or access key.
+    // (AltGr is no Alt: the window system hands its characters over as plain typed text.)
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return 0;
     const QString t = e->text();
-    if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0).unicode() == 127)
+    if (!typesCharacter(t))
         return 0;
     return static_cast<int>(t.toUcs4().value(0));
+}
+
+// A key with Alt that carries a character found no enabled, visible control or menu with that
+// access key (Qt hands the access keys out before the key reaches a widget). It types nothing,
+// though Qt's boxes would take the character as typed (a line edit inserts it, a combo box
+// picks the item it starts), and it gives the system's default beep. An open menu or the menu
+// bar still takes its items' letters, with or without Alt.
+bool refusedAltKey(QObject* receiver, const QKeyEvent* e)
+{
+    if (!(e->modifiers() & Qt::AltModifier) || !typesCharacter(e->text()))
+        return false;
+    if (qobject_cast<QMenu*>(receiver) || qobject_cast<QMenuBar*>(receiver))
+        return false;
+    MessageBeep(beep::Default);
+    return true;
 }
 
 }  // namespace
@@ -166,7 +193,7 @@ bool InputRouter::filterInput(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
 
-    // A disabled form takes no input at all.
+    // A disabled form takes no input at all, nor the access keys of its controls and menus.
     if (Form* f = formOf(receiver); f && !f->enabled())
         return true;
 
@@ -190,7 +217,7 @@ bool InputRouter::filterInput(QObject* receiver, QEvent* event)
         return false;
     Control* c = controlOf(receiver);
     if (!c)
-        return false;
+        return type == QEvent::KeyPress && refusedAltKey(receiver, static_cast<QKeyEvent*>(event));
 
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -285,7 +312,7 @@ bool InputRouter::keyPress(Control* c, QEvent* event)
     }
     const int ascii = keyAscii(ke);
     if (ascii == 0)
-        return false;
+        return refusedAltKey(c->widget(), ke);
     if (auto* tb = dynamic_cast<TextBox*>(c); tb && ascii >= 32) {
         std::string typed;
         const QString t = ke->text();

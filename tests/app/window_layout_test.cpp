@@ -1,6 +1,6 @@
 // Every window of the program, opened as the user opens it and laid out in the fonts of the
-// set-up: each caption whole in its control and no control covering another. A new window
-// is covered by adding its row to the table.
+// set-up: each caption whole in its control and no control covering another; and no key held
+// with Alt types into any of its boxes. A new window is covered by adding its row to the table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +34,7 @@
 #include "main_window/window_commands.h"
 #include "platform/browser/page_find_form.h"
 #include "platform/speech/character_window.h"
+#include "platform/ui/testing/alt_key_check.h"
 #include "platform/ui/testing/layout_check.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -94,7 +95,9 @@ public:
         check(&w);
         w.hide();
     }
-
+    // Opens every window of the table in a fresh program and reports, window by window, the
+    // faults the check finds in it while it is shown.
+    void checkEveryWindow(const std::function<std::vector<std::string>(QWidget*)>& faultsOf);
 };
 
 struct WindowRow {
@@ -205,7 +208,7 @@ std::vector<WindowRow> windowRows()
 
 }  // namespace
 
-TEST_F(WindowLayoutTest, EveryCaptionWholeAndNoControlCoveringAnother)
+void WindowLayoutTest::checkEveryWindow(const std::function<std::vector<std::string>(QWidget*)>& faultsOf)
 {
     writeHelpFile();
     for (const WindowRow& row : windowRows()) {
@@ -215,10 +218,22 @@ TEST_F(WindowLayoutTest, EveryCaptionWholeAndNoControlCoveringAnother)
         host.clearRecords();
         class frmFind& f = start();
         std::vector<std::string> faults;
-        row.open(*this, f, [&](const QWidget* w) { faults = ui_t::layoutFaults(w); });
+        row.open(*this, f, [&](const QWidget* w) { faults = faultsOf(const_cast<QWidget*>(w)); });
         for (const std::string& fault : faults)
             ADD_FAILURE() << row.name << ": " << fault;
     }
+}
+
+TEST_F(WindowLayoutTest, EveryCaptionWholeAndNoControlCoveringAnother)
+{
+    checkEveryWindow([](QWidget* w) { return ui_t::layoutFaults(w); });
+}
+
+// Alt with the letter of a disabled or hidden button's access key, or with a letter no access
+// key uses, in every box of every window: the box's text stays and the default beep sounds.
+TEST_F(WindowLayoutTest, AltWithALetterTypesNothingIntoAnyBox)
+{
+    checkEveryWindow([this](QWidget* w) { return ui_t::altKeyFaults(w, host); });
 }
 
 // The program's long messages in its own message box: every line break the box makes falls

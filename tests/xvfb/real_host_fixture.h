@@ -38,7 +38,9 @@ public:
     void expectAllAnswersUsed();
 
     int messageBox(const ui::MessageBoxRequest& r) override;
-    void beep(int) override {}
+    void beep(int kind) override { beeps.push_back(kind); }
+    // The kinds of the beeps given.
+    std::vector<int> beeps;
     std::optional<std::string> inputBox(const ui::InputBoxRequest& r) override;
     std::optional<std::string> fileDialog(const ui::FileDialogRequest& r) override;
     std::optional<ui::FontChoice> fontDialog(const ui::FontDialogRequest& r) override;

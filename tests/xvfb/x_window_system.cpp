@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,43 @@ void Connection::click(int x, int y)
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // a round trip: sent
+}
+
+bool Connection::pressKeys(const std::vector<std::uint32_t>& keysyms)
+{
+    if (!c_)
+        return false;
+    // The layout as the server has it now: a change of layout (setxkbmap) moves the symbols.
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
+    if (!map)
+        return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int perCode = map->keysyms_per_keycode;
+    // The key whose first symbol it is (the symbol typed without Shift or AltGr). Where two
+    // keys give it, the higher one: the layouts put the level-three shift on AltGr and also
+    // on a key of a lower code that no keyboard has.
+    auto keycodeOf = [&](std::uint32_t keysym) -> std::uint8_t {
+        for (int i = count - 1; i >= 0; --i)
+            if (perCode > 0 && syms[i * perCode] == keysym)
+                return static_cast<std::uint8_t>(first + i);
+        return 0;
+    };
+    std::vector<std::uint8_t> codes;
+    for (std::uint32_t k : keysyms)
+        codes.push_back(keycodeOf(k));
+    std::free(map);
+    if (std::find(codes.begin(), codes.end(), 0) != codes.end())
+        return false;
+    for (std::uint8_t code : codes)
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // a round trip: sent
+    return true;
 }
 
 namespace {

@@ -57,6 +57,10 @@ public:
 
     // A click of the first mouse button at a point of the screen, as the user makes it.
     void click(int x, int y);
+    // Holds down the keys of these key symbols in order and lets them go in reverse order, as
+    // the user presses a chord (XK_Alt_L then XK_u is Alt+U), each through the key that gives
+    // it in the keyboard layout the display has now. False when the layout has no key for one.
+    bool pressKeys(const std::vector<std::uint32_t>& keysyms);
 
 private:
     std::uint32_t atom(const std::string& name);
