@@ -54,6 +54,7 @@ public:
         exitItem = new MenuItem("mnuExit", "終了(&X)", fileMenu);
         for (Control* c : std::initializer_list<Control*>{&save, &undo, &next})
             c->Click = [this, c] { clicked.push_back(c->name()); };
+        exitItem->Click = [this] { clicked.push_back("mnuExit"); };
         for (Control* c : std::initializer_list<Control*>{&text, &memo, &editable, &picker})
             c->KeyPress = [this, c](int& k) { keyPresses.push_back(c->name() + ":" + std::to_string(k)); };
         text.Change = [this] { changes.push_back("Text1"); };
@@ -178,6 +179,10 @@ TEST_F(AltKeysTest, AnEnabledAccessKeyActsAndTypesNothing)
     QMenu* menu = form.window()->findChild<QMenuBar*>()->actions().front()->menu();
     EXPECT_TRUE(menu->isVisible()) << "Alt+F did not open the File menu";
     EXPECT_EQ(form.text.text(), "air");
+    EXPECT_EQ(host.beeps, std::vector<int>{});
+    // The open menu takes its items' letters, with Alt too.
+    QTest::keyClick(menu, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(clickedAtLast({"Command1", "Command2", "mnuExit"})) << "Alt+X in the open menu did not choose 終了(&X)";
     EXPECT_EQ(host.beeps, std::vector<int>{});
     menu->close();
 }

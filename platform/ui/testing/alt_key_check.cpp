@@ -44,7 +44,8 @@ std::vector<QWidget*> boxesOf(QWidget* window)
         if (w->window() != window || !usable(w) || w->focusPolicy() == Qt::NoFocus)
             continue;
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (!qobject_cast<QComboBox*>(edit->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            const QWidget* holder = edit->parentWidget();
+            if (!qobject_cast<const QComboBox*>(holder) && !qobject_cast<const QAbstractSpinBox*>(holder))
                 boxes.push_back(w);
         } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QComboBox*>(w)) {
             boxes.push_back(w);
@@ -129,7 +130,8 @@ std::vector<std::string> altKeyFaults(QWidget* window, TestHost& host)
     };
     for (QWidget* box : boxes) {
         for (int key : keys) {
-            const std::string what = nameOf(box) + ", " + keyName(key) + (idle.count(key) ? " (its control cannot act)" : "");
+            const std::string what =
+                nameOf(box) + ", " + keyName(key) + (idle.count(key) ? " (its control cannot act)" : "");
             box->setFocus(Qt::OtherFocusReason);
             processEvents();
             const std::vector<std::string> before = contents();
@@ -146,7 +148,8 @@ std::vector<std::string> altKeyFaults(QWidget* window, TestHost& host)
                     faults.push_back(what + ": " + nameOf(boxes[i]) + " " + shortened(before[i]) + " became " +
                                      shortened(after[i]));
             if (host.beeps != std::vector<int>{beep::Default})
-                faults.push_back(what + ": " + std::to_string(host.beeps.size()) + " beeps instead of one default beep");
+                faults.push_back(what + ": " + std::to_string(host.beeps.size()) +
+                                 " beeps instead of one default beep");
         }
     }
     return faults;
