@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,11 +73,17 @@ protected:
 
 class AltKeysTest : public wm::testing::RealHostTest {
 protected:
-    // Sends a chord and lets the program handle it.
-    void press(const std::vector<std::uint32_t>& keysyms)
+    // Sends a chord and lets the program handle it: until what shows that it was handled
+    // holds (a beep, a text), or for three seconds.
+    void press(const std::vector<std::uint32_t>& keysyms, const std::function<bool()>& handled)
     {
         ASSERT_TRUE(x.pressKeys(keysyms)) << "the layout has no key for a symbol of the chord";
-        waitMs(150);
+        waitUntil(handled, 3000);
+        waitMs(50);
+    }
+    std::function<bool()> beeps(std::size_t n)
+    {
+        return [this, n] { return host.beeps.size() >= n; };
     }
     // Gives the box the focus with the caret at its end, its window active.
     static void focusAtEnd(ui::TextBox& box)
@@ -105,8 +112,8 @@ TEST_F(AltKeysTest, AltTypesNothingAndAltGrTypesItsCharacterInAGermanLayout)
     focusAtEnd(f.txtFind);
     const std::vector<std::string> rows = listRows();
     host.beeps.clear();
-    press({kAltL, kQ});
-    press({kAltL, kZ});
+    press({kAltL, kQ}, beeps(1));
+    press({kAltL, kZ}, beeps(2));
     EXPECT_EQ(f.txtFind.text(), "");
     EXPECT_EQ(listRows(), rows);
     EXPECT_EQ(host.beeps, (std::vector<int>{ui::beep::Default, ui::beep::Default}));
@@ -114,7 +121,7 @@ TEST_F(AltKeysTest, AltTypesNothingAndAltGrTypesItsCharacterInAGermanLayout)
     // AltGr+Q is "@" in this layout, and Qt hands it over as typed text without Alt.
     KeyLog log;
     host.beeps.clear();
-    press({kLevel3Shift, kQ});
+    press({kLevel3Shift, kQ}, [&] { return f.txtFind.text() == "@" || !host.beeps.empty(); });
     EXPECT_EQ(f.txtFind.text(), "@");
     EXPECT_EQ(host.beeps, std::vector<int>{});
     bool seen = false;
@@ -139,16 +146,16 @@ TEST_F(AltKeysTest, AltTypesNothingAndAltGrTypesItsCharacterInAGermanLayout)
     ASSERT_FALSE(e.Command7.enabled());
     focusAtEnd(e.Text1);
     host.beeps.clear();
-    press({kAltL, kU});
-    press({kAltL, kV});
+    press({kAltL, kU}, beeps(1));
+    press({kAltL, kV}, beeps(2));
     EXPECT_EQ(e.Text1.text(), "apple");
     EXPECT_EQ(e.CheckRecordChanged(), 0);
     EXPECT_EQ(host.beeps, (std::vector<int>{ui::beep::Default, ui::beep::Default}));
     host.beeps.clear();
-    press({kAltL, kN});
+    press({kAltL, kN}, [&] { return e.Text1.text() == "apricot" || !host.beeps.empty(); });
     EXPECT_EQ(e.Text1.text(), "apricot");
     EXPECT_EQ(host.beeps, std::vector<int>{});
-    press({kAltL, kC});
+    press({kAltL, kC}, [] { return !frmMstmntExists() || !frmMstmnt().visible(); });
     EXPECT_TRUE(waitUntil([] { return !frmMstmntExists() || !frmMstmnt().visible(); }, 3000))
         << "Alt+C did not close the editor";
     EXPECT_TRUE(host.shown.empty());
