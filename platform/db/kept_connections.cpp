@@ -38,11 +38,8 @@ std::int64_t nanoseconds(const timespec& t)
 
 }  // namespace
 
-std::optional<FileIdentity> identityOf(const std::string& path)
+FileIdentity identityOfStat(const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
     FileIdentity id;
     id.dev = static_cast<std::uint64_t>(st.st_dev);
     id.ino = static_cast<std::uint64_t>(st.st_ino);
@@ -50,6 +47,22 @@ std::optional<FileIdentity> identityOf(const std::string& path)
     id.mtimeNs = nanoseconds(st.st_mtim);
     id.ctimeNs = nanoseconds(st.st_ctim);
     return id;
+}
+
+std::optional<FileIdentity> identityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return identityOfStat(st);
+}
+
+std::optional<FileIdentity> identityOfOpen(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return identityOfStat(st);
 }
 
 Handle::~Handle()

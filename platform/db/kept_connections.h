@@ -5,6 +5,7 @@
 // connection, which gives the same messages as a first open. Internal to platform/db.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -32,6 +33,10 @@ struct FileIdentity {
 
 // The identity of the regular file at `path` (links followed); nullopt when there is none.
 std::optional<FileIdentity> identityOf(const std::string& path);
+// The identity of the open file `fd` (one fstat); nullopt when it cannot be read.
+std::optional<FileIdentity> identityOfOpen(int fd);
+// The identity of a file as stat or fstat gave it.
+FileIdentity identityOfStat(const struct stat& st);
 
 // One open SQLite connection on a dictionary file.
 struct Handle {

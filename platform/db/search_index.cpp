@@ -229,6 +229,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::open(const std::string& file)
     index->fd_ = fd;
     index->dev_ = static_cast<std::uint64_t>(st.st_dev);
     index->ino_ = static_cast<std::uint64_t>(st.st_ino);
+    index->opened_ = identityOfStat(st);
     index->faults_ = mappingFaultsOf(index->dev_, index->ino_);
     index->state_ = {h.dbDev, h.dbIno, h.dbSize, h.dbMtimeNs, h.dbCtimeNs, h.changeCounter};
     index->rows_ = h.rows;
@@ -264,6 +265,12 @@ bool SearchIndex::verify(const std::function<bool()>& stop) const
             return false;
     }
     return true;
+}
+
+bool SearchIndex::fileUnchanged() const
+{
+    const std::optional<FileIdentity> now = identityOfOpen(fd_);
+    return now && *now == opened_;
 }
 
 std::uint32_t SearchIndex::autoIdOfOrdinal(std::uint32_t ord) const

@@ -88,6 +88,11 @@ public:
     // The index file (device, inode) the index was opened from.
     std::uint64_t fileDev() const { return dev_; }
     std::uint64_t fileIno() const { return ino_; }
+    // True while the open index file is as fstat showed it when the index was opened, before
+    // its verification read it: the same size, modification time and change time. One
+    // system call, asked before a query reads through the index: bytes written into the file
+    // after it was verified (by another program, or a fault) are not what was verified.
+    bool fileUnchanged() const;
     // Pages of its map lost to a truncation of the file and read as zeros, so far.
     std::uint32_t mappingFaults() const { return faults_ ? faults_->load(std::memory_order_relaxed) : 0; }
 
@@ -135,6 +140,7 @@ private:
     std::uint64_t bytes_ = 0;
     int fd_ = -1;  // kept open for verify()
     std::uint64_t dev_ = 0, ino_ = 0;  // of the index file (for the map guard)
+    FileIdentity opened_;  // the index file when it was opened
     const std::atomic<std::uint32_t>* faults_ = nullptr;
     DatabaseState state_;
     std::uint32_t rows_ = 0;

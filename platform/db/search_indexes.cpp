@@ -36,6 +36,11 @@ struct Slot {
     bool awaited = false;
     DatabaseState verifyingFor;
     std::shared_ptr<std::atomic<bool>> stop;
+    // The dictionary was opened again, in state `againFor`, while its job was called off
+    // and had not ended yet: the job verifies the index on disk again when it ends, and
+    // searches wait for that as for any verification on opening.
+    bool again = false;
+    DatabaseState againFor;
     // A build that could not be made is not tried again while the dictionary stays so.
     bool refused = false;
     DatabaseState refusedFor;
@@ -55,12 +60,16 @@ struct Registry {
     std::map<std::string, Slot> slots;  // by the dictionary's real path
     std::string folder;
     std::function<void()> pause;
+    std::function<void()> stopNotice;
+    // Queries look at the index file's size and times before they read through it.
+    bool fileCheck = true;
 
     ~Registry()
     {
         for (auto& [path, slot] : slots) {
             if (slot.stop)
                 *slot.stop = true;
+            slot.again = false;
             if (slot.thread.joinable())
                 slot.thread.join();
         }
@@ -122,28 +131,92 @@ bool noteDamaged(Slot& slot, const std::string& file, const SearchIndex& index)
     return ++slot.damaged < kMostDamaged;
 }
 
-// Starts a job for the dictionary at `real` in state `now`: verifies `found` (an index on
-// disk) when given, and builds a new index when there is none or it was damaged. The
-// registry's lock is held.
-void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseState& now,
-              std::shared_ptr<const SearchIndex> found)
+// One job of a slot: verifying `found` (an index on disk of the dictionary in state `now`)
+// when given, and building a new index when there is none or it was damaged.
+struct Job {
+    DatabaseState now;
+    std::shared_ptr<const SearchIndex> found;
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::string file;    // the index file
+    std::string folder;  // the folder of the index files
+    std::function<void()> pause;
+};
+
+// Marks the slot of the dictionary at `real` as running a job and gives that job (the
+// registry's lock held).
+Job beginJob(Registry& r, Slot& slot, const std::string& real, const DatabaseState& now,
+             std::shared_ptr<const SearchIndex> found)
 {
-    if (slot.thread.joinable())
-        slot.thread.join();  // a job that has ended
     slot.working = true;
     slot.verifying = found != nullptr;
     slot.awaited = false;
+    slot.again = false;
     if (found) {
         ++slot.verifications;
         slot.verifyingFor = now;
     }
     slot.stop = std::make_shared<std::atomic<bool>>(false);
-    const std::string file = indexFileFor(r.folder, real);
-    const std::string folder = r.folder;
-    slot.thread = std::thread([&r, real, file, folder, now, found, stop = slot.stop, pause = r.pause] {
+    return {now, std::move(found), slot.stop, indexFileFor(r.folder, real), r.folder, r.pause};
+}
+
+// The slot's index, when it belongs to the dictionary in state `now` and its file was not
+// written since it was verified (the registry's lock held).
+bool usable(const Registry& r, const Slot& slot, const DatabaseState& now)
+{
+    return slot.index && slot.index->state() == now && (!r.fileCheck || slot.index->fileUnchanged());
+}
+
+// Begins the verification of the index on disk of the dictionary at `real`, which the
+// program has opened in state `now`: when the file there belongs to that state, no usable
+// index is at hand and the dictionary's indexes were not given up as damaged. Searches in
+// that state wait for it. The registry's lock held.
+std::optional<Job> beginVerificationOnOpening(Registry& r, Slot& slot, const std::string& real,
+                                              const DatabaseState& now)
+{
+    if (slot.damaged >= kMostDamaged || usable(r, slot, now))
+        return std::nullopt;
+    // Only an index found on disk for the dictionary as it is now: a missing or stale one is
+    // built when a substring search first asks for it.
+    std::shared_ptr<const SearchIndex> made = SearchIndex::open(indexFileFor(r.folder, real));
+    if (!made || made->state() != now)
+        return std::nullopt;
+    slot.index.reset();
+    Job job = beginJob(r, slot, real, now, std::move(made));
+    slot.awaited = true;
+    return job;
+}
+
+// Calls off the slot's job and a verification asked again after it (the registry's lock
+// held); true when a job was running and had not been called off yet.
+bool callOff(Slot& slot)
+{
+    slot.again = false;
+    if (!slot.working || !slot.stop || *slot.stop)
+        return false;
+    *slot.stop = true;
+    return true;
+}
+
+// Tells the test hook that a job was called off; the registry's lock is let go meanwhile.
+void noticeStop(Registry& r, std::unique_lock<std::mutex>& lock)
+{
+    std::function<void()> notice = r.stopNotice;
+    if (!notice)
+        return;
+    lock.unlock();
+    notice();
+    lock.lock();
+}
+
+// Runs the jobs of the slot of the dictionary at `real` on its thread: `job`, and the
+// verification asked again while it was being called off.
+void runJobs(Registry& r, const std::string& real, Job job)
+{
+    for (;;) {
+        const auto& stop = job.stop;
         auto stopped = [&] {
-            if (pause)
-                pause();
+            if (job.pause)
+                job.pause();
             return stop->load();
         };
         // The slot of this job, unless the job was called off and forgotten meanwhile (the
@@ -158,14 +231,14 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
                 return true;
             std::lock_guard lock(r.mutex);
             if (Slot* s = ownSlot(); s && !stop->load())
-                noteDamaged(*s, file, index);
+                noteDamaged(*s, job.file, index);
             return false;
         };
         std::shared_ptr<const SearchIndex> ready;
         bool build = true;
-        if (found) {
-            if (verified(*found)) {
-                ready = found;
+        if (job.found) {
+            if (verified(*job.found)) {
+                ready = job.found;
                 build = false;
             } else {
                 // Damaged: a search waiting for it reads the table while a new one is built.
@@ -180,9 +253,9 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
         BuildOutcome outcome = BuildOutcome::Stopped;
         if (build) {
             std::string why;
-            outcome = makeFolders(folder) ? BuildSearchIndex(real, file, stopped, &why) : BuildOutcome::Failed;
+            outcome = makeFolders(job.folder) ? BuildSearchIndex(real, job.file, stopped, &why) : BuildOutcome::Failed;
             if (outcome == BuildOutcome::Built) {
-                std::shared_ptr<const SearchIndex> built = SearchIndex::open(file);
+                std::shared_ptr<const SearchIndex> built = SearchIndex::open(job.file);
                 if (built && verified(*built))
                     ready = built;
             }
@@ -198,9 +271,34 @@ void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseSt
             s->index = ready;
         if (outcome == BuildOutcome::Unsuitable || outcome == BuildOutcome::Failed) {
             s->refused = true;
-            s->refusedFor = now;
+            s->refusedFor = job.now;
         }
-    });
+        if (!s->again)
+            return;
+        // The dictionary was opened again while this job was being called off.
+        const DatabaseState againFor = s->againFor;
+        s->again = false;
+        std::optional<Job> next = beginVerificationOnOpening(r, *s, real, againFor);
+        if (!next)
+            return;
+        job = std::move(*next);
+    }
+}
+
+// Starts a job for the dictionary at `real` in state `now`: verifies `found` (an index on
+// disk) when given, and builds a new index when there is none or it was damaged. The
+// registry's lock held.
+void launch(Slot& slot, Registry& r, const std::string& real, Job job)
+{
+    if (slot.thread.joinable())
+        slot.thread.join();  // a job that has ended
+    slot.thread = std::thread([&r, real, job = std::move(job)]() mutable { runJobs(r, real, std::move(job)); });
+}
+
+void startJob(Registry& r, Slot& slot, const std::string& real, const DatabaseState& now,
+              std::shared_ptr<const SearchIndex> found)
+{
+    launch(slot, r, real, beginJob(r, slot, real, now, std::move(found)));
 }
 
 }  // namespace
@@ -217,8 +315,10 @@ std::shared_ptr<const SearchIndex> freshSearchIndex(const std::string& path, con
     if (real.empty())
         return nullptr;
     Slot& slot = r.slots[real];
-    if (slot.index && slot.index->state() == now)
+    if (usable(r, slot, now))
         return slot.index;
+    // An index whose file was written since it was verified is not read: the file on disk
+    // is verified again (and built again when it is found damaged).
     if (slot.working || slot.damaged >= kMostDamaged)
         return nullptr;
     slot.index.reset();
@@ -260,8 +360,9 @@ const Slot* verifyingSlot(Registry& r, const std::string& real, const DatabaseSt
     if (it == r.slots.end())
         return nullptr;
     const Slot& slot = it->second;
-    const bool verifying = slot.verifying && slot.awaited && (!now || slot.verifyingFor == *now) &&
-                           !(slot.stop && *slot.stop);
+    const bool verifying = (slot.verifying && slot.awaited && (!now || slot.verifyingFor == *now) &&
+                            !(slot.stop && *slot.stop)) ||
+                           (slot.again && (!now || slot.againFor == *now));
     return verifying ? &slot : nullptr;
 }
 
@@ -359,29 +460,32 @@ void VerifySearchIndex(const std::string& path)
     // database, and one in write-ahead-log mode (which is searched without an index).
     const std::optional<detail::DatabaseState> now = detail::currentDatabaseState(path);
     const std::string real = detail::realPath(path);
-    std::lock_guard lock(r.mutex);
+    std::unique_lock lock(r.mutex);
     // The verification of a dictionary the program no longer has open is of no use now.
+    bool calledOff = false;
     for (auto& [other, slot] : r.slots)
-        if (other != real && slot.verifying && slot.stop)
-            *slot.stop = true;
+        if (other != real && (slot.verifying || slot.again))
+            calledOff = detail::callOff(slot) || calledOff;
+    if (calledOff)
+        detail::noticeStop(r, lock);
     if (r.folder.empty() || !now || real.empty())
         return;
     detail::Slot& slot = r.slots[real];
     if (slot.working) {
-        // A verification a search started: the searches from now on wait for it too.
-        if (slot.verifying && slot.verifyingFor == *now)
-            slot.awaited = true;
+        if (!*slot.stop) {
+            // A verification a search started: the searches from now on wait for it too.
+            if (slot.verifying && slot.verifyingFor == *now)
+                slot.awaited = true;
+        } else if (slot.damaged < detail::kMostDamaged) {
+            // Called off (another dictionary was opened meanwhile) and not ended yet: the
+            // index on disk is verified again once it has ended.
+            slot.again = true;
+            slot.againFor = *now;
+        }
         return;
     }
-    if (slot.damaged >= detail::kMostDamaged || (slot.index && slot.index->state() == *now))
-        return;
-    // Only an index found on disk for the dictionary as it is now: a missing or stale one is
-    // built when a substring search first asks for it.
-    if (auto made = detail::SearchIndex::open(detail::indexFileFor(r.folder, real)); made && made->state() == *now) {
-        slot.index.reset();
-        detail::startJob(r, slot, real, *now, std::move(made));
-        slot.awaited = true;
-    }
+    if (std::optional<detail::Job> job = detail::beginVerificationOnOpening(r, slot, real, *now))
+        detail::launch(slot, r, real, std::move(*job));
 }
 
 bool SearchIndexVerifying(const std::string& path)
@@ -431,14 +535,17 @@ void ReleaseSearchIndex(const std::string& path)
     const std::string real = detail::realPath(path);
     std::thread ending;
     {
-        std::lock_guard lock(r.mutex);
+        std::unique_lock lock(r.mutex);
         auto it = r.slots.find(real.empty() ? path : real);
         if (it == r.slots.end())
             return;
-        if (it->second.stop)
-            *it->second.stop = true;
-        ending = std::move(it->second.thread);
-        it->second.index.reset();
+        detail::Slot& slot = it->second;
+        detail::callOff(slot);
+        const bool running = slot.working;
+        ending = std::move(slot.thread);
+        slot.index.reset();
+        if (running)
+            detail::noticeStop(r, lock);
     }
     if (ending.joinable())
         ending.join();
@@ -451,8 +558,7 @@ void StopSearchIndexes()
     {
         std::lock_guard lock(r.mutex);
         for (auto& [path, slot] : r.slots)
-            if (slot.stop)
-                *slot.stop = true;
+            detail::callOff(slot);
         ending.swap(r.slots);
     }
     for (auto& [path, slot] : ending)
@@ -470,6 +576,20 @@ void SetSearchIndexBuildPause(std::function<void()> pause)
     auto& r = detail::registry();
     std::lock_guard lock(r.mutex);
     r.pause = std::move(pause);
+}
+
+void SetSearchIndexStopNotice(std::function<void()> notice)
+{
+    auto& r = detail::registry();
+    std::lock_guard lock(r.mutex);
+    r.stopNotice = std::move(notice);
+}
+
+void SetSearchIndexFileCheck(bool on)
+{
+    auto& r = detail::registry();
+    std::lock_guard lock(r.mutex);
+    r.fileCheck = on;
 }
 
 }  // namespace wm::db

@@ -6,8 +6,10 @@
 // is verified or built on a thread of its own meanwhile. An index found on disk is verified
 // as soon as the program opens its dictionary (VerifySearchIndex), and a query arriving
 // while that verification runs waits for it rather than read the table. An index found
-// damaged is removed and built again, once per run. Nothing waits for a build but
-// WaitForSearchIndex.
+// damaged is removed and built again, once per run. An index file written after its
+// verification (its size or times as the open file shows them are not those it had before it
+// was verified) is not read: queries read the table while it is verified again. Nothing
+// waits for a build but WaitForSearchIndex.
 #pragma once
 
 #include <functional>
@@ -31,9 +33,10 @@ void StartSearchIndex(const std::string& path);
 // is now is verified on a thread of its own from here on, so that the first substring search
 // finds it ready (a search that arrives meanwhile waits for it, asking the connection's
 // progress handler every few milliseconds). A verification of another dictionary's index is
-// called off. Nothing is built here: a missing or stale index is built when a substring
-// search first asks for it. A dictionary in write-ahead-log mode starts nothing. Returns at
-// once.
+// called off; when this dictionary's own verification was called off so and has not ended
+// yet, the index is verified again once it has. Nothing is built here: a missing or stale
+// index is built when a substring search first asks for it. A dictionary in write-ahead-log
+// mode starts nothing. Returns at once.
 void VerifySearchIndex(const std::string& path);
 
 // True while the verification that opening the dictionary at `path` started (or took over
@@ -62,5 +65,15 @@ long SearchIndexAnswers();
 // Called by a build between its steps (tests hold a build there to show that nothing waits
 // for it). Empty: none.
 void SetSearchIndexBuildPause(std::function<void()> pause);
+
+// Called when the work on an index is called off (by a release, or by opening another
+// dictionary), right after its stop was asked and before anything waits for it to end
+// (tests wait for it before they let the work go on). Empty: none.
+void SetSearchIndexStopNotice(std::function<void()> notice);
+
+// Whether a query looks at the index file's size and times before it reads through the
+// index (on unless a test turns it off): tests of damage that leaves them as they were, as a
+// fault of the disk under the file does, turn it off to reach the index's own checks.
+void SetSearchIndexFileCheck(bool on);
 
 }  // namespace wm::db

@@ -164,3 +164,20 @@ TEST_F(IndexVerificationTest, PickingAnotherDictionaryVerifiesItsIndexAndCallsOf
     EXPECT_EQ(listRows(), (V{"scatter"}));
     EXPECT_EQ(db::SearchIndexAnswers(), before + 1);
 }
+
+TEST_F(IndexVerificationTest, PickingTheDictionaryAgainWhileItsCalledOffVerificationEndsVerifiesItAgain)
+{
+    startHeld();
+    f->Combo1.setText("動物");
+    f->Combo1_Click();
+    f->Combo1.setText("果物");
+    f->Combo1_Click();
+    EXPECT_TRUE(db::SearchIndexVerifying(fruit));
+    EXPECT_FALSE(db::SearchIndexVerifying(animals));
+    gate.open();
+    const long before = db::SearchIndexAnswers();
+    search(2, "ppl");
+    EXPECT_EQ(listRows(), (V{"apple", "apple pie", "apples", "pineapple"}));
+    EXPECT_EQ(db::SearchIndexAnswers(), before + 1) << "read through the index";
+    EXPECT_FALSE(gate.heldTooLong());
+}

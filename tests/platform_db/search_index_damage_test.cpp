@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -124,15 +125,20 @@ void expectNoWrongRow(const std::vector<std::int64_t>& got, const std::vector<st
     }
 }
 
+// Damage written into an index in use is damage its file's size and times do not show here,
+// as a fault of the disk under the file does not change them: queries go on reading the
+// index and meet the damage there (a change they show is the business of the change tests).
 class SearchIndexDamageTest : public IndexedDictionaryTest {
 protected:
     SearchIndexDamageTest()
     {
+        db::SetSearchIndexFileCheck(false);
         db::StartSearchIndex(path);
         EXPECT_TRUE(db::WaitForSearchIndex(path));
         file = indexFileIn(cache.path());
         pristine = readBytes(file);
     }
+    ~SearchIndexDamageTest() override { db::SetSearchIndexFileCheck(true); }
     // The index as built, verified and in use, in a new run.
     void freshIndex()
     {
@@ -467,6 +473,56 @@ TEST_F(SearchIndexDamageTest, RowsSwappedWithTheirChecksumsRecomputedAreFoundByT
                 EXPECT_EQ(other.ids, plainQueryAutoIds(path, q));
             else
                 expectNoWrongRow(other.ids, plainQueryAutoIds(path, withoutLimit(q)));
+        }
+    }
+}
+
+TEST_F(SearchIndexDamageTest, ADirectoryEntryThatPointsOutsideItsPostingsIsDamage)
+{
+    using db::detail::DirEntry;
+    using db::detail::IndexField;
+    const IndexHeader h = readIndexHeader(file);
+    const struct {
+        const char* what;
+        IndexField field;
+        db::detail::Gram gram;
+        std::string query;
+    } cases[] = {
+        {"a headword search", IndexField::Word, db::detail::bigram(U'a', U'n'),
+         "SELECT TOP 500 * FROM Dictionary WHERE Word Like '%_%an%_%' ORDER BY Word ASC"},
+        {"a translation search", IndexField::Description, db::detail::unigram(U'水'),
+         "SELECT TOP 500 * FROM Dictionary WHERE Description Like '%水%'"},
+    };
+    for (const auto& c : cases) {
+        const auto& g = h.grams[static_cast<int>(c.field)];
+        std::uint64_t entryAt = 0;
+        for (std::uint64_t i = 0; i < g.dirCount && entryAt == 0; ++i) {
+            DirEntry e;
+            std::memcpy(&e, pristine.data() + g.dirOffset + i * sizeof e, sizeof e);
+            if (e.gram == c.gram)
+                entryAt = g.dirOffset + i * sizeof e;
+        }
+        ASSERT_NE(entryAt, 0u) << c.what;
+        const std::uint64_t outside[][2] = {
+            {g.postingsBytes, 8},                // its list starts past the postings' end
+            {g.postingsBytes - 4, 8},            // its list runs past the postings' end
+            {0, g.postingsBytes + 1},            // longer than the postings
+            {~std::uint64_t{0} - 3, 8},          // an offset that wraps around
+        };
+        for (const auto& o : outside) {
+            SCOPED_TRACE(std::string(c.what) + ", offset " + std::to_string(o[0]) + ", " + std::to_string(o[1]) +
+                         " bytes");
+            freshIndex();
+            const int fd = ::open(file.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, o, sizeof o, static_cast<off_t>(entryAt + offsetof(DirEntry, offset))),
+                      static_cast<ssize_t>(sizeof o));
+            ::close(fd);
+            gate.close();
+            const LayerAnswer a = layerAnswer(path, c.query);
+            EXPECT_EQ(a.ids, plainQueryAutoIds(path, c.query));
+            EXPECT_EQ(indexFileIn(cache.path()), "") << "the index is dropped";
+            gate.open();
         }
     }
 }

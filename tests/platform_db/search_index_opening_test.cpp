@@ -157,6 +157,36 @@ TEST_F(SearchIndexOpeningTest, OpeningAnotherDictionaryCallsOffTheVerification)
     EXPECT_FALSE(layerAnswer(path, q).throughIndex);
 }
 
+TEST_F(SearchIndexOpeningTest, OpenedAgainWhileItsCalledOffVerificationHasNotEndedItIsVerifiedAgain)
+{
+    const std::string other = dir.file("other.mdb");
+    makeDictionary(other, {{"planet", "", 1, "惑星", ""}, {"banana", "", 1, "バナナ", ""}});
+    db::StartSearchIndex(other);
+    ASSERT_TRUE(db::WaitForSearchIndex(other));
+    for (const int opened : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(opened) + " openings after the first");
+        restart();
+        openHeld();
+        // The other dictionary, this one again (and so on), while the first verification of
+        // this one still stands at the gate, called off.
+        for (int i = 0; i < opened; ++i)
+            db::VerifySearchIndex(i % 2 == 0 ? other : path);
+        const bool thisOneLast = opened % 2 == 0;
+        EXPECT_EQ(db::SearchIndexVerifying(path), thisOneLast);
+        EXPECT_EQ(db::SearchIndexVerifying(other), !thisOneLast);
+        gate.open();
+        const long before = db::SearchIndexAnswers();
+        if (thisOneLast) {
+            expectPlainRows(true);
+            EXPECT_EQ(db::SearchIndexAnswers() - before, static_cast<long>(indexedQueries().size()));
+        } else {
+            EXPECT_FALSE(layerAnswer(path, kMiddle).throughIndex) << "called off, and not waited for";
+            EXPECT_TRUE(layerAnswer(other, kMiddle).throughIndex);
+        }
+    }
+    EXPECT_FALSE(gate.heldTooLong());
+}
+
 TEST_F(SearchIndexOpeningTest, ADamagedIndexIsBuiltAgainAndQueriesDuringTheBuildReadTheTable)
 {
     const db::detail::IndexHeader h = readIndexHeader(file);

@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <future>
+#include <thread>
 
 #include "tests/platform_db/search_index_fixture.h"
+#include "tests/support/bounded_wait.h"
 
 using namespace wm;
 using namespace wm::testing;
@@ -53,9 +54,15 @@ TEST_F(SearchIndexReleaseTest, EndsAHeldBuildOrVerificationAndWaitsForIt)
         // the index only.
         EXPECT_EQ(descriptorsOn(path), onDisk ? 0 : 1);
 
-        std::future<void> released = std::async(std::launch::async, [&] { db::ReleaseSearchIndex(path); });
-        gate.open();
-        released.get();
+        // The work goes on only once the release has asked it to stop.
+        ASSERT_TRUE(endsWithin(std::chrono::seconds(60), "the release", [&] {
+            std::thread opener([&] {
+                EXPECT_TRUE(gate.waitForStopAsked());
+                gate.open();
+            });
+            db::ReleaseSearchIndex(path);
+            opener.join();
+        }));
 
         EXPECT_EQ(descriptorsOn(path), 0);
         // Called off, not found damaged: an index on disk stays, a build leaves nothing.

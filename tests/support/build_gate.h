@@ -1,6 +1,8 @@
 // Holds the builds and verifications of search indexes at their first step while closed
 // (tests show with it that nothing waits for a build, and that searches meanwhile read the
-// table, or wait for a verification).
+// table, or wait for a verification), and sees when such work is called off. A job held for
+// a minute means something waited for it that should not: the gate then opens for good, so
+// that the test goes on and fails on heldTooLong() or on what it finds, instead of hanging.
 #pragma once
 
 #include <chrono>
@@ -26,21 +28,30 @@ public:
             }
             entered_ = true;
             cv_.notify_all();
-            // A build held for a minute means something waited for it: the test says so.
-            if (!cv_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; }))
+            if (!cv_.wait_for(lock, kLongest, [this] { return open_; })) {
                 heldTooLong_ = true;
+                open_ = true;
+                cv_.notify_all();
+            }
+        });
+        db::SetSearchIndexStopNotice([this] {
+            std::lock_guard lock(mutex_);
+            stopAsked_ = true;
+            cv_.notify_all();
         });
     }
     ~BuildGate()
     {
         open();
         db::SetSearchIndexBuildPause(nullptr);
+        db::SetSearchIndexStopNotice(nullptr);
     }
     void close()
     {
         std::lock_guard lock(mutex_);
         open_ = false;
         entered_ = false;
+        stopAsked_ = false;
     }
     void open()
     {
@@ -59,7 +70,14 @@ public:
     bool waitForBuild()
     {
         std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, std::chrono::seconds(60), [this] { return entered_; });
+        return cv_.wait_for(lock, kLongest, [this] { return entered_; });
+    }
+    // Waits until the work on an index was called off (its stop asked) since the gate was
+    // last closed; false when it was not.
+    bool waitForStopAsked()
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, kLongest, [this] { return stopAsked_; });
     }
     bool heldTooLong() const
     {
@@ -68,11 +86,13 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kLongest{60};
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool open_ = true;
     bool entered_ = false;
     bool heldTooLong_ = false;
+    bool stopAsked_ = false;
     std::function<bool()> holdWhen_;
 };
 
