@@ -5,6 +5,7 @@
 // paging and the first page are those of the table.
 #include <gtest/gtest.h>
 
+#include "engine/lookup/incremental_lookup.h"
 #include "engine/search/condition_search.h"
 #include "engine/search/search_state.h"
 #include "engine/settings/list_settings.h"
@@ -127,4 +128,47 @@ TEST_F(SearchIndexRestartTest, DamageFoundAfterRowsWerePassedOverShowsTheTableSe
         EXPECT_EQ(shown.page, table.page);
         gate.open();
     }
+}
+
+TEST_F(SearchIndexRestartTest, TheFilteredIncrementalLookupWithDamageFoundAfterRowsWereGivenListsTheTableRowsOnce)
+{
+    // The words-only lookup from an empty start: a typed start is found through the index
+    // WordID, an empty one reads every word of the scope through the search index.
+    const std::string dbPath = useDictionary(kEntries, "テスト");
+    auto& f = start();
+    SearchScope = 1;
+    IncListCount = 50;
+    db::StopSearchIndexes();
+    db::SetSearchIndexFolder("");
+    f.ListWordsDescriptions2("", 0);
+    const std::vector<std::string> table = listRows();
+    const std::vector<std::int32_t> tableIds = ListAutoIDs;
+    ASSERT_EQ(table, (std::vector<std::string>{"banana", "candle", "cantata", "fancy", "Ganges", "handy", "mango",
+                                               "planet", "tan", "vanish"}));
+
+    // The index of a dictionary that is this one but for the first two words, phrases there,
+    // and one more word that comes last, under this dictionary's state: the damage shows at
+    // that word, after the index gave every other word.
+    db::SetSearchIndexFolder(file("index"));
+    db::StartSearchIndex(dbPath);
+    ASSERT_TRUE(db::WaitForSearchIndex(dbPath));
+    std::vector<Entry> entries = kEntries;
+    entries[0].wordPhrase = 2;  // banana
+    entries[5].wordPhrase = 2;  // candle
+    entries.push_back({"zebra", "", 1, "しまうま", ""});
+    const std::string other = file("other.mdb");
+    wm::testing::makeDictionary(other, entries);
+    const std::string index = wm::testing::indexFileIn(file("index"));
+    db::StopSearchIndexes();
+    wm::testing::putForeignIndex(index, other);
+    ASSERT_TRUE(db::WaitForSearchIndex(dbPath));
+
+    gate.close();  // the index is built again only after the lookup
+    const long before = db::SearchIndexAnswers();
+    f.ListWordsDescriptions2("", 0);
+    EXPECT_EQ(db::SearchIndexAnswers(), before + 1) << "the lookup began through the index";
+    EXPECT_EQ(wm::testing::indexFileIn(file("index")), "") << "the index was found damaged";
+    EXPECT_EQ(listRows(), table);
+    EXPECT_EQ(ListAutoIDs, tableIds);
+    gate.open();
 }
