@@ -9,10 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <future>
-#include <thread>
 
 #include "tests/platform_db/search_index_fixture.h"
+#include "tests/support/bounded_wait.h"
 
 using namespace wm;
 using namespace wm::testing;
@@ -25,23 +24,14 @@ using SearchIndexPathTest = IndexedDictionaryTest;
 
 // Runs `work` on a thread of its own and gives it fifteen seconds. A thread held in open()
 // by a FIFO at `indexFile` is let go by a writer opening the FIFO, so that a search that
-// blocks fails the test instead of hanging it.
+// blocks fails the test instead of hanging it; one that is not let go so ends the test.
 bool endsInTime(const std::function<void()>& work, const std::string& indexFile)
 {
-    std::promise<void> done;
-    std::future<void> ended = done.get_future();
-    std::thread thread([&] {
-        work();
-        done.set_value();
-    });
-    const bool inTime = ended.wait_for(15s) == std::future_status::ready;
-    while (ended.wait_for(10ms) != std::future_status::ready) {
+    return endsWithin(15s, "a step on " + indexFile, work, [&] {
         const int fd = ::open(indexFile.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
-    }
-    thread.join();
-    return inTime;
+    });
 }
 
 mode_t typeAt(const std::string& path)

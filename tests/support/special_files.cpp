@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/temp_dir.h"
@@ -151,7 +154,16 @@ void FifoWatchdog::watch()
     if (wake_.wait_for(lock, limit_, [this] { return stopping_; }))
         return;
     fired_ = true;
+    // A step that the FIFOs do not let go of is held by something else: the test fails
+    // there, and the program ends, since the step's thread cannot be taken back.
+    const auto giveUp = std::chrono::steady_clock::now() + 6 * limit_;
     while (!stopping_) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "a step on a FIFO did not end, though the FIFO was opened from the other end";
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
         lock.unlock();
         // Opening both ends never blocks; it lets an open on either end return, takes what a
         // writer writes, and the close then ends a reader's wait with the end of the file.
