@@ -7,8 +7,12 @@
 // --append it must be an existing dictionary database. Rejected lines go to --log FILE
 // (default: ConvErr.log beside TARGET; the PDIC text format writes no log). SOURCE, TARGET
 // and the log must be three files: two that are one are refused before anything is written,
-// and so is a log path that holds no regular file (a folder, a FIFO, a device); a link is
-// written where it leads.
+// and so is a log path that holds no regular file (a folder, a FIFO, a device) or that could
+// not be written (a loop of links, a link into a folder that is not there, no permission),
+// and a new target that could not be made; a link is written where it leads. Every check
+// comes before anything is made: the target is made once the source is counted. A target or
+// log whose name or path is longer than its file system allows is refused with the length
+// in bytes and the limit.
 // The run goes on past 100 rejected lines and after an odd line count of PDIC text. SIGINT
 // stops the run after the line in hand; what was stored is committed.
 //
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +105,14 @@ private:
     wm::ConvFileCheck files_;
 };
 
+// What a path too long for its file system has too long of.
+std::string tooLongWhat(const wm::sys::TooLongName& t)
+{
+    if (t.wholePath)
+        return "a path";
+    return std::string(t.lastName ? "a file name" : "a folder name") + " '" + t.name + "'";
+}
+
 bool formatByName(const std::string& name, wm::ConvFormat& out)
 {
     const std::pair<const char*, wm::ConvFormat> names[] = {
@@ -156,6 +169,14 @@ int main(int argc, char** argv)
         const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         logPath = (folder.empty() ? std::filesystem::path("ConvErr.log") : folder / "ConvErr.log").string();
     }
+    for (const auto& [role, path] : {std::pair<std::string, std::string>{"target", target}, {"log", logPath}}) {
+        if (role == "log" && !wm::ConvWritesLog(format, path))
+            continue;
+        if (const std::optional<wm::sys::TooLongName> t = wm::sys::tooLongName(path))
+            return usage("the " + role + " '" + path + "' has " + tooLongWhat(*t) + " of " + std::to_string(t->bytes) +
+                         " bytes, longer than the file system allows (" + std::to_string(t->limit) +
+                         " bytes); nothing was written");
+    }
     // Before anything is written: the run empties its log and writes its target.
     if (const auto same = wm::FindSameConvFiles(format, source, target, logPath)) {
         auto named = [&](wm::ConvFileRole role) {
@@ -168,9 +189,6 @@ int main(int argc, char** argv)
         };
         return usage(named(same->first) + " and " + named(same->second) + " are one file; nothing was written");
     }
-    if (wm::ConvLogNotRegular(format, logPath))
-        return usage("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");
-    bool created = false;
     if (append) {
         try {
             wm::db::Connection check(target);
@@ -181,14 +199,18 @@ int main(int argc, char** argv)
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0)
             return usage("'" + target + "' already exists; it is not overwritten (use --append to add to a dictionary)");
-        try {
-            wm::db::CreateDictionaryDatabase(target);
-        } catch (const wm::db::Error& e) {
-            std::fprintf(stderr, "%s: cannot create '%s': %s\n", kProgram, target.c_str(), e.description().c_str());
+        // The run makes the target once the source is counted; whether it can be made is
+        // known now, before anything is written.
+        if (const int why = wm::sys::newFileRefusal(target)) {
+            std::fprintf(stderr, "%s: cannot create '%s': %s; nothing was written\n", kProgram, target.c_str(),
+                         wm::text::errorText(why).c_str());
             return 1;
         }
-        created = true;
     }
+    if (wm::ConvLogNotRegular(format, logPath))
+        return usage("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");
+    if (const int why = wm::ConvLogRefusal(format, logPath))
+        return usage("the log '" + logPath + "' cannot be written (" + wm::text::errorText(why) + "); nothing was written");
 
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
@@ -196,7 +218,7 @@ int main(int argc, char** argv)
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
 
-    CommandLineHost host({-1, source, target, created});
+    CommandLineHost host({-1, source, target, false, !append});
     wm::ConversionOptions options;
     options.logPath = logPath;
     wm::ConvStopFlag = 1;

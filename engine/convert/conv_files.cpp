@@ -5,7 +5,6 @@
 
 #include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
-#include "platform/db/db.h"
 #include "platform/sys/file_identity.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
@@ -34,7 +33,7 @@ std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::str
     };
     std::vector<File> files = {{ConvFileRole::Source, sys::fileIdentity(source)},
                                {ConvFileRole::Target, sys::fileIdentity(target)}};
-    if (!ConvFormatRulesOf(format).pairs && !log.empty())
+    if (ConvWritesLog(format, log))
         files.push_back({ConvFileRole::Log, sys::fileIdentity(log)});
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t j = i + 1; j < files.size(); ++j)
@@ -45,7 +44,17 @@ std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::str
 
 bool ConvLogNotRegular(ConvFormat format, const std::string& log)
 {
-    return !ConvFormatRulesOf(format).pairs && !log.empty() && text::resolveFile(log).kind == text::FileKind::NotRegular;
+    return ConvWritesLog(format, log) && text::resolveFile(log).kind == text::FileKind::NotRegular;
+}
+
+bool ConvWritesLog(ConvFormat format, const std::string& log)
+{
+    return !ConvFormatRulesOf(format).pairs && !log.empty();
+}
+
+int ConvLogRefusal(ConvFormat format, const std::string& log)
+{
+    return ConvWritesLog(format, log) ? sys::writeRefusal(log) : 0;
 }
 
 ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, const std::string& logPath,
@@ -81,6 +90,10 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
         prompt.ask(paths::UnregistrablePathNotice(paths::PathCaller::Target, *refusal));
         return refused;
     }
+    if (paths::RefuseTooLongName(paths::FileWords(paths::PathCaller::Target), target, prompt))
+        return refused;
+    if (ConvWritesLog(format, logPath) && paths::RefuseTooLongName(kConvLogWords, logPath, prompt))
+        return refused;
 
     // Before anything is written: the run empties its log and writes its target, so neither
     // may be the source nor each other.
@@ -95,24 +108,26 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
         prompt.ask(ConvLogNotRegularMessage(logPath));
         return refused;
     }
+    if (const int why = ConvLogRefusal(format, logPath)) {
+        prompt.ask(ConvLogNotWritableMessage(logPath, text::errorText(why)));
+        return refused;
+    }
 
     // Rule 8 of the database path rules: a file there is appended to, nothing there is
-    // created; a file system that cannot tell refuses the path with the rules' own box.
-    bool created = false;
+    // made by the run (exclusively: a folder, a device or a link that leads nowhere is no
+    // place for it); a file system that cannot tell refuses the path with the rules' own box.
+    bool create = false;
     const sys::FileProbe dst = sys::probeFile(target);
     if (dst.state == sys::FileState::Error) {
         prompt.ask(paths::ExistenceUnknownNotice(paths::PathCaller::Target, target));
         return refused;
     }
     if (dst.state == sys::FileState::NoFile) {
-        // A folder or a device is no file: creating the database there fails and says so.
-        try {
-            db::CreateDictionaryDatabase(target);
-        } catch (const db::Error& e) {
-            prompt.ask(ConvTargetCreateFailedMessage(target, e.description()));
+        if (const int why = sys::newFileRefusal(target)) {
+            prompt.ask(ConvTargetCreateFailedMessage(target, text::errorText(why)));
             return refused;
         }
-        created = true;
+        create = true;
     } else if (prompt.ask(ConvAppendPrompt(target)) != notice::Yes) {
         return refused;
     }
@@ -120,11 +135,11 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
     const std::string ext = upperAscii(GetFileExtension(source));
     if (format == ConvFormat::PDICText && ext == "DIC" &&
         prompt.ask(ConvPDICExtensionPrompt(GetFileBaseName(source, 2))) != notice::Yes)
-        return {0, source, target, created};
+        return refused;
     if (format == ConvFormat::MSGlossary && ext != "CSV" &&
         prompt.ask(ConvMSGlossaryExtensionPrompt(GetFileBaseName(source, 2), ext)) != notice::Yes)
-        return {0, source, target, created};
-    return {-1, source, target, created};
+        return refused;
+    return {-1, source, target, false, create};
 }
 
 }  // namespace wm

@@ -31,23 +31,32 @@ struct ConvSameFiles {
 // cannot tell about is compared with nothing.
 std::optional<ConvSameFiles> FindSameConvFiles(ConvFormat format, const std::string& source, const std::string& target,
                                                const std::string& log);
+// True when the run writes a log: the format writes one and `log` is not empty.
+bool ConvWritesLog(ConvFormat format, const std::string& log);
+// How the boxes name the log of rejected lines.
+inline constexpr const char* kConvLogWords = "変換不可レコードの保存ファイル";
 // True when the format writes a log and what stands at `log` is no regular file (a folder,
 // a FIFO, a device, or a link to one): the run could not write it (nor should it block
 // on it), so it is refused before anything is written. A link to a file, or to nothing,
 // is written where it leads.
 bool ConvLogNotRegular(ConvFormat format, const std::string& log);
+// Why the run could not write its log at `log` (sys::writeRefusal: an errno, or
+// text::kNotRegularFile); 0 when it can, when `log` is empty or the format writes none.
+int ConvLogRefusal(ConvFormat format, const std::string& log);
 
 // `source` and `target` are the two path boxes: the source is trimmed, the target may be
 // repaired by the rules; the window writes both back whatever the answer. In this order,
 // each refusal after its message: the source empty; nothing at the source path; the source
 // no regular file; the target refused by `targetRules`; a target, new or existing, that the
-// registration of dictionaries would refuse (LexiconPathRefusalOf); two of the source, the
+// registration of dictionaries would refuse (LexiconPathRefusalOf); a target or log path too
+// long for its file system (paths::RefuseTooLongName); two of the source, the
 // target and the log at `logPath` one file (FindSameConvFiles); the log no regular file
-// (ConvLogNotRegular); then a missing target is created
-// empty, an existing one needs Yes to the append question; the PDIC text format with a
-// source named *.DIC and the MS Glossary format with a source not named *.CSV need Yes.
-// A file system that cannot tell whether a path is there, and a target that cannot be
-// created, are reported and refuse. Result -1 (go on) or 0, with the paths accepted.
+// (ConvLogNotRegular), or one that could not be written (ConvLogRefusal); a missing target
+// that could not be made (sys::newFileRefusal); an existing one needs Yes to the append
+// question; the PDIC text format with a source named *.DIC and the MS Glossary format with
+// a source not named *.CSV need Yes. A file system that cannot tell whether a path is there
+// is reported and refuses. Nothing is made or written here: a missing target is made by the
+// run (createTarget). Result -1 (go on) or 0, with the paths accepted.
 ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvFormat format, const std::string& logPath,
                              UserPrompt& prompt, const TargetPathRules& targetRules);
 

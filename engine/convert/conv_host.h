@@ -13,7 +13,7 @@
 //   PDIC text, odd count: ask(OddLineCountPrompt); not OK: setState(Idle)         -> window stays open
 //   showCountDialog(preparing texts), closeCountDialog(false)                     (not for CSV)
 //   setState(Preparing), setProgressMax(count)
-//   failure while opening the target, the source or the log:
+//   failure while making or opening the target, opening the source or the log:
 //                     ask(ConversionErrorMessage), setState(Idle)                 -> window stays open
 //   setState(Converting)
 //   per line: setProgress(n), ask() for the 100-rejected-lines question or an error,
@@ -51,7 +51,10 @@ struct ConvFileCheck {
     int result = 0;             // -1 go on, 0 stop (the user has been told why)
     std::string source;         // the accepted paths, as the path boxes hold them now
     std::string target;
-    bool targetCreated = false; // the target database was created empty by this check
+    bool targetCreated = false; // the target database is new: made empty for this run
+    // The target is missing and the check found that it can be made: the run makes it, once
+    // the source is counted, right before it opens it. Nothing is made before.
+    bool createTarget = false;
 };
 
 class ConversionHost : public UserPrompt {

@@ -201,6 +201,13 @@ Notice ConvLogNotRegularMessage(const std::string& logPath)
                 "変換不可レコード保存ファイルの誤り", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep);
 }
 
+Notice ConvLogNotWritableMessage(const std::string& logPath, const std::string& why)
+{
+    return make(lines({"変換不可レコードの保存ファイル「" + logPath + "」に書き込めません！", "", "(" + why + ")", "",
+                       "フォルダがあるか、書き込みが許可されているかを確認してから、もう一度処理を行ってください。"}),
+                "変換不可レコード保存ファイルの誤り", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep);
+}
+
 Notice ConvPathTestFailedMessage(const std::string& path, const std::string& why)
 {
     return make(lines({"ファイル「" + path + "」の有無を確認できませんでした。", "", "(" + why + ")", "",

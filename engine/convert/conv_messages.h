@@ -75,6 +75,9 @@ Notice ConvSourceNotRegularMessage(const std::string& sourcePath);
 // The log of rejected lines cannot be written: what stands at its path is no regular file
 // (a folder, a FIFO, a device, or a link to one).
 Notice ConvLogNotRegularMessage(const std::string& logPath);
+// The log of rejected lines could not be written where it goes (errno's text given): a loop
+// of links, a link into a folder that is not there, no permission.
+Notice ConvLogNotWritableMessage(const std::string& logPath, const std::string& why);
 // The file system could not tell whether a file is there (errno's text given).
 Notice ConvPathTestFailedMessage(const std::string& path, const std::string& why);
 // The target could not be created.

@@ -12,6 +12,21 @@ namespace {
 constexpr int kRunCacheMiB = 256;
 }  // namespace
 
+void MakeConvTarget(const std::string& path)
+{
+    try {
+        db::CreateDictionaryDatabase(path);
+    } catch (const db::Error& e) {
+        throw ConvOutputError(ConvOutputFile::Target, path, errorInfo(e));
+    }
+}
+
+void RemoveConvTarget(const std::string& path)
+{
+    db::CloseKeptConnections(path);
+    text::removeFile(path);
+}
+
 ConvTarget::ConvTarget(const std::string& path, bool createdByRun, std::int64_t batchRows,
                        const std::function<void(db::Connection&)>& opened)
     : path_(path), batchRows_(batchRows < 1 ? 1 : batchRows), created_(createdByRun)

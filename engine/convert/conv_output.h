@@ -35,6 +35,13 @@ private:
     std::string path_;
 };
 
+// Makes the missing target of a run: an empty dictionary database, made exclusively. A
+// failure raises a ConvOutputError that names the target; nothing is left then.
+void MakeConvTarget(const std::string& path);
+// Removes the empty target a run made when the run could not begin to fill it (its
+// connections are closed first).
+void RemoveConvTarget(const std::string& path);
+
 // The target table during a run. Rows go in through one prepared insert, in transactions
 // committed every `batchRows` rows. For a target the run created, or one that held no row
 // when the load began, the index WordID is dropped before the first row (prepareForLoad) and

@@ -298,14 +298,20 @@ ConvSummary Run::run()
         host_.closeCountDialog(false);
     }
 
-    // Preparing: the target, the source and the log. A failure here is reported and the
-    // window returns to idle; the target has not changed.
+    // Preparing: the target (made now when it is missing), the source and the log. A failure
+    // here is reported and the window returns to idle; the target has not changed, and one
+    // this run made is removed again.
     host_.setState(ConvState::Preparing);
     progressStep_ = sourceRecCount_ / 100;
     host_.setProgressMax(sourceRecCount_);
     std::unique_ptr<ConvTarget> target;
+    bool made = false;
     try {
-        target = std::make_unique<ConvTarget>(files.target, files.targetCreated, options_.batchRows,
+        if (files.createTarget) {
+            MakeConvTarget(files.target);
+            made = true;
+        }
+        target = std::make_unique<ConvTarget>(files.target, files.targetCreated || made, options_.batchRows,
                                               options_.targetOpened);
         if (!OpenConvSource(reader_, files.source, options_.openSource))
             throwFileError(files.source, "ファイルを開けません");
@@ -318,6 +324,8 @@ ConvSummary Run::run()
         failed_ = true;
         host_.ask(errorMessage(e));
         target.reset();
+        if (made)
+            RemoveConvTarget(files.target);
         reader_.close();
         log_.close();
         ConvStopFlag = 1;

@@ -52,6 +52,8 @@ std::uint8_t checkPaths(std::string& databasePath, std::string& backupPath, bool
         return 1;
     if (!backupWanted)
         return 0;
+    if (options.reading == PathReading::Posix && RefuseTooLongName(FileWords(PathCaller::Backup), backupPath, prompt))
+        return 1;
     const sys::FileProbe backup = ProbePath(backupPath, options);
     if (backup.state == sys::FileState::Error) {
         prompt.ask(driveErrorNotice());

@@ -15,8 +15,9 @@ namespace wm::paths {
 
 // The database to compact and then the backup path: an empty database path, no file at it,
 // the backup path's rules 1 to 7 (it is trimmed first; they run also without a backup), and,
-// when a backup is wanted, an existing file at the backup path and a side file of an earlier
-// database of that name beside it (LeftoverSideFile). An existence test the file
+// when a backup is wanted, a backup path too long for its file system (RefuseTooLongName), an
+// existing file at it and a side file of an earlier database of that name beside it
+// (LeftoverSideFile). An existence test the file
 // system cannot answer refuses with its own box. 0 go on, 1 stop; both paths come back
 // trimmed, the backup path with any repair.
 std::uint8_t CheckCompactPaths(std::string& databasePath, std::string& backupPath, bool backupWanted, UserPrompt& prompt,

@@ -156,6 +156,31 @@ Notice ExistenceUnknownNotice(PathCaller caller, const std::string& path)
                "ファイルパスの確認不可", Exclamation, ExclamationBeep);
 }
 
+std::string FileWords(PathCaller caller)
+{
+    switch (caller) {
+    case PathCaller::New: return "新規のWordmoor辞書ファイル";
+    case PathCaller::Backup: return "バックアップファイル";
+    case PathCaller::Target: break;
+    }
+    return "変換先のWordmoor辞書ファイル";
+}
+
+Notice TooLongNameNotice(const std::string& file, const sys::TooLongName& t)
+{
+    const std::string length = std::to_string(t.bytes), limit = std::to_string(t.limit);
+    if (t.wholePath)
+        return box(file + "のパスが長すぎるため、ファイルシステムで使用できません！" + kGap + "パスの長さ： " + length +
+                       " バイト" + kBreak + "ファイルシステムの上限： " + limit + " バイト" + kGap +
+                       "ファイルパスを短くして指定し直してください。",
+                   "ファイルパスの長さ超過", Exclamation, ExclamationBeep);
+    const std::string what = t.lastName ? "ファイル名" : "フォルダ名";
+    return box(file + "の" + what + "「" + t.name + "」が長すぎるため、ファイルシステムで使用できません！" + kGap + what +
+                   "の長さ： " + length + " バイト" + kBreak + "ファイルシステムの上限： " + limit + " バイト" + kGap + what +
+                   "を短くして指定し直してください。",
+               "ファイル名の長さ超過", Exclamation, ExclamationBeep);
+}
+
 Notice UnregistrablePathNotice(PathCaller caller, const LexiconPathRefusal& refusal)
 {
     const std::string file = caller == PathCaller::Target ? "変換先のWordmoor辞書ファイル" : "新規のWordmoor辞書ファイル";

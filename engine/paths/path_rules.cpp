@@ -63,6 +63,15 @@ std::string LeftoverSideFile(const std::string& path)
     return "";
 }
 
+bool RefuseTooLongName(const std::string& file, const std::string& path, UserPrompt& prompt)
+{
+    const std::optional<sys::TooLongName> tooLong = sys::tooLongName(path);
+    if (!tooLong)
+        return false;
+    prompt.ask(TooLongNameNotice(file, *tooLong));
+    return true;
+}
+
 sys::FileProbe ProbePath(const std::string& path, const PathRuleOptions& options)
 {
     return options.probe ? options.probe(path) : sys::probeFile(path);
@@ -128,6 +137,8 @@ std::uint8_t CheckNewDatabasePath(std::string& path, UserPrompt& prompt, const P
         prompt.ask(UnregistrablePathNotice(PathCaller::New, *refusal));
         return 1;
     }
+    if (options.reading == PathReading::Posix && RefuseTooLongName(FileWords(PathCaller::New), path, prompt))
+        return 1;
     const sys::FileProbe probe = ProbePath(path, options);
     if (probe.state == sys::FileState::File) {
         prompt.ask(ExistingFileNotice(PathCaller::New, path));

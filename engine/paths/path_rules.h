@@ -77,8 +77,9 @@ PathRuleResult ApplyPathRules(PathCaller caller, const std::string& path, UserPr
 sys::FileProbe ProbePath(const std::string& path, const PathRuleOptions& options);
 
 // The new-database dialog's test: the path is trimmed, rules 1 to 7 run, a path that the
-// registration of dictionaries would refuse (LexiconPathRefusalOf) is refused, and so is an
-// existing file and an existence test the file system cannot answer. 0 accepted, 1 refused;
+// registration of dictionaries would refuse (LexiconPathRefusalOf) is refused, so is one too
+// long for its file system (RefuseTooLongName), an existing file and an existence test the
+// file system cannot answer. 0 accepted, 1 refused;
 // `path` holds the trimmed path with any repair either way.
 std::uint8_t CheckNewDatabasePath(std::string& path, UserPrompt& prompt, const PathRuleOptions& options = {});
 
@@ -106,6 +107,16 @@ Notice ExistenceUnknownNotice(PathCaller caller, const std::string& path);
 // The box that refuses a path (New and Target) that the registration of dictionaries would
 // refuse: too long for the dictionary list, or with a character Shift-JIS cannot hold.
 Notice UnregistrablePathNotice(PathCaller caller, const LexiconPathRefusal& refusal);
+
+// A path longer than its file system allows (sys::tooLongName) is refused with a box that
+// says so and gives the length in bytes and the limit; `file` names the file as the caller's
+// boxes do (FileWords). True when it was refused. (A path in the Windows reading names no file
+// of this system: the callers test only POSIX paths so.)
+bool RefuseTooLongName(const std::string& file, const std::string& path, UserPrompt& prompt);
+Notice TooLongNameNotice(const std::string& file, const sys::TooLongName& tooLong);
+// How the caller's boxes name the file: "新規のWordmoor辞書ファイル", "バックアップファイル",
+// "変換先のWordmoor辞書ファイル".
+std::string FileWords(PathCaller caller);
 
 // The box of rule `rule` (1 to 7) for the caller; `extension` fills rule 7's brackets.
 Notice PathRuleNotice(PathCaller caller, int rule, const std::string& extension = "");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sys/new_file.h"
+#include "platform/text/file_io.h"
 
 namespace wm::sys {
 
@@ -118,6 +119,78 @@ bool canWriteFolder(const std::string& path)
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     return ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+namespace {
+
+// Why no file could be created in the folder: 0, or the errno.
+int folderRefusal(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::optional<TooLongName> tooLongName(const std::string& path)
+{
+    // The nearest folder that exists: a new file may be meant for folders still to be made.
+    std::string folder = folderOf(path);
+    struct stat st {};
+    while (::stat(folder.c_str(), &st) != 0 && folder != "/" && folder != ".")
+        folder = folderOf(folder);
+    errno = 0;
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long pathMax = ::pathconf(folder.c_str(), _PC_PATH_MAX);
+    if (nameMax > 0) {
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string::npos)
+                end = path.size();
+            if (end - start > static_cast<std::size_t>(nameMax))
+                return TooLongName{false, end == path.size(), path.substr(start, end - start), end - start,
+                                   static_cast<std::size_t>(nameMax)};
+            start = end + 1;
+        }
+    }
+    if (pathMax > 0 && path.size() >= static_cast<std::size_t>(pathMax))
+        return TooLongName{true, false, path, path.size(), static_cast<std::size_t>(pathMax) - 1};
+    return std::nullopt;
+}
+
+int writeRefusal(const std::string& path)
+{
+    const text::FileTarget t = text::resolveFile(path);
+    switch (t.kind) {
+    case text::FileKind::Error:
+    case text::FileKind::NotRegular:
+        return t.error;
+    case text::FileKind::Missing:
+        return folderRefusal(folderOf(t.path));
+    case text::FileKind::Regular:
+        break;
+    }
+    // A regular file: opened for writing, without changing it, as the writer will open it.
+    const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+int newFileRefusal(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return folderRefusal(folderOf(path));
 }
 
 std::optional<std::uint64_t> fileSystemOf(const std::string& path)

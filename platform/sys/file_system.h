@@ -61,6 +61,33 @@ bool canWriteFile(const std::string& path);
 // True when this process may create, rename and remove entries in the folder.
 bool canWriteFolder(const std::string& path);
 
+// A path longer than its file system allows, in bytes of its UTF-8 text, against the limits
+// the system reports (pathconf) for the nearest folder of the path that exists: NAME_MAX for
+// each name in it, PATH_MAX (with the terminating NUL) for the whole path.
+struct TooLongName {
+    bool wholePath = false;  // the whole path is too long; otherwise one name in it
+    bool lastName = false;   // the name is the path's last one (the file's)
+    std::string name;        // the name too long (the path itself when wholePath)
+    std::size_t bytes = 0;
+    std::size_t limit = 0;   // the most bytes allowed
+};
+// The first name of the path that is too long, else the whole path when it is; nullopt when
+// the path fits (or the system reports no limit).
+std::optional<TooLongName> tooLongName(const std::string& path);
+
+// Why a file could not be written at a path, tested before anything is written anywhere:
+// 0 when it can (links followed: a regular file this process may open for writing, or
+// nothing there and a folder this process may create the file in); otherwise the errno of
+// the test that fails (a loop of links ELOOP, a folder of the path that is not there ENOENT,
+// a file where a folder should be ENOTDIR, no permission EACCES), EISDIR for a folder and
+// text::kNotRegularFile for anything else that is no regular file. Nothing is opened that
+// could block.
+int writeRefusal(const std::string& path);
+// Why a new file could not be made at the path exclusively: 0 when nothing stands there (not
+// even a link) and its folder is a folder this process may create it in; EISDIR for a
+// folder there, EEXIST for anything else there, otherwise the errno of the failed test.
+int newFileRefusal(const std::string& path);
+
 // An identity of the file system that holds the path, or its nearest existing folder.
 std::optional<std::uint64_t> fileSystemOf(const std::string& path);
 

@@ -42,6 +42,11 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
     writeBytes(logPath(), "an earlier run's line\r\n");
     const std::string longName = dir + "/" + std::string(300, 'n') + ".mdb";  // too long for the dictionary list
     const std::string throughAFile = source + "/t.mdb";  // a path the file system cannot test
+    std::string hiragana;  // 180 bytes in Shift-JIS (the dictionary list takes it), 270 in UTF-8
+    for (int i = 0; i < 90; ++i)
+        hiragana += "あ";
+    const std::string tooLongForTheFileSystem = dir + "/" + hiragana + ".mdb";
+    const std::size_t nameMax = static_cast<std::size_t>(::pathconf(dir.c_str(), _PC_NAME_MAX));
 
     struct Case {
         const char* what;
@@ -80,6 +85,9 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
                  "フォルダ名とファイル名にこの文字を含まないファイルパスを指定してください。",
                  "不適切なファイルパス", notice::Exclamation, notice::ExclamationBeep}},
          file("𠮷😀.mdb")},
+        {"a target name too long for the file system", source, tooLongForTheFileSystem, {notice::OK},
+         {paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, true, hiragana + ".mdb", 274, nameMax})},
+         tooLongForTheFileSystem},
         {"an existing target, No to appending", source, file("old.mdb"), {notice::No},
          {ConvAppendPrompt(file("old.mdb"))}, file("old.mdb")},
     };
@@ -165,7 +173,9 @@ TEST_F(DataConvCheckTest, AnExistingFileThatIsNoDictionaryIsReportedAndLeftAsItW
     host.expectAllAnswersUsed();
 }
 
-TEST_F(DataConvCheckTest, ANoToTheExtensionQuestionsLeavesTheNewTargetForTheNextStart)
+// Every check comes before anything is made: a No to the extension questions leaves no
+// target behind, and the next start asks the same question again.
+TEST_F(DataConvCheckTest, ANoToTheExtensionQuestionsLeavesNothingAndTheNextStartAsksAgain)
 {
     writeBytes(file("words.DIC"), sjis("apple\r\nりんご\r\n"));
     writeBytes(file("glossary.txt"), sjis("h1\r\nh2\r\n"));
@@ -177,12 +187,12 @@ TEST_F(DataConvCheckTest, ANoToTheExtensionQuestionsLeavesTheNewTargetForTheNext
     startRun(w, {notice::No});
     ASSERT_EQ(host.boxes.size(), 2u);
     EXPECT_EQ(host.boxes[1].text, ConvPDICExtensionPrompt("words").text);
-    EXPECT_TRUE(wm::testing::keysInOrder(file("pdic.mdb")).empty());  // created empty before the question
+    EXPECT_FALSE(exists(file("pdic.mdb")));
     expectIdle(w);
-    // The next start finds it there and asks before appending.
     host.clearRecords();
     startRun(w, {notice::No});
-    expectBoxes({startPrompt("ＰＤＩＣテキスト"), ConvAppendPrompt(file("pdic.mdb"))});
+    expectBoxes({startPrompt("ＰＤＩＣテキスト"), ConvPDICExtensionPrompt("words")});
+    EXPECT_FALSE(exists(file("pdic.mdb")));
 
     host.clearRecords();
     chooseFormat(w, ConvFormat::MSGlossary);
@@ -190,7 +200,7 @@ TEST_F(DataConvCheckTest, ANoToTheExtensionQuestionsLeavesTheNewTargetForTheNext
     w.TargetFile.setText(file("ms.mdb"));
     startRun(w, {notice::No});
     expectBoxes({startPrompt("MS Glossary"), ConvMSGlossaryExtensionPrompt("glossary", "TXT")});
-    EXPECT_TRUE(exists(file("ms.mdb")));
+    EXPECT_FALSE(exists(file("ms.mdb")));
     expectIdle(w);
     host.expectAllAnswersUsed();
 }

@@ -61,3 +61,50 @@ TEST_F(DataConvLogTest, TheLogIsWrittenWhereItsLinkLeadsAndWhatIsNoFileRefusesTh
         host.expectAllAnswersUsed();
     }
 }
+
+// A log that could not be written (a link into a folder that is not there, a loop of links)
+// refuses the run before anything is made, with a box that names it and the system's reason.
+// Once the link is mended, the next start makes the target without asking to append.
+TEST_F(DataConvLogTest, ALogThatCouldNotBeWrittenRefusesTheRunBeforeAnythingIsMade)
+{
+    const std::string source = file("words.txt");
+    writeBytes(source, sjis("■apple : りんご\r\ndog : いぬ\r\n"));
+    struct Case {
+        const char* what;
+        std::string link;  // what the log's link says
+        const char* why;
+    } cases[] = {
+        {"a link into a folder that is not there", "missing/folder/ConvErr.log", "No such file or directory"},
+        {"a loop of links", "ConvErr.log", "Too many levels of symbolic links"},
+    };
+    main = &start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clearRecords();
+        main->mnuCnv->choose();
+        class frmDataConv& w = frmDataConv();
+        std::filesystem::remove(logPath());
+        std::filesystem::create_symlink(c.link, logPath());
+        w.SourceFile.setText(source);
+        w.TargetFile.setText(file("t.mdb"));
+        startRun(w, {notice::OK});
+        expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"),
+                     Notice{"変換不可レコードの保存ファイル「" + logPath() + "」に書き込めません！\r\n\r\n(" + c.why +
+                                ")\r\n\r\nフォルダがあるか、書き込みが許可されているかを確認してから、もう一度処理を行ってください。",
+                            "変換不可レコード保存ファイルの誤り", notice::OKOnly + notice::Exclamation,
+                            notice::ExclamationBeep}});
+        EXPECT_FALSE(wm::testing::exists(file("t.mdb")));
+        EXPECT_EQ(std::filesystem::read_symlink(logPath()).string(), c.link);
+        expectIdle(w);
+
+        // Mended: no question about appending, the target is new.
+        std::filesystem::remove(logPath());
+        host.clearRecords();
+        startRun(w, {notice::OK});
+        expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), ConversionFinishedMessage(2, 1, true, logPath())});
+        EXPECT_EQ(wm::testing::rowsOf(file("t.mdb")).size(), 1u);
+        db::CloseAllKeptConnections();
+        std::filesystem::remove(file("t.mdb"));
+        host.expectAllAnswersUsed();
+    }
+}

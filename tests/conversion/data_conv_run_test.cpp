@@ -227,8 +227,9 @@ TEST_F(DataConvRunTest, CancelInTheRecordCountDialogEndsTheRunWithTheWindowOpen)
         expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), CountCancelledMessage()});
         expectIdle(w);
         EXPECT_FALSE(frmRecCountExists());
-        // The target made by the check stays, empty; the log is as it was.
-        EXPECT_TRUE(rowsOf(target).empty());
+        // Nothing was made (the run makes the target once the source is counted); the log
+        // is as it was.
+        EXPECT_FALSE(wm::testing::exists(target));
         EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
         w.QuitButton.press();
         EXPECT_TRUE(main->enabled());
@@ -264,7 +265,7 @@ TEST_F(DataConvRunTest, RunsThatEndBeforeTheLoopLeaveTheWindowOpen)
         startRun(w, c.answers);
         expectBoxes(c.boxes(source));
         expectIdle(w);
-        EXPECT_TRUE(rowsOf(target).empty());
+        EXPECT_FALSE(wm::testing::exists(target));  // nothing was made
         EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
         EXPECT_EQ(w.SourceFile.text(), source);
         EXPECT_EQ(w.TargetFile.text(), target);

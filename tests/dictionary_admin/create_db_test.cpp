@@ -2,6 +2,7 @@
 // report, an existing file left alone, failed creations reported with the path kept, the
 // file dialog and closing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/db/db.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/leftovers.h"
 
 using namespace wm;
 using namespace wm::paths;
@@ -200,6 +202,34 @@ TEST_F(CreateDBTest, APathTheRegistrationWouldRefuseIsRefusedBeforeAnythingIsMad
         d.Command2.press();
         expectBoxes({created(longName)});
         EXPECT_TRUE(isEmptyDictionary(dir + longName + ".mdb"));
+    });
+    host.expectAllAnswersUsed();
+}
+
+// A name the registration takes (Shift-JIS counts two bytes for あ) may still be longer than
+// the file system allows in UTF-8 (three bytes): it is refused as too long, with its length
+// in bytes and the limit, before anything is made; not as a folder that cannot be read.
+TEST_F(CreateDBTest, ANameTooLongForTheFileSystemIsRefusedWithItsLengthAndTheLimit)
+{
+    main = &start();
+    const std::string dir = app.path() + "/";
+    std::string name;
+    for (int i = 0; i < 90; ++i)
+        name += "あ";
+    ASSERT_LE(dir.size() + 2 * 90 + 4, 255u) << "the registration would refuse the path first";
+    const std::string limit = std::to_string(::pathconf(app.path().c_str(), _PC_NAME_MAX));
+    const std::vector<std::string> before = wm::testing::namesIn(app.path());
+    openCreateDB([&](class frmCreateDB& d) {
+        host.answerMessageBox(notice::OK);
+        d.Text1.setText(dir + name + ".mdb");
+        d.Command2.press();
+        expectBoxes({Notice{"新規のWordmoor辞書ファイルのファイル名「" + name +
+                                ".mdb」が長すぎるため、ファイルシステムで使用できません！\r\n\r\n"
+                                "ファイル名の長さ： 274 バイト\r\nファイルシステムの上限： " + limit +
+                                " バイト\r\n\r\nファイル名を短くして指定し直してください。",
+                            "ファイル名の長さ超過", notice::Exclamation, notice::ExclamationBeep}});
+        EXPECT_EQ(d.Text1.text(), dir + name + ".mdb");
+        EXPECT_EQ(wm::testing::namesIn(app.path()), before);
     });
     host.expectAllAnswersUsed();
 }

@@ -3,6 +3,7 @@
 // that leave the database as it was, and closing refused while the compaction runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -338,6 +339,55 @@ TEST_F(DBCompressTest, ABackupBesideTheLogOrJournalOfAnEarlierDatabaseIsRefusedA
     });
     EXPECT_EQ(readBytes(bk + "-wal"), "left");
     EXPECT_EQ(wm::testing::keysInOrder(db), keys);
+    host.expectAllAnswersUsed();
+}
+
+// A backup path longer than its file system allows is refused with its length in bytes and
+// the limit before anything is made: a name too long, and a path too long through folders
+// that are still to be made.
+TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAnythingIsMade)
+{
+    registerTwo();
+    const std::string db = file("eiwa.mdb");
+    const std::string before = readBytes(db);
+    const std::size_t nameMax = static_cast<std::size_t>(::pathconf(app.path().c_str(), _PC_NAME_MAX));
+    const std::size_t pathMax = static_cast<std::size_t>(::pathconf(app.path().c_str(), _PC_PATH_MAX));
+    const std::string longName = std::string(nameMax - 3, 'b') + ".mdb";
+    std::string deep = app.path();
+    while (deep.size() < pathMax)
+        deep += "/" + std::string(200, 'd');
+    deep += "/BKUP_eiwa.mdb";
+    struct Case {
+        const char* what;
+        std::string backup;
+        sys::TooLongName tooLong;
+    } cases[] = {
+        {"a name", file(longName), {false, true, longName, nameMax + 1, nameMax}},
+        {"a path", deep, {true, false, deep, deep.size(), pathMax - 1}},
+    };
+    const V names = folderNames();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            host.clearRecords();
+            host.answerMessageBox(notice::OK);
+            d.Text1.setText(c.backup);
+            d.Command2.press();
+            expectBoxes({TooLongNameNotice("バックアップファイル", c.tooLong)});
+            EXPECT_EQ(host.doEventsCount, 0);
+            EXPECT_TRUE(normalView(d));
+        }
+        EXPECT_EQ(TooLongNameNotice("バックアップファイル", cases[1].tooLong),
+                  (Notice{"バックアップファイルのパスが長すぎるため、ファイルシステムで使用できません！\r\n\r\n"
+                          "パスの長さ： " + std::to_string(deep.size()) + " バイト\r\nファイルシステムの上限： " +
+                              std::to_string(pathMax - 1) + " バイト\r\n\r\nファイルパスを短くして指定し直してください。",
+                          "ファイルパスの長さ超過", notice::Exclamation, notice::ExclamationBeep}));
+        d.Command3.press();
+    });
+    EXPECT_EQ(folderNames(), names);
+    EXPECT_FALSE(exists(app.path() + "/" + std::string(200, 'd')));
+    EXPECT_EQ(readBytes(db), before);
     host.expectAllAnswersUsed();
 }
 

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "platform/sys/file_system.h"
+#include "platform/text/file_io.h"
 #include "tests/support/temp_dir.h"
 
 using namespace wm;
@@ -171,4 +173,84 @@ TEST(PathStatus, TellsWhatStandsAtAPath)
         EXPECT_EQ(s.kind, c.kind) << c.path.substr(0, 80);
         EXPECT_EQ(s.error, c.error) << c.path.substr(0, 80);
     }
+}
+
+TEST(TooLongName, CountsUtf8BytesAgainstTheLimitsOfTheNearestFolderThatExists)
+{
+    wm::testing::TempDir dir;
+    const long nameMax = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    const long pathMax = ::pathconf(dir.path().c_str(), _PC_PATH_MAX);
+    ASSERT_GT(nameMax, 10);
+    ASSERT_GT(pathMax, 300);
+    const std::size_t nm = static_cast<std::size_t>(nameMax), pm = static_cast<std::size_t>(pathMax);
+    std::string a114;
+    for (int i = 0; i < 114; ++i)
+        a114 += "あ";  // 228 Shift-JIS bytes, 342 UTF-8 bytes
+    // Folders of names that fit, down to a path of `bytes` bytes in all.
+    auto deepPath = [&](std::size_t bytes) {
+        std::string p = dir.path();
+        while (p.size() + 1 + 200 + 1 < bytes)
+            p += "/" + std::string(200, 'd');
+        return p + "/" + std::string(bytes - p.size() - 1, 'f');
+    };
+    struct Case {
+        const char* what;
+        std::string path;
+        std::optional<sys::TooLongName> found;
+    } cases[] = {
+        {"a name at the limit", dir.file(std::string(nm - 4, 'n') + ".mdb"), std::nullopt},
+        {"a name a byte longer", dir.file(std::string(nm - 3, 'n') + ".mdb"),
+         sys::TooLongName{false, true, std::string(nm - 3, 'n') + ".mdb", nm + 1, nm}},
+        {"114 hiragana", dir.file(a114 + ".mdb"), sys::TooLongName{false, true, a114 + ".mdb", 346, nm}},
+        {"a folder still to be made", dir.file(a114 + "/x.mdb"), sys::TooLongName{false, false, a114, 342, nm}},
+        {"a path at the limit", deepPath(pm - 1), std::nullopt},
+        {"a path a byte longer", deepPath(pm), sys::TooLongName{true, false, deepPath(pm), pm, pm - 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<sys::TooLongName> found = sys::tooLongName(c.path);
+        ASSERT_EQ(found.has_value(), c.found.has_value());
+        if (!found)
+            continue;
+        EXPECT_EQ(found->wholePath, c.found->wholePath);
+        EXPECT_EQ(found->lastName, c.found->lastName);
+        EXPECT_EQ(found->name, c.found->name);
+        EXPECT_EQ(found->bytes, c.found->bytes);
+        EXPECT_EQ(found->limit, c.found->limit);
+    }
+}
+
+TEST(WriteRefusal, TellsWhyAFileCouldNotBeWrittenBeforeAnythingIsWritten)
+{
+    wm::testing::TempDir dir;
+    writeBytes(dir.file("file"), "x");
+    fs::create_directory(dir.file("folder"));
+    fs::create_symlink("file", dir.file("link"));
+    fs::create_symlink("gone", dir.file("dangling"));
+    fs::create_symlink("missing/gone", dir.file("into-nothing"));
+    fs::create_symlink("loop2", dir.file("loop1"));
+    fs::create_symlink("loop1", dir.file("loop2"));
+    struct Case {
+        std::string path;
+        int write;    // writeRefusal
+        int create;   // newFileRefusal
+    } cases[] = {
+        {dir.file("file"), 0, EEXIST},
+        {dir.file("link"), 0, EEXIST},
+        {dir.file("new"), 0, 0},
+        {dir.file("dangling"), 0, EEXIST},
+        {dir.file("into-nothing"), ENOENT, EEXIST},
+        {dir.file("loop1"), ELOOP, EEXIST},
+        {dir.file("folder"), EISDIR, EISDIR},
+        {dir.file("missing/new"), ENOENT, ENOENT},
+        {dir.file("file/new"), ENOTDIR, ENOTDIR},
+        {"/dev/null", wm::text::kNotRegularFile, EEXIST},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sys::writeRefusal(c.path), c.write) << c.path;
+        EXPECT_EQ(sys::newFileRefusal(c.path), c.create) << c.path;
+    }
+    EXPECT_EQ(readBytes(dir.file("file")), "x");
+    EXPECT_FALSE(fs::exists(dir.file("new")));
+    EXPECT_FALSE(fs::exists(dir.file("gone")));
 }

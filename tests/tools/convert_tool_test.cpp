@@ -427,11 +427,6 @@ TEST(ConvertTool, ATargetBusyOrReadOnlyOrALogNotWritableIsNamedInTheFirstLine)
          {"--append", "--log", dir.file("ConvErr.log"), "--format", "eijiro", dir.file("s.txt"), sealed},
          "変換先のWordmoor辞書ファイル「" + sealed + "」に書き込めませんでした。\n\nエラー番号:  3027\n"
          "エラーソース: Wordmoor Database\nエラー内容: データベース '" + sealed + "' は読み取り専用のため更新できません。\n"},
-        {"a log that cannot be written",
-         {"--log", sealedLog, "--format", "eijiro", dir.file("s.txt"), dir.file("new.mdb")},
-         "変換不可レコードの保存ファイル「" + sealedLog + "」に書き込めませんでした。\n\nエラー番号:  70\n"
-         "エラーソース: Wordmoor\nエラー内容: ファイルを作成できません '" + sealedLog + "': " +
-             std::strerror(place.error()) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -440,9 +435,18 @@ TEST(ConvertTool, ATargetBusyOrReadOnlyOrALogNotWritableIsNamedInTheFirstLine)
         EXPECT_EQ(r.lastLine(), "read 0, rejected 0, stored 0");
         EXPECT_EQ(r.err, "wordmoor-convert: 変換処理エラー\n" + c.err);
     }
+    // A log that cannot be written is refused before anything is made.
+    const ToolRun r = runTool({"--log", sealedLog, "--format", "eijiro", dir.file("s.txt"), dir.file("new.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("wordmoor-convert: the log '" + sealedLog + "' cannot be written (" +
+                              std::strerror(place.error()) + "); nothing was written\n",
+                          0),
+              0u)
+        << r.err;
     EXPECT_EQ(wm::testing::readBytes(sealed), sealedBefore);
     EXPECT_EQ(wm::testing::readBytes(sealedLog), "kept\r\n");
-    EXPECT_EQ(wm::testing::rowsOf(dir.file("new.mdb")).size(), 0u);
+    EXPECT_FALSE(wm::testing::exists(dir.file("new.mdb")));
 }
 
 TEST(ConvertTool, AFullDiskNamesTheFileWrittenAndTheSystemsReason)
@@ -552,4 +556,79 @@ TEST(ConvertTool, ALogThatIsNoFileIsRefusedBeforeAnythingIsWrittenAndALinkIsWrit
             }
         }
     }
+}
+
+// A log that could not be written is refused before anything is made, so the same command
+// with a mended log runs without --append.
+TEST(ConvertTool, ALogThatCouldNotBeWrittenIsRefusedBeforeTheTargetIsMade)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    ASSERT_EQ(::symlink("missing/folder/rejected.log", dir.file("dangling.log").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.log", dir.file("loop.log").c_str()), 0);
+    struct Case {
+        std::string log;
+        const char* why;
+    } cases[] = {{dir.file("dangling.log"), "No such file or directory"},
+                 {dir.file("loop.log"), "Too many levels of symbolic links"},
+                 {dir.file("no/such/folder/rejected.log"), "No such file or directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        const ToolRun r = runTool({"--log", c.log, "--format", "eijiro", source, dir.file("e.mdb")}, dir.path());
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("wordmoor-convert: the log '" + c.log + "' cannot be written (" + c.why +
+                                  "); nothing was written\n",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_FALSE(wm::testing::exists(dir.file("e.mdb")));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dangling.log")));
+    EXPECT_FALSE(wm::testing::exists(dir.file("missing")));
+    const ToolRun again = runTool({"--log", dir.file("rejected.log"), "--format", "eijiro", source, dir.file("e.mdb")},
+                                  dir.path());
+    EXPECT_EQ(again.exit, 0) << again.err;
+    EXPECT_EQ(again.lastLine(), "read 2, rejected 1, stored 1");
+}
+
+// A target or a log whose name or path is longer than the file system allows (in UTF-8
+// bytes) is refused with its length and the limit before anything is made.
+TEST(ConvertTool, ATargetOrLogNameTooLongForTheFileSystemIsRefused)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご"}));
+    const std::string nameMax = std::to_string(::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    const std::string pathMax = std::to_string(::pathconf(dir.path().c_str(), _PC_PATH_MAX) - 1);
+    std::string hiragana;
+    for (int i = 0; i < 90; ++i)
+        hiragana += "あ";
+    std::string deep = dir.path();
+    while (deep.size() < 4200)
+        deep += "/" + std::string(200, 'd');
+    deep += "/rejected.log";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--format", "eijiro", source, dir.file(hiragana + ".mdb")},
+         "the target '" + dir.file(hiragana + ".mdb") + "' has a file name '" + hiragana + ".mdb' of 274 bytes, longer than "
+         "the file system allows (" + nameMax + " bytes); nothing was written"},
+        {{"--format", "eijiro", source, dir.file(hiragana + "/e.mdb")},
+         "the target '" + dir.file(hiragana + "/e.mdb") + "' has a folder name '" + hiragana + "' of 270 bytes, longer "
+         "than the file system allows (" + nameMax + " bytes); nothing was written"},
+        {{"--log", deep, "--format", "eijiro", source, dir.file("e.mdb")},
+         "the log '" + deep + "' has a path of " + std::to_string(deep.size()) + " bytes, longer than the file system "
+         "allows (" + pathMax + " bytes); nothing was written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err.substr(0, 40));
+        const ToolRun r = runTool(c.args, dir.path());
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("wordmoor-convert: " + c.err + "\n", 0), 0u) << r.err;
+    }
+    EXPECT_EQ(wm::testing::folderEntries(dir.path()), (std::vector<std::string>{"e.txt", "tool-err", "tool-out"}));
 }

@@ -11,6 +11,7 @@
 #include "engine/search/search_state.h"
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/leftovers.h"
 #include "tests/support/temp_dir.h"
 
 using namespace wm;
@@ -73,20 +74,21 @@ TEST(CheckConvFiles, RefusesASourceThatIsNotAFileWithItsMessage)
                                                     "ダイアログボックスを表示し、ファイルを指定してください。");
 }
 
-TEST(CheckConvFiles, CreatesAMissingTargetAndAsksBeforeAppending)
+TEST(CheckConvFiles, LeavesAMissingTargetToTheRunAndAsksBeforeAppending)
 {
     wm::testing::TempDir dir;
     const std::string source = dir.file("words.txt");
     wm::testing::writeBytes(source, "x\r\n");
-    // A missing target is created empty: a dictionary database the run can open.
+    // A missing target is made by the run, once the source is counted: the check makes nothing.
     CheckRun r = check("  " + source + " ", dir.file("new.mdb"), ConvFormat::Eijiro);
     EXPECT_EQ(r.result.result, -1);
-    EXPECT_TRUE(r.result.targetCreated);
+    EXPECT_TRUE(r.result.createTarget);
+    EXPECT_FALSE(r.result.targetCreated);
     EXPECT_EQ(r.source, source);  // the box gets the trimmed path
     EXPECT_EQ(r.result.source, source);
     EXPECT_EQ(r.result.target, dir.file("new.mdb"));
     EXPECT_TRUE(r.titles.empty());
-    EXPECT_TRUE(wm::testing::keysInOrder(dir.file("new.mdb")).empty());
+    EXPECT_FALSE(wm::testing::exists(dir.file("new.mdb")));
     EXPECT_EQ(r.ruleCalls, std::vector<std::string>{dir.file("new.mdb")});
 
     // An existing one needs Yes; the question names it; it is never tested for being a database.
@@ -94,6 +96,7 @@ TEST(CheckConvFiles, CreatesAMissingTargetAndAsksBeforeAppending)
     r = check(source, dir.file("old.mdb"), ConvFormat::Eijiro, {{"データベースファイルあり", {notice::Yes}}});
     EXPECT_EQ(r.result.result, -1);
     EXPECT_FALSE(r.result.targetCreated);
+    EXPECT_FALSE(r.result.createTarget);
     r = check(source, dir.file("old.mdb"), ConvFormat::Eijiro, {{"データベースファイルあり", {notice::No}}});
     EXPECT_EQ(r.result.result, 0);
     EXPECT_EQ(wm::testing::readBytes(dir.file("old.mdb")), "any file");
@@ -115,7 +118,8 @@ TEST(CheckConvFiles, CreatesAMissingTargetAndAsksBeforeAppending)
     });
     EXPECT_EQ(dst, dir.file("words.MDB"));
     EXPECT_EQ(repaired.target, dir.file("words.MDB"));
-    EXPECT_TRUE(wm::testing::exists(dir.file("words.MDB")));
+    EXPECT_TRUE(repaired.createTarget);
+    EXPECT_FALSE(wm::testing::exists(dir.file("words.MDB")));
 }
 
 TEST(CheckConvFiles, ReportsATargetThatCannotBeCreated)
@@ -134,6 +138,113 @@ TEST(CheckConvFiles, ReportsATargetThatCannotBeCreated)
         EXPECT_EQ(host.notices[0].text.rfind("変換先のWordmoor辞書ファイル「" + target + "」を作成できませんでした。\r\n\r\n(", 0), 0u);
     }
     EXPECT_FALSE(wm::testing::exists(dir.file("missing")));
+}
+
+// Every check of the source, the target and the log comes before anything is made: a log
+// that could not be written and a target that could not be made refuse with a box that
+// names the file and the system's reason, before the append question; nothing is made.
+TEST(CheckConvFiles, ALogOrANewTargetThatCouldNotBeWrittenIsRefusedBeforeAnythingIsMade)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("words.txt");
+    wm::testing::writeBytes(source, "x\r\n");
+    wm::testing::writeBytes(dir.file("plain"), "a file");
+    wm::testing::makeDictionary(dir.file("old.mdb"), {{"old", "", 1, "古い", ""}});
+    const std::string oldBytes = wm::testing::readBytes(dir.file("old.mdb"));
+    ASSERT_EQ(::symlink("missing/ConvErr.log", dir.file("dangling.log").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-b.log", dir.file("loop-a.log").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a.log", dir.file("loop-b.log").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere.mdb", dir.file("dangling.mdb").c_str()), 0);
+    auto logBox = [](const std::string& log, const char* why) {
+        return Notice{"変換不可レコードの保存ファイル「" + log + "」に書き込めません！\r\n\r\n(" + why +
+                          ")\r\n\r\nフォルダがあるか、書き込みが許可されているかを確認してから、もう一度処理を行ってください。",
+                      "変換不可レコード保存ファイルの誤り", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep};
+    };
+    auto targetBox = [](const std::string& target, const char* why) {
+        return Notice{"変換先のWordmoor辞書ファイル「" + target + "」を作成できませんでした。\r\n\r\n(" + why +
+                          ")\r\n\r\nファイルパスを確認してから、もう一度処理を行ってください。",
+                      "辞書データベースファイルの作成エラー", notice::OKOnly + notice::Exclamation, notice::ExclamationBeep};
+    };
+    struct Case {
+        const char* what;
+        std::string target, log;
+        Notice box;
+    } cases[] = {
+        {"a log in a folder that is not there", dir.file("new.mdb"), dir.file("missing/ConvErr.log"),
+         logBox(dir.file("missing/ConvErr.log"), "No such file or directory")},
+        {"a log that is a link into a folder that is not there", dir.file("new.mdb"), dir.file("dangling.log"),
+         logBox(dir.file("dangling.log"), "No such file or directory")},
+        {"a log that is a loop of links", dir.file("new.mdb"), dir.file("loop-a.log"),
+         logBox(dir.file("loop-a.log"), "Too many levels of symbolic links")},
+        {"a log below a file", dir.file("new.mdb"), dir.file("plain/ConvErr.log"),
+         logBox(dir.file("plain/ConvErr.log"), "Not a directory")},
+        {"a log that could not be written, before the append question", dir.file("old.mdb"), dir.file("loop-a.log"),
+         logBox(dir.file("loop-a.log"), "Too many levels of symbolic links")},
+        {"a new target that is a link leading nowhere", dir.file("dangling.mdb"), dir.file("ConvErr.log"),
+         targetBox(dir.file("dangling.mdb"), "File exists")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvTestHost host;
+        std::string src = source, dst = c.target;
+        const ConvFileCheck r =
+            CheckConvFiles(src, dst, ConvFormat::Eijiro, c.log, host, [](std::string&, UserPrompt&) { return true; });
+        EXPECT_EQ(r.result, 0);
+        EXPECT_FALSE(r.createTarget);
+        EXPECT_EQ(host.notices, std::vector<Notice>{c.box});
+    }
+    EXPECT_EQ(wm::testing::namesIn(dir.path()),
+              (std::vector<std::string>{"dangling.log", "dangling.mdb", "loop-a.log", "loop-b.log", "old.mdb", "plain",
+                                        "words.txt"}));
+    EXPECT_EQ(wm::testing::readBytes(dir.file("old.mdb")), oldBytes);
+}
+
+// A target or a log whose name is longer than the file system allows (in UTF-8 bytes) is
+// refused with its length and the limit before anything is made.
+TEST(CheckConvFiles, ATargetOrLogNameTooLongForTheFileSystemIsRefusedBeforeAnythingIsMade)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("words.txt");
+    wm::testing::writeBytes(source, "x\r\n");
+    const std::size_t nameMax = static_cast<std::size_t>(::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    std::string hiragana;
+    for (int i = 0; i < 90; ++i)
+        hiragana += "あ";
+    const std::string longLog = std::string(nameMax + 1, 'l');
+    struct Case {
+        const char* what;
+        std::string target, log;
+        Notice box;
+    } cases[] = {
+        {"the target", dir.file(hiragana + ".mdb"), dir.file("ConvErr.log"),
+         paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, true, hiragana + ".mdb", 274, nameMax})},
+        {"the log", dir.file("new.mdb"), dir.file(longLog),
+         paths::TooLongNameNotice("変換不可レコードの保存ファイル", {false, true, longLog, nameMax + 1, nameMax})},
+        {"the log in a folder to be made", dir.file("new.mdb"), dir.file(longLog + "/ConvErr.log"),
+         paths::TooLongNameNotice("変換不可レコードの保存ファイル", {false, false, longLog, nameMax + 1, nameMax})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvTestHost host;
+        std::string src = source, dst = c.target;
+        const ConvFileCheck r =
+            CheckConvFiles(src, dst, ConvFormat::Eijiro, c.log, host, [](std::string&, UserPrompt&) { return true; });
+        EXPECT_EQ(r.result, 0);
+        EXPECT_EQ(host.notices, std::vector<Notice>{c.box});
+    }
+    // PDIC text writes no log: its name is not looked at.
+    ConvTestHost host;
+    std::string src = source, dst = dir.file("new.mdb");
+    EXPECT_EQ(CheckConvFiles(src, dst, ConvFormat::PDICText, dir.file(longLog), host,
+                             [](std::string&, UserPrompt&) { return true; })
+                  .result,
+              -1);
+    EXPECT_EQ(wm::testing::namesIn(dir.path()), std::vector<std::string>{"words.txt"});
+    EXPECT_EQ(paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, false, "dir", 300, 255}),
+              (Notice{"変換先のWordmoor辞書ファイルのフォルダ名「dir」が長すぎるため、ファイルシステムで使用できません！\r\n\r\n"
+                      "フォルダ名の長さ： 300 バイト\r\nファイルシステムの上限： 255 バイト\r\n\r\n"
+                      "フォルダ名を短くして指定し直してください。",
+                      "ファイル名の長さ超過", notice::Exclamation, notice::ExclamationBeep}));
 }
 
 // A target the dictionary settings could not register (a character Shift-JIS cannot hold,
@@ -168,7 +279,8 @@ TEST(CheckConvFiles, RefusesATargetTheRegistrationWouldRefuse)
         EXPECT_EQ(dst, c.target);
         const bool accepted = c.refusedFor.empty() && c.bytes == 0;
         EXPECT_EQ(r.result, accepted ? -1 : 0);
-        EXPECT_EQ(wm::testing::exists(c.target), accepted || c.target == dir.file("𠮷.mdb"));
+        EXPECT_EQ(r.createTarget, accepted);
+        EXPECT_EQ(wm::testing::exists(c.target), c.target == dir.file("𠮷.mdb"));
         if (accepted)
             EXPECT_TRUE(host.notices.empty());
         else
@@ -178,7 +290,7 @@ TEST(CheckConvFiles, RefusesATargetTheRegistrationWouldRefuse)
     EXPECT_EQ(wm::testing::readBytes(dir.file("𠮷.mdb")), "any file");
 }
 
-TEST(CheckConvFiles, AsksAboutTheExtensionsOfPDICAndMSGlossarySourcesAfterCreatingTheTarget)
+TEST(CheckConvFiles, AsksAboutTheExtensionsOfPDICAndMSGlossarySourcesBeforeAnythingIsMade)
 {
     wm::testing::TempDir dir;
     for (const char* name : {"words.DIC", "words.dic", "words.txt", "words.csv", "words.CSV", "words"})
@@ -209,9 +321,9 @@ TEST(CheckConvFiles, AsksAboutTheExtensionsOfPDICAndMSGlossarySourcesAfterCreati
             const bool goesOn = !*c.asked || answer == notice::Yes;
             EXPECT_EQ(r.result.result, goesOn ? -1 : 0) << c.source;
             EXPECT_EQ(r.titles, *c.asked ? std::vector<std::string>{c.asked} : std::vector<std::string>{}) << c.source;
-            // The target was created before the question: a No leaves it, empty.
-            EXPECT_TRUE(r.result.targetCreated);
-            EXPECT_TRUE(wm::testing::exists(target));
+            // The run makes the target: a No leaves nothing.
+            EXPECT_EQ(r.result.createTarget, goesOn);
+            EXPECT_FALSE(wm::testing::exists(target));
         }
     }
     EXPECT_EQ(ConvPDICExtensionPrompt("words").text,

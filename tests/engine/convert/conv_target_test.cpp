@@ -158,3 +158,25 @@ TEST(ConvTarget, ANewTargetBesideTheSideFilesOfAnEarlierDatabaseHoldsExactlyTheC
         db::CloseAllKeptConnections();
     }
 }
+
+// The run makes a missing target right before it opens it; when the run cannot begin to fill
+// it (here the source cannot be opened again after its count), the empty target it made is
+// removed again, so a retry is not asked to append to it. The log is as it was.
+TEST(ConvTarget, ATargetTheRunMadeIsRemovedWhenTheRunCannotBeginToFillIt)
+{
+    wm::testing::FormatRun r(ConvFormat::Eijiro, wm::testing::sjis("■apple : りんご\r\n"));
+    int opens = 0;
+    r.options.openSource = [&](const std::string& path) -> std::unique_ptr<text::ByteSource> {
+        if (++opens == 2) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return text::openFileSource(path);
+    };
+    r.run();
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(r.summary.outcome, ConvOutcome::FailedBeforeLoop);
+    EXPECT_EQ(r.host.titles(), std::vector<std::string>{"変換処理エラー"});
+    EXPECT_FALSE(wm::testing::exists(r.target));
+    EXPECT_EQ(r.logBytes(), "an earlier run's line\r\n");
+}

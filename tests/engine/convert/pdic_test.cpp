@@ -63,7 +63,7 @@ TEST(PDICTextRun, AnOddLineCountAsksFirst)
     cancel.host.answers["変換元レコードの行数誤り"] = {notice::Cancel};
     cancel.run();
     EXPECT_EQ(cancel.summary.outcome, ConvOutcome::OddCountDeclined);
-    EXPECT_TRUE(cancel.rows().empty());
+    EXPECT_FALSE(wm::testing::exists(cancel.target));  // nothing was made
     EXPECT_EQ(cancel.host.titles(), std::vector<std::string>{"変換元レコードの行数誤り"});
     EXPECT_EQ(cancel.host.notices[0].text, OddLineCountPrompt("ＰＤＩＣテキスト").text);
     EXPECT_EQ(cancel.host.notices[0].beep, notice::QuestionBeep);
