@@ -159,7 +159,7 @@ void FifoWatchdog::watch()
     const auto giveUp = std::chrono::steady_clock::now() + 6 * limit_;
     while (!stopping_) {
         if (std::chrono::steady_clock::now() > giveUp) {
-            ADD_FAILURE() << "a step on a FIFO did not end, though the FIFO was opened from the other end";
+            ADD_FAILURE() << "a guarded step did not end, though its FIFOs were opened from the other end";
             std::fflush(stdout);
             std::fflush(stderr);
             std::_Exit(1);
@@ -168,12 +168,16 @@ void FifoWatchdog::watch()
         // Opening both ends never blocks; it lets an open on either end return, takes what a
         // writer writes, and the close then ends a reader's wait with the end of the file.
         for (const std::string& fifo : fifos_) {
+            // Only a FIFO: what else stands there (a link to /dev/zero) is never drained.
+            struct stat st {};
+            if (::stat(fifo.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                continue;
             const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0)
                 continue;
             char buf[65536];
             for (int i = 0; i < 20; ++i) {
-                while (::read(fd, buf, sizeof buf) > 0) {
+                for (int reads = 0; reads < 64 && ::read(fd, buf, sizeof buf) > 0; ++reads) {
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }

@@ -38,7 +38,8 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // a read that waits for data): when the watchdog is not stopped within `limit`, it opens the
 // FIFOs from the other end, drains and closes them, over and over, so the step goes on and
 // the test ends; fired() then tells, and the test fails on it. A step still held six times
-// `limit` after that fails the test there and ends the program. SIGPIPE is ignored from the
+// `limit` after that (by what is no FIFO, such as a link to a device that never ends its
+// data) fails the test there and ends the program. SIGPIPE is ignored from the
 // first watchdog on, so a writer released this way sees an error instead of dying.
 class FifoWatchdog {
 public:
