@@ -34,10 +34,7 @@ frmDataConv::frmDataConv() : ui::Form("frmDataConv")
     setBorderStyle(ui::BorderStyle::FixedSingle);
     setMinButton(false);
     setMaxButton(false);
-    // 90 twips taller than drawn: the progress frame's caption stands above its box here (not
-    // on its top line), so the percentage and the bar below it stand 105 and 150 twips lower,
-    // below the frame's top line, and the frame and what follows it move down.
-    setClientSize(8895, 4530);
+    setClientSize(8895, 4440);
 
     Frame2.setCaption("変換元辞書");
     Frame2.move(120, 480, 8415, 1335);
@@ -54,7 +51,7 @@ frmDataConv::frmDataConv() : ui::Form("frmDataConv")
     ConvDicLst.setLocked(true);
     const int descLeft = ConvDicLst.left() + ConvDicLst.width() + 105;
     DicDesc.setWordWrap(true);
-    DicDesc.move(descLeft, 345, 8415 - descLeft - 120, 510);
+    DicDesc.move(descLeft, 330, 8415 - descLeft - 120, 510);
     Label2.setCaption("ファイル名：");
     Label2.setAlignment(ui::Label::Align::Right);
     Label2.move(240, 870, 975, 255);
@@ -74,16 +71,18 @@ frmDataConv::frmDataConv() : ui::Form("frmDataConv")
     targetButton.move(8160, 2280, 255, 255);
 
     Frame1.setCaption("進行状況");
-    Frame1.move(120, 3000, 8415, 945);
+    Frame1.move(120, 3000, 8415, 855);
     Label1.setCaption("0%");
     Label1.setAlignment(ui::Label::Align::Right);
-    Label1.move(3840, 345, 495, 150);
-    ProgressBar1.move(240, 3630, 8090, 195);
+    // 30 twips higher than drawn: the percentage is as tall as a line of its font (18 pixels
+    // here, drawn 150 twips), and so it ends above the bar.
+    Label1.move(3840, 210, 495, 150);
+    ProgressBar1.move(240, 3480, 8090, 195);
 
     StartButton.setCaption(kConvStartCaption);
-    StartButton.move(5880, 4050, 1215, 375);
+    StartButton.move(5880, 3960, 1215, 375);
     QuitButton.setCaption("閉じる");
-    QuitButton.move(7320, 4050, 1215, 375);
+    QuitButton.move(7320, 3960, 1215, 375);
 
     // The hint line reads like a caption on the button face; the program alone writes it.
     // It is as tall as a line of its font and ends level with the buttons.
@@ -95,7 +94,7 @@ frmDataConv::frmDataConv() : ui::Form("frmDataConv")
     MsgText.setBackColor(ui::kButtonFace);
     MsgText.setLocked(true);
     MsgText.setTabStop(false);
-    MsgText.move(360, 4170, 5355, 255);
+    MsgText.move(360, 4080, 5355, 255);
 
     Command1.setCaption("CSV");
     Command1.move(5640, 0, 1215, 375);

@@ -80,6 +80,9 @@ frmDBCompress::frmDBCompress() : ui::Form("frmDBCompress")
 
 void frmDBCompress::Form_Load()
 {
+    // The normal view's outer size, taken once: every return to the normal view restores it.
+    SavedHeight = static_cast<std::int16_t>(height());
+    SavedWidth = static_cast<std::int16_t>(width());
     SetProcessingView(1);
     frmFind().setEnabled(false);
     // Row i is slot i of the list, the spare last slot left out; a freed slot is an empty row.
@@ -164,10 +167,6 @@ void frmDBCompress::SetProcessingView(int mode)
 {
     ui::Control* normal[] = {&Combo1, &Text1, &Check1, &Command1, &Command2, &Command3, &Label1, &Label2, &Label3};
     if (mode == 2) {
-        if (visible()) {
-            SavedHeight = static_cast<std::int16_t>(height());
-            SavedWidth = static_cast<std::int16_t>(width());
-        }
         setHeight(kProcessingHeight);
         setWidth(kProcessingWidth);
         for (ui::Control* c : normal)
@@ -178,8 +177,6 @@ void frmDBCompress::SetProcessingView(int mode)
         Label5.setCaption("しばらくお待ちください．．．");
         setEnabled(false);
     } else if (mode == 1) {
-        // The normal view's size as it was shown; before the first processing view the
-        // window still has it.
         if (SavedHeight > 0 && SavedWidth > 0) {
             setHeight(SavedHeight);
             setWidth(SavedWidth);

@@ -34,7 +34,7 @@ public:
     // ---- window state
     // 1 while a compaction runs (closing is refused), else 0.
     std::uint8_t Processing = 0;
-    // The window's outer size in its normal view, kept when the processing view shrinks it.
+    // The window's outer size in its normal view, taken at load; the normal view returns to it.
     std::int16_t SavedHeight = 0;
     std::int16_t SavedWidth = 0;
     // The file operations of the compaction (the program's own unless a test swaps one).

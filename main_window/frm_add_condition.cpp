@@ -37,25 +37,23 @@ frmAddCondition::frmAddCondition() : ui::Form("frmAddCondition")
     Frame1.move(120, 120, 7215, 1575);
     Frame1.setCaption("現在の見出し語の検索条件");
     // The rows of the frame stand 285 twips apart (drawn 255 and 240 apart), as the captions
-    // are taller in the Japanese fonts; the search text's row moves down with them. All of
-    // them stand 60 twips lower than that, below the frame's top line (the frame's caption
-    // stands above its box here).
-    Label9.move(120, 360, 1215, 180);
+    // are taller in the Japanese fonts; the search text's row moves down with them.
+    Label9.move(120, 300, 1215, 180);
     Label9.setAlignment(ui::Label::Align::Right);
     Label9.setCaption("選択中の辞書：");
-    Label10.move(1440, 360, 5655, 180);
-    Label5.move(120, 645, 1215, 180);
+    Label10.move(1440, 300, 5655, 180);
+    Label5.move(120, 585, 1215, 180);
     Label5.setAlignment(ui::Label::Align::Right);
     Label5.setCaption("検索対象：");
-    Label11.move(1440, 645, 3375, 180);
-    Label6.move(240, 930, 1095, 180);
+    Label11.move(1440, 585, 3375, 180);
+    Label6.move(240, 870, 1095, 180);
     Label6.setAlignment(ui::Label::Align::Right);
     Label6.setCaption("検索条件：");
-    Label12.move(1440, 930, 3735, 180);
-    Label8.move(120, 1245, 1215, 180);
+    Label12.move(1440, 870, 3735, 180);
+    Label8.move(120, 1185, 1215, 180);
     Label8.setAlignment(ui::Label::Align::Right);
     Label8.setCaption("検索文字列：");
-    Text3.move(1440, 1215, 5655, 270);
+    Text3.move(1440, 1155, 5655, 270);
     Text3.setMaxLength(kPartMaxLength);
 
     Label3.move(120, 1920, 5895, 180);

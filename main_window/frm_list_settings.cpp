@@ -66,70 +66,66 @@ frmListSettings::frmListSettings() : ui::Form("frmListSettings")
     setCaption("検索結果のリスト件数設定");
     setBorderStyle(ui::BorderStyle::FixedDialog);
     // 345 twips wider than drawn, so that the second frame holds its caption in the Japanese
-    // fonts; the frames and the centred buttons follow. A frame's caption stands above its
-    // box here (not on its top line), so every frame's controls sit 45 twips lower than
-    // drawn (the last two frames' 150 and 120 lower, as low as in the first two) and each
-    // frame is taller by as much: no line runs through a control. The window is 360 twips
-    // taller.
-    setClientSize(5055, 5175);
+    // fonts; the frames and the centred buttons follow.
+    setClientSize(5055, 4815);
     CenterForm(*this);
 
-    Frame1.move(120, 120, 4815, 1140);
+    Frame1.move(120, 120, 4815, 1095);
     Frame1.setCaption("インクリメンタル検索");
-    Label1.move(960, 405, 2175, 255);
+    Label1.move(960, 360, 2175, 255);
     Label1.setCaption("見出し語のリスト数：");
-    Text1.move(3240, 365, 735, 270);
+    Text1.move(3240, 320, 735, 270);
     Text1.setMaxLength(3);
-    Label6.move(4000, 405, 255, 255);
+    Label6.move(4000, 360, 255, 255);
     Label6.setCaption("件");
-    Label2.move(960, 765, 2175, 255);
+    Label2.move(960, 720, 2175, 255);
     Label2.setCaption("見出し語内容のリスト数：");
-    Combo1.move(3240, 725, 735, 300);
-    Label7.move(4000, 795, 255, 255);
+    Combo1.move(3240, 680, 735, 300);
+    Label7.move(4000, 750, 255, 255);
     Label7.setCaption("件");
 
-    Frame2.move(120, 1365, 4815, 1500);
+    Frame2.move(120, 1320, 4815, 1455);
     Frame2.setCaption("前方・中間・後方一致／訳語・用例／ワイルドカード検索");
-    Label11.move(960, 405, 2175, 255);
+    Label11.move(960, 360, 2175, 255);
     Label11.setCaption("見出し語のリスト数：");
-    Text4.move(3240, 365, 735, 270);
+    Text4.move(3240, 320, 735, 270);
     Text4.setMaxLength(3);
-    Label12.move(4000, 405, 255, 255);
+    Label12.move(4000, 360, 255, 255);
     Label12.setCaption("件");
-    Label4.move(960, 765, 2175, 255);
+    Label4.move(960, 720, 2175, 255);
     Label4.setCaption("見出し語内容のリスト数：");
-    Combo2.move(3240, 725, 735, 300);
-    Label9.move(4005, 795, 255, 255);
+    Combo2.move(3240, 680, 735, 300);
+    Label9.move(4005, 750, 255, 255);
     Label9.setCaption("件");
-    Label3.move(120, 1125, 3015, 255);
+    Label3.move(120, 1080, 3015, 255);
     Label3.setCaption("検索結果が多数時の最大リスト数：");
-    Text2.move(3240, 1085, 735, 270);
+    Text2.move(3240, 1040, 735, 270);
     Text2.setMaxLength(5);
-    Label8.move(4005, 1155, 255, 255);
+    Label8.move(4005, 1110, 255, 255);
     Label8.setCaption("件");
 
-    Frame3.move(120, 2970, 4815, 750);
+    Frame3.move(120, 2880, 4815, 615);
     Frame3.setCaption("マイ ワードブック");
-    Label5.move(960, 405, 2175, 255);
+    Label5.move(960, 270, 2175, 255);
     Label5.setCaption("最大登録・リスト数：");
-    Text3.move(3240, 365, 735, 270);
+    Text3.move(3240, 215, 735, 270);
     Text3.setMaxLength(4);
-    Label10.move(4000, 405, 255, 255);
+    Label10.move(4000, 255, 255, 255);
     Label10.setCaption("件");
 
-    Frame4.move(120, 3825, 4815, 750);
+    Frame4.move(120, 3600, 4815, 615);
     Frame4.setCaption("アプリケーション起動時の検索対象");
     // As tall as their captions (200 twips cut them).
-    Option1.move(240, 390, 1215, 255);
+    Option1.move(240, 270, 1215, 255);
     Option1.setCaption("単語と熟語");
-    Option2.move(1680, 390, 1095, 255);
+    Option2.move(1680, 270, 1095, 255);
     Option2.setCaption("単語のみ");
-    Option3.move(3120, 390, 1095, 255);
+    Option3.move(3120, 270, 1095, 255);
     Option3.setCaption("熟語のみ");
 
-    Command1.move(1260, 4680, 1212, 375);
+    Command1.move(1260, 4320, 1212, 375);
     Command1.setCaption("保存");
-    Command2.move(2580, 4680, 1212, 375);
+    Command2.move(2580, 4320, 1212, 375);
     Command2.setCaption("閉じる");
 
     Text1.KeyPress = [](int& k) { FilterNumericKey(k); };

@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QWheelEvent>
 #include <QIcon>
 
 #include "platform/ui/form.h"
+#include "platform/ui/frame_style.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input_router.h"
 #include "platform/ui/line_breaks.h"
@@ -511,6 +513,8 @@ Frame::Frame(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new QGroupBox(parentFor(form, container))),
       box_(static_cast<QGroupBox*>(widget()))
 {
+    if (QStyle* style = detail::frameStyle())
+        box_->setStyle(style);
     applyFont();
 }
 

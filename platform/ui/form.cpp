@@ -258,17 +258,6 @@ private:
 // ------------------------------------------------------------------ form
 
 namespace {
-// The frame of a window, as the window system reports it once the window is shown (0 where
-// the system draws none, as an X server without a window manager, or has not framed it yet).
-int reportedFrameW(const QWidget* w)
-{
-    return w->isVisible() ? std::max(0, w->frameGeometry().width() - w->width()) : 0;
-}
-int reportedFrameH(const QWidget* w)
-{
-    return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
-}
-
 // A standard caption and border, in pixels: the caption bar with its line, and the border on
 // each side (a fixed dialog frame is thinner than a sizing one).
 constexpr int kStandardCaptionPixels = 19;
@@ -276,22 +265,15 @@ constexpr int kFixedBorderPixels = 3;
 constexpr int kSizingBorderPixels = 4;
 }  // namespace
 
-// The outer size of a window is its client area with its frame. Where the window system
-// reports no caption above the client area (an X server without a window manager, a manager
-// that has not framed the window yet, a platform that draws a bare border), the window is
-// given a standard caption and border, so that an outer size leaves the client area the
-// window's layout was made for, with or without a window manager.
-bool Form::frameReported() const
-{
-    return reportedFrameH(window_) >= kStandardCaptionPixels;
-}
-
+// The outer size of a window is its client area with a standard caption and border, whatever
+// the window system draws around it (a window manager's own frame, a bare border, or none on
+// an X server without a window manager) and whenever it tells: an outer size set, read back,
+// saved and restored always leaves the client area the window's layout was made for, before
+// and after the window is framed, after any number of hides and shows.
 int Form::frameWidthPixels() const
 {
     if (borderStyle_ == BorderStyle::None || !titleBar_)
         return 0;
-    if (frameReported())
-        return reportedFrameW(window_);
     return 2 * (borderStyle_ == BorderStyle::Sizable ? kSizingBorderPixels : kFixedBorderPixels);
 }
 
@@ -299,8 +281,6 @@ int Form::frameHeightPixels() const
 {
     if (borderStyle_ == BorderStyle::None || !titleBar_)
         return 0;
-    if (frameReported())
-        return reportedFrameH(window_);
     return kStandardCaptionPixels + frameWidthPixels();
 }
 
@@ -485,13 +465,6 @@ void Form::show()
         // The owner is the window system's to know before the window is mapped.
         setWindowOwner(window_, owner_.data());
         window_->show();
-        // An outer size set before the window had its frame: take the frame off the client now.
-        if (pendingOuterW_ > 0 || pendingOuterH_ > 0) {
-            const int w = pendingOuterW_ > 0 ? std::max(1, pendingOuterW_ - frameWidthPixels()) : window_->width();
-            const int h = pendingOuterH_ > 0 ? std::max(1, pendingOuterH_ - frameHeightPixels()) : window_->height();
-            pendingOuterW_ = pendingOuterH_ = 0;
-            resizeWindow(w, h);
-        }
         layoutClient();
         dispatchResize();
     }
@@ -679,8 +652,6 @@ void Form::move(double left, double top)
 
 void Form::setWidth(double twips)
 {
-    if (!window_->isVisible())
-        pendingOuterW_ = toPixels(twips);
     const int w = std::max(1, toPixels(twips) - frameWidthPixels());
     resizeWindow(w, window_->height());
     layoutClient();
@@ -690,8 +661,6 @@ void Form::setWidth(double twips)
 
 void Form::setHeight(double twips)
 {
-    if (!window_->isVisible())
-        pendingOuterH_ = toPixels(twips);
     const int h = std::max(1, toPixels(twips) - frameHeightPixels());
     resizeWindow(window_->width(), h);
     layoutClient();

@@ -140,7 +140,9 @@ public:
     std::string caption() const { return caption_; }
     void setCaption(const std::string& c);
 
-    // Outer geometry (frame included) and client size, in twips.
+    // Outer geometry and client size, in twips. The outer size is the client area with a
+    // standard caption and border, whatever frame the window system draws: a size set, read
+    // back, saved and set again leaves the same client area.
     int left() const;
     int top() const;
     int width() const;
@@ -227,9 +229,7 @@ private:
     void registerControl(Control* c) { controls_.push_back(c); }
     void unregisterControl(Control* c);
     int menuBarPixels() const;
-    // The frame around the client area: as reported, or a standard one where the window
-    // system reports no caption.
-    bool frameReported() const;
+    // The standard frame around the client area (caption and borders), in pixels.
     int frameWidthPixels() const;
     int frameHeightPixels() const;
     // The border a window without a title bar draws around its client area, in pixels.
@@ -266,7 +266,6 @@ private:
     bool titleBar_ = true;
     QPointer<FormWindow> owner_;
     int lastClientW_ = -1, lastClientH_ = -1;
-    int pendingOuterW_ = 0, pendingOuterH_ = 0;  // outer size asked for before the frame was known
 };
 
 // Records every line drawn on any form (tests read them); off in the program.

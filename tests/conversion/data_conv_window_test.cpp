@@ -34,7 +34,7 @@ TEST_F(DataConvWindowTest, OpensIdleFromTheFileMenuWithTheMainWindowDisabled)
     EXPECT_EQ(ConvStopFlag, 1);
     EXPECT_EQ(w.caption(), "データ変換");
     EXPECT_EQ(w.scaleWidth(), 8895);
-    EXPECT_EQ(w.scaleHeight(), 4530);
+    EXPECT_EQ(w.scaleHeight(), 4440);
 
     EXPECT_EQ(w.Frame2.caption(), "変換元辞書");
     EXPECT_EQ(w.Frame3.caption(), "Wordmoor辞書");
@@ -66,21 +66,25 @@ TEST_F(DataConvWindowTest, OpensIdleFromTheFileMenuWithTheMainWindowDisabled)
     EXPECT_GE(w.ConvDicLst.width(), w.ConvDicLst.textWidth("ＣＳＶ（カンマ区切り）") + 300);
     EXPECT_GT(w.DicDesc.left(), w.ConvDicLst.left() + w.ConvDicLst.width());
     EXPECT_LE(w.DicDesc.left() + w.DicDesc.width(), w.Frame2.width());
-    EXPECT_LT(w.DicDesc.top() + w.DicDesc.height(), 870);  // above the source file's row
+    // Above the source file's box, which stands on the window in the frame's area.
+    EXPECT_LE(w.Frame2.top() + w.DicDesc.top() + w.DicDesc.height(), w.SourceFile.top());
     EXPECT_EQ(place(w.SourceFile), (Place{1440, 1320, 6615, 270}));
     EXPECT_EQ(place(w.sourceButton), (Place{8160, 1320, 255, 255}));
     EXPECT_EQ(place(w.Frame3), (Place{120, 1920, 8415, 855}));
     EXPECT_EQ(place(w.TargetFile), (Place{1440, 2265, 6615, 270}));
     EXPECT_EQ(place(w.targetButton), (Place{8160, 2280, 255, 255}));
-    EXPECT_EQ(place(w.Frame1), (Place{120, 3000, 8415, 945}));
-    EXPECT_EQ(place(w.ProgressBar1), (Place{240, 3630, 8085, 195}));
-    EXPECT_EQ(place(w.StartButton), (Place{5880, 4050, 1215, 375}));
-    EXPECT_EQ(place(w.QuitButton), (Place{7320, 4050, 1215, 375}));
+    EXPECT_EQ(place(w.Frame1), (Place{120, 3000, 8415, 855}));
+    EXPECT_EQ(place(w.ProgressBar1), (Place{240, 3480, 8085, 195}));
+    EXPECT_EQ(place(w.StartButton), (Place{5880, 3960, 1215, 375}));
+    EXPECT_EQ(place(w.QuitButton), (Place{7320, 3960, 1215, 375}));
     // Right-aligned captions keep their right edge whatever their font's width.
     EXPECT_EQ(w.Label3.left() + w.Label3.width(), 1215);
     EXPECT_EQ(w.Label2.left() + w.Label2.width(), 1215);
     EXPECT_EQ(w.Label4.left() + w.Label4.width(), 1215);
     EXPECT_EQ(w.Label1.left() + w.Label1.width(), 4335);
+    // The percentage stands in its frame, above the bar, which stands on the window.
+    EXPECT_EQ(w.Label1.top(), 210);
+    EXPECT_LE(w.Frame1.top() + w.Label1.top() + w.Label1.height(), w.ProgressBar1.top());
 
     // The five formats in their order; the first chosen.
     std::vector<std::string> items;

@@ -56,6 +56,12 @@ TEST_F(CompoundBuilderTest, ShowsTheDictionaryScopeAndMode)
             EXPECT_EQ(b.scaleWidth(), 7500);  // wider than drawn, for the right-hand captions
             EXPECT_EQ(b.scaleHeight(), 3825);
             EXPECT_EQ(b.Frame1.caption(), "現在の見出し語の検索条件");
+            // The rows of the frame from its top edge, the caption standing on its top line.
+            const std::vector<std::pair<const ui::Control*, int>> rows = {
+                {&b.Label9, 300}, {&b.Label10, 300}, {&b.Label5, 585}, {&b.Label11, 585}, {&b.Label6, 870},
+                {&b.Label12, 870}, {&b.Label8, 1185}, {&b.Text3, 1155}};
+            for (const auto& [control, top] : rows)
+                EXPECT_EQ(control->top(), top) << control->name();
             EXPECT_EQ(b.Label10.caption(), "英和テスト");
             EXPECT_EQ(b.Label11.caption(), c.scopeCaption);
             EXPECT_EQ(b.Label8.caption(), c.headwordLabel);

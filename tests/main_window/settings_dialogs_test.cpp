@@ -73,6 +73,22 @@ TEST_F(ListSettingsTest, OpensWithTheSettingsInMemoryAndTheFilesScope)
         EXPECT_EQ(d.Text3.text(), "300");
         EXPECT_TRUE(d.Option1.value());
         EXPECT_EQ(d.Combo1.listCount(), 30);
+        // The window and its frames at their drawn heights (the frames' captions stand on
+        // their top lines): each frame's controls from the frame's top edge.
+        EXPECT_EQ(d.scaleWidth(), 5055);
+        EXPECT_EQ(d.scaleHeight(), 4815);
+        const auto place = [](const ui::Control& c) {
+            return std::vector<int>{c.left(), c.top(), c.width(), c.height()};
+        };
+        const std::vector<std::pair<const ui::Control*, std::vector<int>>> places = {
+            {&d.Frame1, {120, 120, 4815, 1095}}, {&d.Label1, {960, 360, 2175, 255}}, {&d.Text1, {3240, 315, 735, 270}},
+            {&d.Frame2, {120, 1320, 4815, 1455}}, {&d.Text2, {3240, 1035, 735, 270}},
+            {&d.Frame3, {120, 2880, 4815, 615}}, {&d.Label5, {960, 270, 2175, 255}}, {&d.Text3, {3240, 210, 735, 270}},
+            {&d.Label10, {4005, 255, 255, 255}}, {&d.Frame4, {120, 3600, 4815, 615}},
+            {&d.Option1, {240, 270, 1215, 255}}, {&d.Option3, {3120, 270, 1095, 255}},
+            {&d.Command1, {1260, 4320, 1215, 375}}, {&d.Command2, {2580, 4320, 1215, 375}}};
+        for (const auto& [control, expected] : places)
+            EXPECT_EQ(place(*control), expected) << control->name();
         // Typing: digits pass, a full-width digit arrives as its ASCII digit, letters are dropped.
         d.Text1.setText("");
         ui_t::typeText(d.Text1, "1a０");

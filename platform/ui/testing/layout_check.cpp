@@ -252,6 +252,44 @@ void checkSiblings(const QWidget* parent, std::vector<std::string>& out, const s
     }
 }
 
+// The controls on view in a window, as walk() visits them.
+void collectControls(const QWidget* w, std::vector<const QWidget*>& out)
+{
+    for (const QObject* o : w->children()) {
+        const auto* child = qobject_cast<const QWidget*>(o);
+        if (!child || child->isWindow() || child->isHidden() || !child->geometry().intersects(w->rect()))
+            continue;
+        if (isControl(child) && child->width() > 0 && child->height() > 0)
+            out.push_back(child);
+        collectControls(child, out);
+    }
+}
+
+// Two controls on different surfaces (a frame's control and one of the window's, say a
+// wrapped label in a frame and the box below the frame) must not overlap either. A frame
+// itself holds controls and is left to the checks of its caption and lines.
+void checkAcrossSurfaces(const QWidget* top, std::vector<std::string>& out, const std::string& window)
+{
+    std::vector<const QWidget*> shown;
+    collectControls(top, shown);
+    const auto inWindow = [top](const QWidget* w) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const QWidget* a = shown[i];
+        if (qobject_cast<const QGroupBox*>(a))
+            continue;
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const QWidget* b = shown[j];
+            if (qobject_cast<const QGroupBox*>(b) || a->parentWidget() == b->parentWidget() || a->isAncestorOf(b) ||
+                b->isAncestorOf(a))
+                continue;
+            const QRect ra = inWindow(a), rb = inWindow(b);
+            if (ra.intersects(rb))
+                out.push_back(window + ": " + nameOf(a) + " " + str(ra) + " overlaps " + nameOf(b) + " " + str(rb) +
+                              " (in the window)");
+        }
+    }
+}
+
 void walk(const QWidget* w, std::vector<std::string>& out, const std::string& window)
 {
     for (const QObject* o : w->children()) {
@@ -342,6 +380,7 @@ std::vector<std::string> layoutFaults(const QWidget* window)
     const std::string name = window->windowTitle().toStdString();
     checkCaption(window, out, name);
     walk(window, out, name);
+    checkAcrossSurfaces(window, out, name);
     return out;
 }
 

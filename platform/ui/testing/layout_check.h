@@ -17,8 +17,8 @@ namespace wm::ui::testing {
 //   the part of its control that shows text (a word-wrapping label is measured wrapped): the
 //   text is drawn as the control draws it, in the control's font with the fallback fonts its
 //   characters take, and every drawn pixel must lie inside;
-// - two visible controls on the same surface that overlap (a frame and its own controls are
-//   not siblings);
+// - two visible controls that overlap, on the same surface (a frame and its own controls are
+//   not siblings) or on different ones (a frame's control and one of the window's);
 // - a visible control that the edge of its window (or frame) cuts: a control lies wholly
 //   inside what holds it, or wholly outside.
 //   Lines that a wrapping label breaks must break between words and leave no character
