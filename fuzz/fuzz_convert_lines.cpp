@@ -171,20 +171,20 @@ void checkReader(std::string_view bytes, std::size_t chunk, std::size_t limit, w
     check(skipper.position() == bytes.size(), "skip() consumes every byte");
     if (ends != wm::text::LineEnds::Any)
         return;
-    // The count's tally: the kinds of line end, and the lines under each rule.
-    std::uint64_t crs = 0, loneLfs = 0;
+    // The count's tally: the kinds of line end, and the lines under each reading.
+    std::uint64_t crLfs = 0, loneLfs = 0, loneCrs = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        crs += bytes[i] == '\r';
+        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        crLfs += bytes[i] == '\r' && lfAfter;
+        loneCrs += bytes[i] == '\r' && !lfAfter;
         loneLfs += bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
     }
     const wm::text::LineEndTally tally = skipper.tally();
-    check(tally.crs == crs && tally.loneLfs == loneLfs, "the tally counts every CR and every lone LF");
+    check(tally.crLfs == crLfs && tally.loneLfs == loneLfs && tally.loneCrs == loneCrs,
+          "the tally counts every CR LF, lone LF and lone CR");
     const std::size_t byCr = referenceLines(bytes, wm::text::LineEnds::CrOrCrLf).size();
-    const std::size_t byLf = referenceLines(bytes, wm::text::LineEnds::LfOrCrLf).size();
-    check(tally.linesByCr == byCr && tally.linesByLf == byLf, "the tally gives the lines under each rule");
-    check(tally.rule() == (loneLfs > crs ? wm::text::LineEnds::LfOrCrLf : wm::text::LineEnds::CrOrCrLf),
-          "lone LFs that outnumber the CRs choose the LF rule, anything else the CR rule");
-    check(tally.lines() == (loneLfs > crs ? byLf : byCr), "the count is the lines under the rule chosen");
+    check(tally.linesByCr == byCr && tally.linesByAll == passed, "the tally gives the lines under each reading");
+    check(tally.mixed() == (loneLfs > 0 && (crLfs > 0 || loneCrs > 0)), "lone LFs beside CRs make a mixed file");
 }
 
 }  // namespace

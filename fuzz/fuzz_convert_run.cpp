@@ -91,32 +91,23 @@ std::string read(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The lines of the source: a file whose lone LFs (not after a CR) outnumber its CRs ends its
-// lines at LF or CR LF, any other at CR or CR LF.
-std::int64_t lineCount(std::string_view b)
+// The lines of the source read as chosen: every CR LF, LF and CR ends a line, or (`cr`) only
+// CR LF and CR.
+std::int64_t lineCount(std::string_view b, bool cr)
 {
-    std::int64_t crs = 0, loneLfs = 0, byCr = 0, byLf = 0;
-    bool inCrLine = false, inLfLine = false;
+    std::int64_t ends = 0;
+    bool inLine = false;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (b[i] == '\r') {
-            ++crs;
-            ++byCr;
-            inCrLine = false;
-            inLfLine = true;  // unless an LF follows: then the LF below ends the line
-        } else if (b[i] == '\n') {
-            if (i == 0 || b[i - 1] != '\r') {
-                ++loneLfs;
-                inCrLine = true;
-            }
-            ++byLf;
-            inLfLine = false;
+        const bool crLf = b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n';
+        if (b[i] == '\r' || (b[i] == '\n' && !cr)) {
+            ++ends;
+            inLine = false;
+            i += crLf ? 1 : 0;
         } else {
-            inCrLine = inLfLine = true;
+            inLine = true;
         }
     }
-    byCr += inCrLine ? 1 : 0;
-    byLf += inLfLine ? 1 : 0;
-    return loneLfs > crs ? byLf : byCr;
+    return ends + (inLine ? 1 : 0);
 }
 
 }  // namespace
@@ -127,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool append = data[0] & 1;
     const std::int64_t batch = 1 + (data[0] >> 1) % 8;
+    const bool cr = data[0] & 0x10;  // the line ends read: only CR LF and CR, else every one
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const std::string source = folder() + "/source.txt";
@@ -156,9 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wm::ConversionOptions options;
     options.logPath = log;
     options.batchRows = batch;
+    options.lineEnds = cr ? wm::ConvLineEnds::Cr : wm::ConvLineEnds::All;
     const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(kFormat), host, options);
 
-    const std::int64_t lines = lineCount(bytes);
+    const std::int64_t lines = lineCount(bytes, cr);
     check(wm::ConvStopFlag == 1 && !wm::ConversionRunning(), "the run ends idle");
     if (lines == 0) {
         check(s.outcome == wm::ConvOutcome::NoData, "an empty source has no data");

@@ -1,7 +1,14 @@
 // wordmoor-convert: converts a text dictionary into a dictionary database, with the same
 // conversion run as the conversion window, without windows and without questions.
 //
-//   wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] SOURCE TARGET.mdb
+//   wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE]
+//                    [--line-ends all|cr] SOURCE TARGET.mdb
+//
+// SOURCE's line ends: a file of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) reads
+// as it is. A file that holds lone LFs and also CR LFs or lone CRs may mean either, so without
+// --line-ends it is refused (exit 2) with the count of each kind, before anything is made:
+// --line-ends all ends a line at every CR LF, LF and CR; --line-ends cr only at CR LF and CR,
+// a lone LF staying in its line (as in a spreadsheet's CSV with line breaks in a cell).
 //
 // TARGET is used as given. Without --append it must not exist and is created; with
 // --append it must be an existing dictionary database. Rejected lines go to --log FILE
@@ -17,8 +24,9 @@
 // stops the run after the line in hand; what was stored is committed.
 //
 // The last line of standard output is "read L, rejected M, stored N" (N: committed rows).
-// Exit codes: 0 done; 1 a failure, a source without lines, or a stop; 2 wrong arguments
-// or a format that is not built yet. Failures are reported on standard error.
+// Exit codes: 0 done; 1 a failure, a source without lines, or a stop; 2 wrong arguments, a
+// format that is not built yet, files refused before anything is made, or a source of mixed
+// line ends without --line-ends. Failures are reported on standard error.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -51,7 +59,9 @@ void onInterrupt(int)
 
 int usage(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\nusage: %s --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] SOURCE TARGET.mdb\n",
+    std::fprintf(stderr,
+                 "%s: %s\nusage: %s --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
+                 "[--line-ends all|cr] SOURCE TARGET.mdb\n",
                  kProgram, why.c_str(), kProgram);
     return 2;
 }
@@ -131,15 +141,15 @@ bool formatByName(const std::string& name, wm::ConvFormat& out)
 
 int main(int argc, char** argv)
 {
-    std::string formatName, logPath;
+    std::string formatName, logPath, lineEndsName;
     bool append = false, haveLog = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--format" || a == "--log") {
+        if (a == "--format" || a == "--log" || a == "--line-ends") {
             if (i + 1 >= argc)
                 return usage(a + " needs a value");
-            (a == "--format" ? formatName : logPath) = argv[++i];
+            (a == "--format" ? formatName : a == "--log" ? logPath : lineEndsName) = argv[++i];
             haveLog = haveLog || a == "--log";
         } else if (a == "--append") {
             append = true;
@@ -162,6 +172,13 @@ int main(int argc, char** argv)
     const std::string& target = paths[1];
     if (haveLog && logPath.empty())
         return usage("--log needs a file name");
+    wm::ConvLineEnds lineEnds = wm::ConvLineEnds::Refuse;
+    if (lineEndsName == "all")
+        lineEnds = wm::ConvLineEnds::All;
+    else if (lineEndsName == "cr")
+        lineEnds = wm::ConvLineEnds::Cr;
+    else if (!lineEndsName.empty())
+        return usage("unknown --line-ends '" + lineEndsName + "' (all or cr)");
 
     if (wm::sys::pathStatus(source).kind != wm::sys::PathKind::File)
         return usage("'" + source + "' is not a file that can be converted");
@@ -221,8 +238,17 @@ int main(int argc, char** argv)
     CommandLineHost host({-1, source, target, false, !append});
     wm::ConversionOptions options;
     options.logPath = logPath;
+    options.lineEnds = lineEnds;
     wm::ConvStopFlag = 1;
     const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(format), host, options);
+    if (s.outcome == wm::ConvOutcome::LineEndsDeclined) {
+        const wm::text::LineEndTally& t = s.lineEnds;
+        return usage("the source '" + source + "' mixes line ends (" + std::to_string(t.crLfs) + " CR LF, " +
+                     std::to_string(t.loneLfs) + " lone LF, " + std::to_string(t.loneCrs) +
+                     " lone CR); choose how they are read: --line-ends all (every line end ends a line: " +
+                     std::to_string(t.linesByAll) + " lines) or --line-ends cr (CR LF and CR end a line, a lone LF " +
+                     "stays in its line: " + std::to_string(t.linesByCr) + " lines); nothing was written");
+    }
     if (g_interrupted)
         std::fprintf(stderr, "%s: stopped\n", kProgram);
     std::printf("read %lld, rejected %lld, stored %lld\n", static_cast<long long>(s.linesRead),

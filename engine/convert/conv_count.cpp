@@ -15,7 +15,7 @@ bool OpenConvSource(text::LineReader& reader, const std::string& path, const Con
 }
 
 std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,
-                                const ConvSourceOpener& open, text::LineEnds* lineEnds)
+                                const ConvSourceOpener& open, text::LineEndTally* tally)
 {
     if (StopFlag != 0)
         return -1;
@@ -23,16 +23,16 @@ std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, Conv
     bool ok = OpenConvSource(reader, path, open);
     std::int64_t n = 0;
     if (ok) {
-        // Every line end of either kind is passed over once; the tally at the end decides
-        // which rule the file uses and how many lines it holds by that rule.
+        // Every line end of any kind is passed over once; the tally at the end tells the kinds
+        // and how many lines the file holds under each reading.
         reader.setLineEnds(text::LineEnds::Any);
         while (StopFlag == 0 && reader.skip())
             host.yield();
         ok = !reader.failed();
-        const text::LineEndTally tally = reader.tally();
-        n = static_cast<std::int64_t>(tally.lines());
-        if (lineEnds)
-            *lineEnds = tally.rule();
+        const text::LineEndTally found = reader.tally();
+        n = static_cast<std::int64_t>(found.linesByAll);
+        if (tally)
+            *tally = found;
         reader.close();
     }
     if (!ok) {

@@ -115,6 +115,23 @@ Notice CountFailedMessage(const std::string& formatName)
                 "データ変換異常終了", notice::OKOnly + notice::Critical, notice::QuestionBeep);
 }
 
+Notice MixedLineEndsPrompt(const std::string& sourcePath, const text::LineEndTally& t)
+{
+    const bool everyLineEnd = t.loneLfs >= t.crLfs + t.loneCrs;
+    auto count = [](std::uint64_t n) { return FormatConvCount(static_cast<std::int64_t>(n)); };
+    return make(lines({"変換元のテキストファイル「" + sourcePath + "」には、種類の異なる改行コードが混在しています。", "",
+                       "CR LF： " + count(t.crLfs) + " 個", "LF のみ： " + count(t.loneLfs) + " 個",
+                       "CR のみ： " + count(t.loneCrs) + " 個", "",
+                       "[はい] CR LF、LF、CR のすべてを行の終わりとして読み込みます (" + count(t.linesByAll) + " 行)。",
+                       "[いいえ] CR LF と CR だけを行の終わりとし、LF のみの改行は行の中の文字として読み込みます (" +
+                           count(t.linesByCr) + " 行)。",
+                       "[キャンセル] 変換を中止します。", "",
+                       "すべての改行コードを行の終わりとして読み込みますか？"}),
+                "改行コードの確認",
+                notice::YesNoCancel + notice::Question + (everyLineEnd ? 0 : notice::DefaultButton2),
+                notice::QuestionBeep);
+}
+
 Notice OddLineCountPrompt(const std::string& formatName)
 {
     return make(lines({"変換元のレコード行数が奇数です。",

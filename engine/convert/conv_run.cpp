@@ -60,8 +60,9 @@ private:
     void reportError(const std::exception& e);
     ConvSummary summary(ConvOutcome outcome) const
     {
-        return {outcome, currentRecNo_, badRecCount_, stored_, failed_};
+        return {outcome, currentRecNo_, badRecCount_, stored_, failed_, tally_};
     }
+    std::optional<text::LineEnds> chooseLineEnds();
 
     const ConvFormatRules& rules_;
     ConversionHost& host_;
@@ -69,6 +70,7 @@ private:
     const std::string formatName_;
     std::string sourcePath_;
     std::optional<sys::FileStamp> sourceStamp_;  // the source as the count found it
+    text::LineEndTally tally_;                   // the kinds of line end the count found
     text::LineReader reader_;
     ConvErrLog log_;
     std::int64_t sourceRecCount_ = 0;
@@ -143,6 +145,26 @@ bool Run::readLine(std::string& raw)
         sourceChanged();
     checkSourceUnchanged();
     return false;
+}
+
+// How the counted source is read: a source of one kind of line end reads every line end as
+// ending a line (the same lines as the CR rule of the program's own files where it holds no
+// lone LF); a mixed one as the options or the user say, the count taken under that reading.
+// nullopt: the user stopped, or the options refuse a mixed source.
+std::optional<text::LineEnds> Run::chooseLineEnds()
+{
+    ConvLineEnds choice = options_.lineEnds;
+    if (tally_.mixed() && choice == ConvLineEnds::Ask) {
+        const int answer = host_.ask(MixedLineEndsPrompt(sourcePath_, tally_));
+        choice = answer == notice::Yes ? ConvLineEnds::All : answer == notice::No ? ConvLineEnds::Cr : ConvLineEnds::Refuse;
+    }
+    if (tally_.mixed() && choice == ConvLineEnds::Refuse)
+        return std::nullopt;
+    if (choice == ConvLineEnds::Cr) {
+        sourceRecCount_ = static_cast<std::int64_t>(tally_.linesByCr);
+        return text::LineEnds::CrOrCrLf;
+    }
+    return text::LineEnds::Any;
 }
 
 // The message of a run-time error: a failed write names the file written, any other sends
@@ -271,15 +293,25 @@ ConvSummary Run::run()
     ConvStopFlag = 0;
     host_.setState(ConvState::Counting);
     host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
-    text::LineEnds lineEnds = text::LineEnds::CrOrCrLf;
     sourceStamp_ = sys::fileStamp(files.source);
-    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &lineEnds);
+    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &tally_);
     host_.closeCountDialog(rules_.frontAfterCount);
     if (sourceRecCount_ == 0) {
         host_.ask(NoSourceDataMessage(files.source));
         ConvStopFlag = 1;
         host_.setState(ConvState::Idle);
         return summary(ConvOutcome::NoData);
+    }
+    // The reading of the line ends, before anything is made: a mixed source is asked about.
+    text::LineEnds lineEnds = text::LineEnds::Any;
+    if (sourceRecCount_ > 0) {
+        const std::optional<text::LineEnds> chosen = chooseLineEnds();
+        if (!chosen) {
+            ConvStopFlag = 1;
+            host_.setState(ConvState::Idle);
+            return summary(ConvOutcome::LineEndsDeclined);
+        }
+        lineEnds = *chosen;
     }
     if (rules_.pairs && sourceRecCount_ > 0 && sourceRecCount_ % 2 != 0 &&
         host_.ask(OddLineCountPrompt(formatName_)) != notice::OK) {
@@ -316,7 +348,7 @@ ConvSummary Run::run()
         if (!OpenConvSource(reader_, files.source, options_.openSource))
             throwFileError(files.source, "ファイルを開けません");
         reader_.setLineLimit(kConvMaxLineBytes);
-        reader_.setLineEnds(lineEnds);  // the count's finding: the file is read by the rule it counted with
+        reader_.setLineEnds(lineEnds);  // the reading the count's lines were taken under
         if (!rules_.pairs)
             log_.open(options_.logPath);
         target->prepareForLoad();

@@ -51,6 +51,9 @@ struct ConversionOptions {
     ConvSourceOpener openSource;
     // Called once the target database is open (tests set a commit guard there).
     std::function<void(db::Connection&)> targetOpened;
+    // How the source's line ends are read: the window asks about a mixed source
+    // (MixedLineEndsPrompt), the command line takes the reading its user chose or refuses.
+    ConvLineEnds lineEnds = ConvLineEnds::Ask;
 };
 
 enum class ConvOutcome {
@@ -58,6 +61,7 @@ enum class ConvOutcome {
     Refused,           // CheckConvFiles answered 0
     NoData,            // the source has no line
     CountCancelled,    // the count was stopped or failed
+    LineEndsDeclined,  // a source of mixed line ends, and the user stopped (or the options refuse it)
     OddCountDeclined,  // PDIC text with an odd line count, and the user declined
     FailedBeforeLoop,  // the target, the source or the log could not be opened
     Finished,          // the whole source was read and every row committed
@@ -70,6 +74,7 @@ struct ConvSummary {
     std::int64_t rejected = 0;   // BadRecCount
     std::int64_t stored = 0;     // rows committed to the database
     bool failed = false;         // a run-time error was reported
+    text::LineEndTally lineEnds; // the count's tally of the source's line ends
 };
 
 // Runs the frame with a format's rules (tests give rules of their own; the window and the command

@@ -11,8 +11,8 @@ namespace wm::text {
 
 namespace {
 
-// Reads of 64 KiB; the buffer grows only for a line longer than it.
-constexpr std::size_t kBlock = 1 << 16;
+// The buffer grows only for a line longer than a read.
+constexpr std::size_t kBlock = kLineReadBlock;
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -89,7 +89,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source)
     error_ = 0;
     crAt_ = lfAt_ = kNone;
     crs_ = crLfs_ = loneLfs_ = 0;
-    afterLastCr_ = afterLastLf_ = 0;
+    afterLastCr_ = afterLastAny_ = 0;
 }
 
 void LineReader::close()
@@ -100,10 +100,11 @@ void LineReader::close()
 LineEndTally LineReader::tally() const
 {
     LineEndTally t;
-    t.crs = crs_;
+    t.crLfs = crLfs_;
     t.loneLfs = loneLfs_;
+    t.loneCrs = crs_ - crLfs_;
     t.linesByCr = crs_ + (consumed_ > afterLastCr_ ? 1 : 0);
-    t.linesByLf = loneLfs_ + crLfs_ + (consumed_ > afterLastLf_ ? 1 : 0);
+    t.linesByAll = crs_ + loneLfs_ + (consumed_ > afterLastAny_ ? 1 : 0);
     return t;
 }
 
@@ -151,7 +152,7 @@ bool LineReader::dropPendingLf()
         ++consumed_;
         if (ends_ == LineEnds::Any) {
             ++crLfs_;
-            afterLastCr_ = afterLastLf_ = consumed_;
+            afterLastCr_ = afterLastAny_ = consumed_;
         }
     }
     return true;
@@ -231,17 +232,15 @@ void LineReader::passLineEnd(std::size_t at, std::size_t after)
 {
     if (ends_ != LineEnds::Any)
         return;
+    afterLastAny_ = consumed_;
     if (buf_[at] == '\n') {
         ++loneLfs_;
-        afterLastLf_ = consumed_;
         return;
     }
     ++crs_;
     afterLastCr_ = consumed_;
-    if (after == at + 2) {
+    if (after == at + 2)
         ++crLfs_;
-        afterLastLf_ = consumed_;
-    }
 }
 
 bool LineReader::next(std::string& rawLine)

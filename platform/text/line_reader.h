@@ -1,9 +1,9 @@
 // Reads a CP932 text file line by line in large blocks. The program's own files end a line at
 // CR or at CR LF; a lone LF does not end a line and stays in it. A text dictionary made
-// elsewhere may use LF instead (as this system writes text), with a stray CR here and there:
-// such a file is read with a line ending at LF or at CR LF, a lone CR staying in its line.
-// Which of the two a file uses is decided by counting both kinds (LineEnds::Any, tally()).
-// Neither CR nor LF is ever the trail byte of a CP932 character.
+// elsewhere may use LF instead (as this system writes text), or mix the kinds: such a file
+// may be read with every line end (CR LF, LF, CR) ending a line (LineEnds::Any), and the
+// reader then tallies the kinds it passed (tally()), so the caller can tell a file of one
+// kind from a mixed one. Neither CR nor LF is ever the trail byte of a CP932 character.
 #pragma once
 
 #include <cstdint>
@@ -38,23 +38,26 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 enum class LineEnds {
     CrOrCrLf,  // at CR or CR LF (not part of the line); a lone LF stays part of its line
     LfOrCrLf,  // at LF or CR LF (not part of the line); a lone CR stays part of its line
-    // For the count that decides between the two: a line ends at CR, at LF or at CR LF, and
-    // the reader tallies the kinds it passed (tally()).
+    // At CR LF, at LF and at CR (none part of the line); the reader tallies the kinds it
+    // passed (tally()).
     Any,
 };
 
+// The reads of a file open for lines: a line end split between two of them is one line end.
+inline constexpr std::size_t kLineReadBlock = 1 << 16;
+
 // What a reader under LineEnds::Any passed, once it reached the end of the file.
 struct LineEndTally {
-    std::uint64_t crs = 0;       // every CR, also those before an LF
-    std::uint64_t loneLfs = 0;   // LFs not after a CR
-    std::uint64_t linesByCr = 0; // the lines of the file under CrOrCrLf
-    std::uint64_t linesByLf = 0; // the lines of the file under LfOrCrLf
+    std::uint64_t crLfs = 0;      // CR LF pairs
+    std::uint64_t loneLfs = 0;    // LFs not after a CR
+    std::uint64_t loneCrs = 0;    // CRs not before an LF
+    std::uint64_t linesByCr = 0;  // the lines of the file under CrOrCrLf
+    std::uint64_t linesByAll = 0; // the lines of the file under Any (every line end ends a line)
 
-    // Lone LFs that outnumber the CRs make a file of LF lines; otherwise, a tie included,
-    // the CR rule of the program's own files holds.
-    LineEnds rule() const { return loneLfs > crs ? LineEnds::LfOrCrLf : LineEnds::CrOrCrLf; }
-    // The lines of the file under that rule.
-    std::uint64_t lines() const { return rule() == LineEnds::LfOrCrLf ? linesByLf : linesByCr; }
+    // The file holds lone LFs and also CR LFs or lone CRs: the two readings give other lines.
+    // A file of one kind (CR LF, lone LF or lone CR alone, or CR LF with lone CRs) reads the
+    // same under both.
+    bool mixed() const { return loneLfs > 0 && (crLfs > 0 || loneCrs > 0); }
 };
 
 class LineReader {
@@ -127,11 +130,11 @@ private:
     // when there is none up to len_; size_t(-1), not known, after the buffer moved or grew).
     std::size_t crAt_ = 0;
     std::size_t lfAt_ = 0;
-    std::uint64_t crs_ = 0;
+    std::uint64_t crs_ = 0;  // every CR, also those of a CR LF
     std::uint64_t crLfs_ = 0;
     std::uint64_t loneLfs_ = 0;
-    std::uint64_t afterLastCr_ = 0;  // position() after the last line end under each rule
-    std::uint64_t afterLastLf_ = 0;
+    std::uint64_t afterLastCr_ = 0;  // position() after the last line end under CrOrCrLf
+    std::uint64_t afterLastAny_ = 0; // position() after the last line end of any kind
 };
 
 }  // namespace wm::text

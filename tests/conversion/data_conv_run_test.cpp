@@ -138,6 +138,56 @@ TEST_F(DataConvRunTest, AnExistingDictionaryIsAppendedTo)
     EXPECT_EQ(readBytes(logPath()), "");  // emptied by the run
 }
 
+// A source whose line ends are mixed (60 entries with CR LF, then 40 appended with LF) is
+// asked about in the conversion window once it is counted, before anything is made, with the
+// count of each kind and いいえ the default (most line ends are CR LF): キャンセル leaves the
+// window as it was and nothing made, はい reads 100 entries, いいえ 61 lines (the 40 appended
+// entries in the 61st).
+TEST_F(DataConvRunTest, ASourceOfMixedLineEndsIsAskedAboutBeforeAnythingIsMade)
+{
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+        text += "■word" + std::to_string(i) + " : 訳" + std::to_string(i) + (i <= 60 ? "\r\n" : "\n");
+    source = file("appended.txt");
+    writeBytes(source, sjis(text));
+    const Notice question = MixedLineEndsPrompt(source, {60, 40, 0, 61, 100});
+    EXPECT_EQ(question.style, notice::YesNoCancel + notice::Question + notice::DefaultButton2);
+    struct Case {
+        const char* what;
+        int answer;
+        std::int64_t read;  // 0: nothing read
+    } cases[] = {{"キャンセル", notice::Cancel, 0}, {"はい", notice::Yes, 100}, {"いいえ", notice::No, 61}};
+    main = &start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clearRecords();
+        writeBytes(logPath(), "an earlier run's line\r\n");
+        main->mnuCnv->choose();
+        class frmDataConv& w = frmDataConv();
+        choosePaths(w, source, target);
+        startRun(w, c.answer == notice::Cancel ? std::vector<int>{c.answer} : std::vector<int>{c.answer, notice::OK});
+        host.expectAllAnswersUsed();
+        if (c.answer == notice::Cancel) {
+            expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), question});
+            expectIdle(w);
+            EXPECT_FALSE(frmRecCountExists());
+            EXPECT_FALSE(wm::testing::exists(target));
+            EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
+            w.QuitButton.press();
+            continue;
+        }
+        expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), question,
+                     ConversionFinishedMessage(c.read, 0, false, logPath())});
+        const std::vector<ConvRowTuple> rows = rowsOf(target);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.read));
+        const std::string last = c.answer == notice::Yes ? "訳100" : "訳61\n■word62 : 訳62\n■word63 : 訳63";
+        EXPECT_EQ(std::get<3>(rows.back()).substr(0, last.size()), last);
+        EXPECT_FALSE(frmDataConvExists());
+        db::CloseAllKeptConnections();
+        std::remove(target.c_str());
+    }
+}
+
 TEST_F(DataConvRunTest, TheWindowThroughTheStatesOfARun)
 {
     class frmDataConv& w = prepare(ConvFormat::Eijiro, goodLines(250));

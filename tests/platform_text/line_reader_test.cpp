@@ -253,27 +253,27 @@ TEST(LineReader, StopsAtALineLongerThanTheLimit)
     EXPECT_LT(r.position(), 1u);
 }
 
-TEST(LineReader, TheCountTalliesBothKindsOfLineEndAndTheLinesUnderEachRule)
+TEST(LineReader, TheCountTalliesEachKindOfLineEndAndTheLinesUnderEachReading)
 {
     struct Case {
         std::string bytes;
-        std::size_t passed;  // lines passed over by skip(): one per line end of either kind
-        std::uint64_t crs, loneLfs, linesByCr, linesByLf;
-        LineEnds rule;
+        std::size_t passed;  // lines passed over by skip(): one per line end of any kind
+        std::uint64_t crLfs, loneLfs, loneCrs, linesByCr, linesByAll;
+        bool mixed;
     } cases[] = {
-        {"", 0, 0, 0, 0, 0, LineEnds::CrOrCrLf},
-        {"abc", 1, 0, 0, 1, 1, LineEnds::CrOrCrLf},
-        {"a\nb\nc", 3, 0, 2, 1, 3, LineEnds::LfOrCrLf},
-        {"a\nb\n", 2, 0, 2, 1, 2, LineEnds::LfOrCrLf},
-        {"a\r\nb\r\n", 2, 2, 0, 2, 2, LineEnds::CrOrCrLf},
-        {"a\rb\r", 2, 2, 0, 2, 1, LineEnds::CrOrCrLf},
-        // A tie keeps the CR rule: "a\nb" is one line.
-        {"a\nb\r\nc", 3, 1, 1, 2, 3, LineEnds::CrOrCrLf},
-        {"a\n\r", 2, 1, 1, 1, 2, LineEnds::CrOrCrLf},
-        // More lone LFs than CRs: the CR of the CR LF ends no line of its own.
-        {"a\nb\nc\r\nd", 4, 1, 2, 2, 4, LineEnds::LfOrCrLf},
-        {"a\rb\nc\nd\n", 4, 1, 3, 2, 3, LineEnds::LfOrCrLf},
-        {"x\r\r\n\n", 3, 2, 1, 3, 2, LineEnds::CrOrCrLf},
+        {"", 0, 0, 0, 0, 0, 0, false},
+        {"abc", 1, 0, 0, 0, 1, 1, false},
+        {"a\nb\nc", 3, 0, 2, 0, 1, 3, false},
+        {"a\nb\n", 2, 0, 2, 0, 1, 2, false},
+        {"a\r\nb\r\n", 2, 2, 0, 0, 2, 2, false},
+        {"a\rb\r", 2, 0, 0, 2, 2, 2, false},
+        {"a\r\nb\rc", 3, 1, 0, 1, 3, 3, false},  // CR LF with lone CRs: one reading
+        // Lone LFs with CR LFs or lone CRs: the readings differ.
+        {"a\nb\r\nc", 3, 1, 1, 0, 2, 3, true},
+        {"a\n\r", 2, 0, 1, 1, 1, 2, true},
+        {"a\nb\nc\r\nd", 4, 1, 2, 0, 2, 4, true},
+        {"a\rb\nc\nd\n", 4, 0, 3, 1, 2, 4, true},
+        {"x\r\r\n\n", 3, 1, 1, 1, 3, 3, true},
     };
     for (const auto& c : cases) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
@@ -282,14 +282,16 @@ TEST(LineReader, TheCountTalliesBothKindsOfLineEndAndTheLinesUnderEachRule)
             EXPECT_EQ(skipped(std::make_unique<ScriptedSource>(c.bytes, chunk), s, LineEnds::Any), c.passed);
             EXPECT_EQ(s.position(), c.bytes.size());
             const LineEndTally t = s.tally();
-            EXPECT_EQ(t.crs, c.crs);
+            EXPECT_EQ(t.crLfs, c.crLfs);
             EXPECT_EQ(t.loneLfs, c.loneLfs);
+            EXPECT_EQ(t.loneCrs, c.loneCrs);
             EXPECT_EQ(t.linesByCr, c.linesByCr);
-            EXPECT_EQ(t.linesByLf, c.linesByLf);
-            EXPECT_EQ(t.rule(), c.rule);
-            // Read by the rule the tally chose, the file gives the lines it counted.
+            EXPECT_EQ(t.linesByAll, c.linesByAll);
+            EXPECT_EQ(t.mixed(), c.mixed);
+            // Read by either reading, the file gives the lines counted for it.
             LineReader r;
-            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, t.rule()).size(), t.lines());
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::CrOrCrLf).size(), t.linesByCr);
+            EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::Any).size(), t.linesByAll);
         }
     }
 }

@@ -369,9 +369,10 @@ TEST(ConvertTool, AStrayLineEndOfTheOtherKindLosesNoEntryInAnyFormat)
         const char* what;
         const char* (*endOf)(int line);
         std::string specialTranslation;
+        const char* lineEnds;  // the reading that keeps every entry
     } files[] = {
-        {"LF lines, one CR LF", [](int i) { return i == 50 ? "\r\n" : "\n"; }, "訳37"},
-        {"CR LF lines, one lone LF", [](int) { return "\r\n"; }, "訳\nつづき"},
+        {"LF lines, one CR LF", [](int i) { return i == 50 ? "\r\n" : "\n"; }, "訳37", "all"},
+        {"CR LF lines, one lone LF", [](int) { return "\r\n"; }, "訳\nつづき", "cr"},
     };
     for (const File& f : files) {
         for (const Format& fmt : formats) {
@@ -379,7 +380,8 @@ TEST(ConvertTool, AStrayLineEndOfTheOtherKindLosesNoEntryInAnyFormat)
             wm::testing::TempDir dir;
             const wm::testing::FormatSample sample = wm::testing::formatSample(fmt.format, 100, 37, f.specialTranslation);
             wm::testing::writeBytes(dir.file("s.csv"), wm::testing::joinedLines(sample.lines, f.endOf));
-            const ToolRun r = runTool({"--format", fmt.name, dir.file("s.csv"), dir.file("t.mdb")}, dir.path());
+            const ToolRun r = runTool({"--format", fmt.name, "--line-ends", f.lineEnds, dir.file("s.csv"), dir.file("t.mdb")},
+                                      dir.path());
             EXPECT_EQ(r.exit, 0) << r.err;
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.lastLine(), "read " + std::to_string(sample.read) + ", rejected 0, stored " +
@@ -631,4 +633,64 @@ TEST(ConvertTool, ATargetOrLogNameTooLongForTheFileSystemIsRefused)
         EXPECT_EQ(r.err.rfind("wordmoor-convert: " + c.err + "\n", 0), 0u) << r.err;
     }
     EXPECT_EQ(wm::testing::folderEntries(dir.path()), (std::vector<std::string>{"e.txt", "tool-err", "tool-out"}));
+}
+
+// A source that holds lone LFs and also CR LFs or lone CRs is refused with the count of each
+// kind and exit status 2 before anything is made, unless --line-ends says how to read it;
+// the reading chosen holds for the count and the run alike. A source of one kind needs none.
+TEST(ConvertTool, ASourceOfMixedLineEndsNeedsLineEndsToSayHowItIsRead)
+{
+    wm::testing::TempDir dir;
+    // 60 entries with CR LF, then 40 appended with LF, as echo >> appends them.
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+        text += "word" + std::to_string(i) + " /// 訳" + std::to_string(i) + (i <= 60 ? "\r\n" : "\n");
+    const std::string source = dir.file("s.txt");
+    wm::testing::writeBytes(source, wm::testing::sjis(text));
+    wm::testing::writeBytes(dir.file("ConvErr.log"), "kept\r\n");
+
+    const ToolRun refused = runTool({"--format", "oneline", source, dir.file("t.mdb")}, dir.path());
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "wordmoor-convert: the source '" + source +
+                  "' mixes line ends (60 CR LF, 40 lone LF, 0 lone CR); choose how they are read: --line-ends all (every "
+                  "line end ends a line: 100 lines) or --line-ends cr (CR LF and CR end a line, a lone LF stays in its "
+                  "line: 61 lines); nothing was written\n"
+                  "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
+                  "[--line-ends all|cr] SOURCE TARGET.mdb\n");
+    EXPECT_FALSE(wm::testing::exists(dir.file("t.mdb")));
+    EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), "kept\r\n");
+
+    struct Case {
+        const char* lineEnds;
+        const char* last;
+        std::size_t rows;
+        std::string lastTranslation;
+    } cases[] = {
+        {"all", "read 100, rejected 0, stored 100", 100, "訳100"},
+        {"cr", "read 61, rejected 0, stored 61", 61, "訳61\nword62 /// 訳62"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineEnds);
+        const std::string target = dir.file(std::string(c.lineEnds) + ".mdb");
+        const ToolRun r = runTool({"--line-ends", c.lineEnds, "--format", "oneline", source, target}, dir.path());
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.lastLine(), c.last);
+        const auto rows = wm::testing::rowsOf(target);
+        ASSERT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(std::get<3>(rows.back()).substr(0, c.lastTranslation.size()), c.lastTranslation);
+    }
+    // A source of one kind reads as it is; an explicit reading holds for it too.
+    wm::testing::writeBytes(dir.file("lf.txt"), wm::testing::sjis("a /// 1\nb /// 2\n"));
+    ToolRun r = runTool({"--format", "oneline", dir.file("lf.txt"), dir.file("lf.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.lastLine(), "read 2, rejected 0, stored 2");
+    r = runTool({"--line-ends", "cr", "--format", "oneline", dir.file("lf.txt"), dir.file("lf-cr.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.lastLine(), "read 1, rejected 0, stored 1");
+    r = runTool({"--line-ends", "lf", "--format", "oneline", source, dir.file("x.mdb")}, dir.path());
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err.rfind("wordmoor-convert: unknown --line-ends 'lf' (all or cr)\n", 0), 0u) << r.err;
+    EXPECT_FALSE(wm::testing::exists(dir.file("x.mdb")));
 }

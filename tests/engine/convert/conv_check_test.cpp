@@ -444,51 +444,53 @@ TEST(CheckConvFiles, RefusesFilesThatAreOneFileBeforeCreatingOrAskingAnything)
 
 namespace {
 
-std::int64_t countOf(const std::string& bytes, ConvTestHost& host, text::LineEnds* ends = nullptr)
+std::int64_t countOf(const std::string& bytes, ConvTestHost& host, text::LineEndTally* tally = nullptr)
 {
     wm::testing::TempDir dir;
     wm::testing::writeBytes(dir.file("s.txt"), bytes);
     StopFlag = 0;
-    return CountSourceRecords(dir.file("s.txt"), ConvFormat::Eijiro, host, {}, ends);
+    return CountSourceRecords(dir.file("s.txt"), ConvFormat::Eijiro, host, {}, tally);
 }
 
 }  // namespace
 
-TEST(CountSourceRecords, CountsLinesByTheReadersRule)
+TEST(CountSourceRecords, CountsTheLinesEndedByEveryLineEndAndTalliesEachKind)
 {
-    constexpr auto kCr = text::LineEnds::CrOrCrLf;
-    constexpr auto kLf = text::LineEnds::LfOrCrLf;
     struct Case {
         std::string bytes;
-        std::int64_t lines;
-        text::LineEnds ends;  // the rule the run reads the file by
-        std::int64_t yields = -1;  // -1: one per line
+        std::int64_t lines;  // every line end ends a line
+        std::uint64_t crLfs, loneLfs, loneCrs;
+        std::uint64_t linesByCr;  // CR LF and CR end a line, a lone LF stays in its line
     } cases[] = {
-        {"", 0, kCr},
-        {"a\r\nb\r\nc", 3, kCr},             // a last line without a line end counts
-        {"a\r\nb\r\nc\r\n", 3, kCr},
-        {"\r\n\r\n", 2, kCr},               // empty lines count
-        {"a\rb\r", 2, kCr},
-        {std::string(3 << 20, 'x') + "\r\ny", 2, kCr},  // however long a line is
-        {"abc", 1, kCr},
-        // A file without any CR ends its lines at LF.
-        {"a\nb\nc", 3, kLf},
-        {"a\nb\nc\n", 3, kLf},
-        {"\n\n", 2, kLf},
-        // Lone LFs that outnumber the CRs: lines end at LF or CR LF, a lone CR stays in its line.
-        {"a\nb\nc\nd\re", 4, kLf, 5},
-        {"a\nb\r\nc\n", 3, kLf},
-        // Otherwise, a tie included, a lone LF ends no line, also before the first CR.
-        {"a\nb\r\nc", 2, kCr, 3},
-        {"a\r\nb\nc\r\n", 2, kCr, 3},
-        {"a\nb\rc\rd\ne", 3, kCr, 5},
+        {"", 0, 0, 0, 0, 0},
+        {"a\r\nb\r\nc", 3, 2, 0, 0, 3},             // a last line without a line end counts
+        {"a\r\nb\r\nc\r\n", 3, 3, 0, 0, 3},
+        {"\r\n\r\n", 2, 2, 0, 0, 2},                 // empty lines count
+        {"a\rb\r", 2, 0, 0, 2, 2},
+        {std::string(3 << 20, 'x') + "\r\ny", 2, 1, 0, 0, 2},  // however long a line is
+        {"abc", 1, 0, 0, 0, 1},
+        // A file without any CR: its LFs end its lines.
+        {"a\nb\nc", 3, 0, 2, 0, 1},
+        {"a\nb\nc\n", 3, 0, 3, 0, 1},
+        {"\n\n", 2, 0, 2, 0, 1},
+        // Mixed files: the count of either reading is there for the run to take.
+        {"a\nb\nc\nd\re", 5, 0, 3, 1, 2},
+        {"a\nb\r\nc\n", 3, 1, 2, 0, 2},
+        {"a\nb\r\nc", 3, 1, 1, 0, 2},
+        {"a\r\nb\nc\r\n", 3, 2, 1, 0, 2},
+        {"a\nb\rc\rd\ne", 5, 0, 2, 2, 3},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
         ConvTestHost host;
-        text::LineEnds ends = c.ends == kCr ? kLf : kCr;
-        EXPECT_EQ(countOf(c.bytes, host, &ends), c.lines) << c.bytes.substr(0, 20);
-        EXPECT_EQ(ends, c.ends) << c.bytes.substr(0, 20);
-        EXPECT_EQ(host.yields, c.yields < 0 ? c.lines : c.yields) << c.bytes.substr(0, 20);  // once per line end passed
+        text::LineEndTally t;
+        EXPECT_EQ(countOf(c.bytes, host, &t), c.lines);
+        EXPECT_EQ(t.linesByAll, static_cast<std::uint64_t>(c.lines));
+        EXPECT_EQ(t.crLfs, c.crLfs);
+        EXPECT_EQ(t.loneLfs, c.loneLfs);
+        EXPECT_EQ(t.loneCrs, c.loneCrs);
+        EXPECT_EQ(t.linesByCr, c.linesByCr);
+        EXPECT_EQ(host.yields, c.lines);  // once per line end passed
         EXPECT_TRUE(host.notices.empty());
         EXPECT_EQ(StopFlag, 0);
     }

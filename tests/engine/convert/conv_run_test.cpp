@@ -344,8 +344,8 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
               "変換元のファイルを確認してください。\r\n\r\nエラー番号:  6\r\nエラーソース: Wordmoor\r\n"
               "エラー内容: 変換元ファイルの 2 行目が長すぎます (1 行は 1,048,576 バイトまで)。");
 
-    // In a file whose CRs are as many as its lone LFs, lines ended by a lone LF are one long
-    // line: never stored, never finished.
+    // In a file of lone CRs and lone LFs read as the user chose, with only CR ending a line,
+    // lines ended by a lone LF are one long line: never stored, never finished.
     std::string lf;
     std::size_t loneLfs = 0;
     for (; lf.size() <= limit; ++loneLfs)
@@ -354,9 +354,10 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
     for (std::size_t i = 0; i < loneLfs; ++i)
         cr += "+cr=line\r";
     RunCase mixed(lf + cr);
+    mixed.host.answers["改行コードの確認"] = {notice::No};
     EXPECT_EQ(mixed.run().outcome, ConvOutcome::Stopped);
     EXPECT_TRUE(rowsOf(mixed.target).empty());
-    EXPECT_EQ(mixed.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+    EXPECT_EQ(mixed.host.titles(), (std::vector<std::string>{"改行コードの確認", "変換処理エラー", "変換処理未完了"}));
 }
 
 TEST(ConvRun, AFileWithoutCrIsReadLineByLineInEveryFormat)
@@ -404,8 +405,10 @@ TEST(ConvRun, AFileWithoutCrIsReadLineByLineInEveryFormat)
         }
     }
 
-    // A file with as many CRs as lone LFs keeps the CR rule: a lone LF stays in its line.
+    // A file of CR LFs with lone LFs read as the user chose, with only CR LF and CR ending a
+    // line: a lone LF stays in its line.
     RunCase crlf("+a=x\ny\r\n+b=z\n\r\n");
+    crlf.host.answers["改行コードの確認"] = {notice::No};
     EXPECT_EQ(crlf.run().outcome, ConvOutcome::Finished);
     EXPECT_EQ(rowsOf(crlf.target), (std::vector<ConvRowTuple>{{"a", "", 1, "x\ny", ""}, {"b", "", 1, "z\n", ""}}));
 }
