@@ -3,7 +3,10 @@
 #   bash tools/build.sh run        build and start Wordmoor
 #   bash tools/build.sh test       build and run every test
 #   bash tools/build.sh sanitize   build with AddressSanitizer/UBSan and run every test
-#   bash tools/build.sh release    build a Release tree with the tests and benchmarks (no run)
+#   bash tools/build.sh release    build the tests and benchmarks as well (no run)
+# The run, test and release commands share one Release tree, ./build, with the tests and
+# benchmarks configured: each reuses what another built before it (the run command builds
+# only the program). The sanitizer build has a tree of its own, ./build-sanitize.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -41,35 +44,46 @@ install_missing() {
   fi
 }
 
-build() {  # build <folder> [cmake options...]
+configure() {  # configure <folder> [cmake options...]
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir"
 }
+
+configure_build() {  # the tree shared by the run, test and release commands
+  configure build -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=ON -DWORDMOOR_BENCH=ON
+}
+
+# Every test has a time limit of its own (tests/CMakeLists.txt); this one, the limit of a
+# test case there, holds for a test that has none, so that no test can hold the run for good.
+ctest_limit=160
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$what" in
   run)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=OFF -DWORDMOOR_BENCH=OFF
+    configure_build
+    cmake --build build --target program
     exec bash "$root/tools/start.sh" "$root/build"
     ;;
   test)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDMOOR_TESTS=ON
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+    configure_build
+    cmake --build build
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" --timeout "$ctest_limit"
     ;;
   sanitize)
     install_missing
-    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DWORDMOOR_TESTS=ON -DWORDMOOR_BENCH=OFF -DWORDMOOR_SANITIZE=ON
+    configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DWORDMOOR_TESTS=ON -DWORDMOOR_BENCH=OFF -DWORDMOOR_SANITIZE=ON
+    cmake --build build-sanitize
     # Qt keeps some allocations for the life of the process; leaks are not judged here.
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+      QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout "$ctest_limit"
     ;;
   release)
     install_missing
-    build build-release -DCMAKE_BUILD_TYPE=Release -DWORDMOOR_TESTS=ON -DWORDMOOR_BENCH=ON
+    configure_build
+    cmake --build build
     ;;
   *)
     echo "usage: bash tools/build.sh run|test|sanitize|release" >&2
