@@ -23,7 +23,6 @@ int main(int argc, char** argv)
     wm::db::SetSearchIndexFolder(wm::db::DefaultSearchIndexFolder());
     wm::StartupForm().show();
     const int status = QApplication::exec();
-    wm::db::StopSearchIndexes();
-    wm::db::CloseAllKeptConnections();
+    wm::db::EndDatabaseWork();
     return status;
 }

@@ -143,6 +143,12 @@ void CloseAllKeptConnections()
     detail::closeAllKept();
 }
 
+void EndDatabaseWork()
+{
+    StopSearchIndexes();
+    CloseAllKeptConnections();
+}
+
 void CheckIntegrity(const std::string& path)
 {
     Connection conn(path, Connection::Reuse::Fresh);

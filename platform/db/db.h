@@ -366,6 +366,11 @@ void CheckIntegrity(const std::string& path);
 void CloseKeptConnections(const std::string& path);
 // Closes every kept connection (at the end of the program, and between tests).
 void CloseAllKeptConnections();
+// The end of the program's work on dictionaries: the work on every search index is called
+// off and ended (a build stops at its next step, without finishing), then every kept
+// connection is closed. No connection of the program stays open, so SQLite removes the -wal
+// and -shm files of a dictionary in write-ahead-log mode with the last one.
+void EndDatabaseWork();
 
 // Registers the dictionary's collation and LIKE function on a raw SQLite handle
 // (the benchmarks compare the layer with SQLite used directly).

@@ -49,6 +49,17 @@ FileIdentity identityOfStat(const struct stat& st)
     return id;
 }
 
+int openForReading(const std::string& path, sqlite3** db)
+{
+    int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    return rc;
+}
+
 std::optional<FileIdentity> identityOf(const std::string& path)
 {
     struct stat st {};

@@ -68,6 +68,12 @@ struct Handle {
     std::uint32_t mappingFaults() const { return faults ? faults->load(std::memory_order_relaxed) : 0; }
 };
 
+// Opens a SQLite connection on a dictionary file that only reads it: for writing when the file
+// may be written (nothing is written through it), else read-only. On a file in write-ahead-log
+// mode a connection makes the -wal and -shm files, and only one that may write removes them
+// again when it is the last to close. The open's result code; `db` is the caller's to close.
+int openForReading(const std::string& path, sqlite3** db);
+
 // The idle kept connection on `path`, when the file at the path is still `now`'s file in
 // the state the connection last saw; nullptr otherwise (a kept connection on a file that
 // changed under it is closed).

@@ -128,7 +128,7 @@ private:
         const std::optional<FileIdentity> id = identityOf(database_);
         if (!id)
             throw Outcome{BuildOutcome::Changed, "the dictionary is gone"};
-        if (sqlite3_open_v2(database_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (openForReading(database_, &db_) != SQLITE_OK)
             throw Outcome{BuildOutcome::Failed, db_ ? sqlite3_errmsg(db_) : "cannot open"};
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 3000);

@@ -399,9 +399,11 @@ std::optional<DatabaseState> currentDatabaseState(const std::string& path)
     const std::optional<FileIdentity> id = identityOf(path);
     if (!id)
         return std::nullopt;
+    // A compacted dictionary in write-ahead-log mode is looked at here before anything else
+    // opens it: this connection is the last to close it.
     sqlite3* db = nullptr;
     std::optional<DatabaseState> out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (openForReading(path, &db) == SQLITE_OK) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         HeaderFacts f;
@@ -556,10 +558,15 @@ void StopSearchIndexes()
     auto& r = detail::registry();
     std::map<std::string, detail::Slot> ending;
     {
-        std::lock_guard lock(r.mutex);
-        for (auto& [path, slot] : r.slots)
+        std::unique_lock lock(r.mutex);
+        bool running = false;
+        for (auto& [path, slot] : r.slots) {
             detail::callOff(slot);
+            running = running || slot.working;
+        }
         ending.swap(r.slots);
+        if (running)
+            detail::noticeStop(r, lock);
     }
     for (auto& [path, slot] : ending)
         if (slot.thread.joinable())

@@ -391,6 +391,54 @@ TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAn
     host.expectAllAnswersUsed();
 }
 
+// A dictionary another program switched to write-ahead-log mode, compacted with and without a
+// backup while the program keeps its search indexes (as it does), and the program then ended
+// as it ends: the main window closed, then the end of its database work. No connection of the
+// program stays open, so no -wal or -shm file stays beside the dictionary or its backup.
+class DBCompressEndTest : public DBCompressTest {
+protected:
+    void compactThenEnd(bool backup)
+    {
+        const std::string eiwa = file("eiwa.mdb"), bk = file("BKUP_eiwa.mdb");
+        registerRecords({{"英和", eiwa, -1}});
+        ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(eiwa, 300, "logged-"));
+        db::SetSearchIndexFolder(app.file("index"));
+        main = &start();
+        main->txtFind.setText("logged-1");
+        ASSERT_FALSE(listRows().empty());
+        openCompress([&](class frmDBCompress& d) {
+            d.Combo1.setListIndex(0);
+            d.Check1.setValue(backup ? 0 : 1);
+            if (!backup)
+                host.answerMessageBox(notice::OK);
+            host.answerMessageBox(notice::OK);
+            d.Command2.press();
+            ASSERT_FALSE(host.boxes.empty());
+            EXPECT_EQ(host.boxes.back().title, "最適化完了");
+            d.Command3.press();
+        });
+        host.expectAllAnswersUsed();
+        // The program ends.
+        main->unload();
+        db::EndDatabaseWork();
+        for (const std::string& path : backup ? V{eiwa, bk} : V{eiwa})
+            for (const char* side : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(exists(path + side)) << path + side;
+        EXPECT_TRUE(wm::testing::walHeader(eiwa));
+        EXPECT_EQ(wm::testing::integrityInOwnProcess(eiwa), "ok");
+    }
+};
+
+TEST_F(DBCompressEndTest, AfterACompactionInWalModeWithABackupTheProgramsEndLeavesNoLogBesideIt)
+{
+    compactThenEnd(true);
+}
+
+TEST_F(DBCompressEndTest, AfterACompactionInWalModeWithoutABackupTheProgramsEndLeavesNoLogBesideIt)
+{
+    compactThenEnd(false);
+}
+
 TEST_F(DBCompressTest, WithoutABackupAskFirstAndWriteNoBackup)
 {
     registerTwo();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/platform_db/search_index_fixture.h"
@@ -98,4 +99,56 @@ TEST_F(SearchIndexReleaseTest, AReadyIndexIsVerifiedAgainBeforeItsNextUseAndOthe
     gate.open();
     ASSERT_TRUE(db::WaitForSearchIndex(path));
     EXPECT_TRUE(layerAnswer(path, kMiddle).throughIndex);
+}
+
+// The end of the program's database work (as the program ends) calls a running build off: it
+// stops at its next step without finishing, leaves no index, and no connection of the program
+// stays open on the dictionary.
+TEST_F(SearchIndexReleaseTest, TheEndOfTheProgramsDatabaseWorkCallsABuildOffAndClosesEveryConnection)
+{
+    const std::string before = indexFileIn(cache.path());
+    gate.close();
+    db::StartSearchIndex(path);
+    ASSERT_TRUE(gate.waitForBuild());
+    EXPECT_FALSE(keysInOrder(path).empty());  // a kept connection, as the main window keeps one
+    EXPECT_EQ(descriptorsOn(path), 2);
+    ASSERT_TRUE(endsWithin(std::chrono::seconds(60), "the end of the database work", [&] {
+        std::thread opener([&] {
+            EXPECT_TRUE(gate.waitForStopAsked());
+            gate.open();
+        });
+        db::EndDatabaseWork();
+        opener.join();
+    }));
+    EXPECT_EQ(descriptorsOn(path), 0);
+    EXPECT_EQ(indexFileIn(cache.path()), before);
+    EXPECT_FALSE(buildLeftoverIn(cache.path()));
+}
+
+// What the index machinery reads of a dictionary in write-ahead-log mode, which no other
+// connection has open (a compacted one is read so before anything else opens it), leaves no
+// -wal or -shm file beside it: the connection that reads it removes them when it closes.
+TEST_F(SearchIndexReleaseTest, ALookAtADictionaryInWalModeLeavesNoLogBesideIt)
+{
+    makeSqliteFile(path, "PRAGMA journal_mode=WAL");
+    db::CloseAllKeptConnections();
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    struct Case {
+        const char* what;
+        std::function<void()> look;
+    } cases[] = {
+        {"verified on opening", [&] { db::VerifySearchIndex(path); }},
+        {"started", [&] { db::StartSearchIndex(path); }},
+        {"waited for", [&] { EXPECT_FALSE(db::WaitForSearchIndex(path)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.look();
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+        db::EndDatabaseWork();
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+        EXPECT_EQ(descriptorsOn(path), 0);
+    }
 }
