@@ -19,6 +19,19 @@ using wm::testing::ConvTestHost;
 
 namespace {
 
+// The boxes CheckConvFiles shows for a source, a target the rules accept and a log, in a
+// format; it must refuse.
+std::vector<Notice> refusalOf(const std::string& source, const std::string& target, const std::string& log,
+                              ConvFormat format = ConvFormat::Eijiro)
+{
+    ConvTestHost host;
+    std::string src = source, dst = target;
+    const ConvFileCheck r = CheckConvFiles(src, dst, format, log, host, [](std::string&, UserPrompt&) { return true; });
+    EXPECT_EQ(r.result, 0);
+    EXPECT_FALSE(r.createTarget);
+    return host.notices;
+}
+
 struct CheckRun {
     ConvFileCheck result;
     std::string source, target;  // the boxes afterwards
@@ -185,13 +198,7 @@ TEST(CheckConvFiles, ALogOrANewTargetThatCouldNotBeWrittenIsRefusedBeforeAnythin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConvTestHost host;
-        std::string src = source, dst = c.target;
-        const ConvFileCheck r =
-            CheckConvFiles(src, dst, ConvFormat::Eijiro, c.log, host, [](std::string&, UserPrompt&) { return true; });
-        EXPECT_EQ(r.result, 0);
-        EXPECT_FALSE(r.createTarget);
-        EXPECT_EQ(host.notices, std::vector<Notice>{c.box});
+        EXPECT_EQ(refusalOf(source, c.target, c.log), std::vector<Notice>{c.box});
     }
     EXPECT_EQ(wm::testing::namesIn(dir.path()),
               (std::vector<std::string>{"dangling.log", "dangling.mdb", "loop-a.log", "loop-b.log", "old.mdb", "plain",
@@ -225,12 +232,7 @@ TEST(CheckConvFiles, ATargetOrLogNameTooLongForTheFileSystemIsRefusedBeforeAnyth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConvTestHost host;
-        std::string src = source, dst = c.target;
-        const ConvFileCheck r =
-            CheckConvFiles(src, dst, ConvFormat::Eijiro, c.log, host, [](std::string&, UserPrompt&) { return true; });
-        EXPECT_EQ(r.result, 0);
-        EXPECT_EQ(host.notices, std::vector<Notice>{c.box});
+        EXPECT_EQ(refusalOf(source, c.target, c.log), std::vector<Notice>{c.box});
     }
     // PDIC text writes no log: its name is not looked at.
     ConvTestHost host;

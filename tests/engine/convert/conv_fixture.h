@@ -146,6 +146,23 @@ private:
 
 using ConvRowTuple = std::tuple<std::string, std::string, int, std::string, std::string>;
 
+// Rules of a format of the tests' own: "+word=description" is a good line, anything else is
+// rejected (and logged).
+inline ConvFormatRules plusRules()
+{
+    ConvFormatRules rules;
+    rules.format = ConvFormat::Eijiro;
+    rules.parseLine = [](std::string_view line, ConvEntry& out) {
+        const std::size_t eq = line.find('=');
+        if (line.empty() || line[0] != '+' || eq == std::string_view::npos)
+            return false;
+        out.headword = line.substr(1, eq - 1);
+        out.description = line.substr(eq + 1);
+        return true;
+    };
+    return rules;
+}
+
 // Parses the line of each case (members `line`, `good`, `row`) with `parse` and checks whether
 // it is taken and, when it is, the row it makes; failures name the first `traceChars` of the line.
 template <typename Cases>

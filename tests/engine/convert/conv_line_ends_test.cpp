@@ -37,21 +37,24 @@ const MixedFile kMixedFiles[] = {
     {"CR LF lines, one lone LF", [](int) { return "\r\n"; }, "訳\nつづき", notice::No},
 };
 
-// "+word=description" is a good line, anything else is rejected (and logged).
-ConvFormatRules plusRules()
-{
-    ConvFormatRules rules;
-    rules.format = ConvFormat::Eijiro;
-    rules.parseLine = [](std::string_view line, ConvEntry& out) {
-        const std::size_t eq = line.find('=');
-        if (line.empty() || line[0] != '+' || eq == std::string_view::npos)
-            return false;
-        out.headword = line.substr(1, eq - 1);
-        out.description = line.substr(eq + 1);
-        return true;
-    };
-    return rules;
-}
+// A run of the tests' own format ("+word=description") on `bytes` into an empty dictionary,
+// the line-end question answered with `answer` (0: not answered).
+struct PlusRun : wm::testing::TempDir {
+    wm::testing::ConvTestHost host;
+    ConvSummary summary;
+    PlusRun(const std::string& bytes, int answer)
+    {
+        wm::testing::writeBytes(file("src.txt"), bytes);
+        db::CreateDictionaryDatabase(file("dic.mdb"));
+        host.files = {-1, file("src.txt"), file("dic.mdb"), true};
+        if (answer != 0)
+            host.answers[kQuestion] = {answer};
+        ConversionOptions options;
+        options.logPath = file("ConvErr.log");
+        summary = RunConversion(wm::testing::plusRules(), host, options);
+    }
+    std::vector<ConvRowTuple> rows() const { return wm::testing::rowsOf(file("dic.mdb")); }
+};
 
 // The files the issue of mixed line ends was found with, each of 100 lines of a format.
 enum class IssueFile {
@@ -145,26 +148,19 @@ TEST(ConvLineEnds, TheReadingChosenIsTheReadingTheRunReadsBy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wm::testing::TempDir dir;
-        wm::testing::writeBytes(dir.file("src.txt"), c.bytes);
-        db::CreateDictionaryDatabase(dir.file("dic.mdb"));
-        wm::testing::ConvTestHost host;
-        host.files = {-1, dir.file("src.txt"), dir.file("dic.mdb"), true};
-        if (c.answer != 0)
-            host.answers[kQuestion] = {c.answer};
-        ConversionOptions options;
-        options.logPath = dir.file("ConvErr.log");
-        const ConvSummary s = RunConversion(plusRules(), host, options);
+        const PlusRun r(c.bytes, c.answer);
+        const ConvSummary& s = r.summary;
         EXPECT_EQ(s.outcome, ConvOutcome::Finished);
         EXPECT_FALSE(s.failed);
         EXPECT_EQ(s.linesRead, static_cast<std::int64_t>(c.rows.size()) + s.rejected);
-        EXPECT_EQ(wm::testing::rowsOf(dir.file("dic.mdb")), c.rows);
-        EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), c.log);
+        EXPECT_EQ(r.rows(), c.rows);
+        EXPECT_EQ(wm::testing::readBytes(r.file("ConvErr.log")), c.log);
         std::vector<std::string> titles = c.answer != 0 ? std::vector<std::string>{kQuestion} : std::vector<std::string>{};
         titles.push_back("変換処理終了");
-        EXPECT_EQ(host.titles(), titles);
+        EXPECT_EQ(r.host.titles(), titles);
         // The count the progress runs to is the count of the reading chosen: the lines read.
-        EXPECT_EQ(host.events[std::find(host.events.begin(), host.events.end(), "state:2") - host.events.begin() + 1],
+        const auto& events = r.host.events;
+        EXPECT_EQ(events[std::find(events.begin(), events.end(), "state:2") - events.begin() + 1],
                   "max:" + std::to_string(s.linesRead));
     }
 }
@@ -296,16 +292,8 @@ TEST(ConvLineEnds, ACrLfSplitAcrossTheReadersBufferBoundaryIsOneLineEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wm::testing::TempDir dir;
-        wm::testing::writeBytes(dir.file("src.txt"), c.bytes);
-        db::CreateDictionaryDatabase(dir.file("dic.mdb"));
-        wm::testing::ConvTestHost host;
-        host.files = {-1, dir.file("src.txt"), dir.file("dic.mdb"), true};
-        if (c.answer != 0)
-            host.answers[kQuestion] = {c.answer};
-        ConversionOptions options;
-        options.logPath = dir.file("ConvErr.log");
-        const ConvSummary s = RunConversion(plusRules(), host, options);
+        const PlusRun r(c.bytes, c.answer);
+        const ConvSummary& s = r.summary;
         EXPECT_EQ(s.outcome, ConvOutcome::Finished);
         EXPECT_FALSE(s.failed);
         EXPECT_EQ(s.linesRead, c.read);
@@ -315,7 +303,7 @@ TEST(ConvLineEnds, ACrLfSplitAcrossTheReadersBufferBoundaryIsOneLineEnd)
         EXPECT_EQ(s.lineEnds.loneCrs, c.tally.loneCrs);
         EXPECT_EQ(s.lineEnds.linesByCr, c.tally.linesByCr);
         EXPECT_EQ(s.lineEnds.linesByAll, c.tally.linesByAll);
-        const auto rows = wm::testing::rowsOf(dir.file("dic.mdb"));
+        const auto rows = r.rows();
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.read));
         EXPECT_EQ(std::get<3>(rows[0]), std::string(text::kLineReadBlock - 1 - 4, 'x').substr(0, 1024));
         EXPECT_EQ(std::get<3>(rows[1]), "2");

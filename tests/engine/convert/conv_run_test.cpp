@@ -19,27 +19,10 @@
 
 using namespace wm;
 using wm::testing::ConvRowTuple;
+using wm::testing::plusRules;
 using wm::testing::rowsOf;
 
 namespace {
-
-bool plusParse(std::string_view line, ConvEntry& out)
-{
-    const std::size_t eq = line.find('=');
-    if (line.empty() || line[0] != '+' || eq == std::string_view::npos)
-        return false;
-    out.headword = line.substr(1, eq - 1);
-    out.description = line.substr(eq + 1);
-    return true;
-}
-
-ConvFormatRules plusRules()
-{
-    ConvFormatRules s;
-    s.format = ConvFormat::Eijiro;
-    s.parseLine = plusParse;
-    return s;
-}
 
 // One run: a source, a target (created by the run's check unless `append`), a log.
 struct RunCase : wm::testing::TempDir {
