@@ -71,8 +71,9 @@ void frmDBCompress::RunCompaction(const std::string& db, const std::string& bk)
     hide();
     Processing = 0;
     ShowNotice(paths::CompactionDoneNotice(outcome.sizeBefore, outcome.sizeAfter));
-    show();
+    // The inputs come back before the window does, so that one of them takes the focus.
     SetProcessingView(1);
+    show();
 }
 
 }  // namespace wm

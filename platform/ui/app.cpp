@@ -16,6 +16,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include "platform/ui/activation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
@@ -304,6 +305,15 @@ bool InputRouter::keyPress(Control* c, QEvent* event)
         if (!controlOf(c->widget()))
             return true;  // the handler destroyed the control
     }
+    // In a window with a default button, Enter in a multi-line box presses the button: the
+    // box takes no line break from Enter then (as the standard dialogs behave).
+    if (auto* tb = dynamic_cast<TextBox*>(c); tb && tb->multiLine() && ke->modifiers() == Qt::NoModifier &&
+                                               (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+        if (CommandButton* b = c->form() ? c->form()->defaultButton() : nullptr) {
+            b->press();
+            return true;
+        }
+    }
     // Paste goes through KeyPress character by character.
     if (auto* tb = dynamic_cast<TextBox*>(c); tb && (ke->matches(QKeySequence::Paste))) {
         if (!tb->locked())
@@ -365,6 +375,7 @@ void initialise()
         return;
     done = true;
     qApp->installEventFilter(&InputRouter::instance());
+    installActivationGuard();
     installQtTranslations();
 }
 

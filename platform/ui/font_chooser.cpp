@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/activation.h"
 #include "platform/ui/window_owner.h"
 
 namespace wm::ui {
@@ -125,8 +126,10 @@ private:
 
 std::optional<FontChoice> runFontChooser(const FontDialogRequest& request, QWidget* owner)
 {
+    ActivationReturn back;
     FontChooser dlg(request, nullptr);
     setWindowOwner(&dlg, owner);
+    back.box(&dlg);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.choice();

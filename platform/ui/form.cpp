@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/activation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/host.h"
@@ -234,19 +235,14 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         // Enter presses the form's default button and Esc its cancel button.
-        const char* prop = nullptr;
+        CommandButton* b = nullptr;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            prop = "wmDefault";
+            b = form_->defaultButton();
         else if (e->key() == Qt::Key_Escape)
-            prop = "wmCancel";
-        if (prop) {
-            for (Control* c : form_->controls()) {
-                auto* b = dynamic_cast<CommandButton*>(c);
-                if (b && b->widget()->property(prop).toBool() && b->visible() && b->enabled()) {
-                    runGuarded([b] { b->press(); });
-                    return;
-                }
-            }
+            b = form_->cancelButton();
+        if (b) {
+            runGuarded([b] { b->press(); });
+            return;
         }
         QWidget::keyPressEvent(e);
     }
@@ -469,7 +465,10 @@ void Form::show()
         dispatchResize();
     }
     window_->raise();
-    window_->activateWindow();
+    // A window shown again (after a report, a hide or a wait) has its focus in one of its
+    // controls, and it takes the activation once it is on the screen.
+    giveFocusToAControl(window_);
+    requestActivation(window_);
     if (activeForm() != this) {
         removeFrom(g_activation, this);
         g_activation.push_back(this);
@@ -592,7 +591,7 @@ void Form::windowActivated()
         for (auto it = g_activation.rbegin(); it != g_activation.rend(); ++it) {
             Form* f = *it;
             if (f != this && f->enabled_ && f->visible() && ownedBy(f, this)) {
-                f->window_->activateWindow();
+                requestActivation(f->window_);
                 break;
             }
         }
@@ -689,7 +688,13 @@ int Form::scaleHeight() const
 
 void Form::setEnabled(bool e)
 {
+    const bool reenabled = e && !enabled_;
     enabled_ = e;
+    // The window the user works in, usable again after a wait: it takes the keyboard back.
+    if (reenabled && visible() && activeForm() == this && applicationActive()) {
+        giveFocusToAControl(window_);
+        requestActivation(window_);
+    }
 }
 
 void Form::setBackColor(Colour c)
@@ -815,6 +820,28 @@ void Form::sendTabKeys(int count)
             QApplication::sendEvent(win->focusWidget() ? win->focusWidget() : target, &release);
         }
     });
+}
+
+namespace {
+CommandButton* buttonMarked(const std::vector<Control*>& controls, const char* property)
+{
+    for (Control* c : controls) {
+        auto* b = dynamic_cast<CommandButton*>(c);
+        if (b && b->widget()->property(property).toBool() && b->visible() && b->enabled())
+            return b;
+    }
+    return nullptr;
+}
+}  // namespace
+
+CommandButton* Form::defaultButton() const
+{
+    return buttonMarked(controls_, "wmDefault");
+}
+
+CommandButton* Form::cancelButton() const
+{
+    return buttonMarked(controls_, "wmCancel");
 }
 
 Control* Form::activeControl() const

@@ -24,6 +24,7 @@ class QMenuBar;
 
 namespace wm::ui {
 
+class CommandButton;
 class FormWindow;
 class SurfaceWidget;
 
@@ -206,6 +207,9 @@ public:
 
     // The control that has the keyboard focus on this form, or nullptr.
     Control* activeControl() const;
+    // The button Enter presses and the one Esc presses, when it is visible and enabled.
+    CommandButton* defaultButton() const;
+    CommandButton* cancelButton() const;
 
     const std::vector<Control*>& controls() const { return controls_; }
     const std::vector<std::pair<std::string, LineControl*>>& lineControls() const { return lines_; }

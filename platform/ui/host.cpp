@@ -16,6 +16,7 @@
 
 #include <map>
 
+#include "platform/ui/activation.h"
 #include "platform/ui/font_chooser.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
@@ -52,8 +53,10 @@ class QtHost : public Host {
 public:
     int messageBox(const MessageBoxRequest& r) override
     {
+        ActivationReturn back;
         MessageBoxDialog box(r);
         setWindowOwner(&box, dialogOwner());
+        back.box(&box);
         box.exec();
         return box.answer();
     }
@@ -62,12 +65,14 @@ public:
 
     std::optional<std::string> inputBox(const InputBoxRequest& r) override
     {
+        ActivationReturn back;
         QInputDialog dlg;
         dlg.setWindowTitle(q(r.title));
         dlg.setLabelText(q(r.prompt));
         dlg.setInputMode(QInputDialog::TextInput);
         dlg.setTextValue(q(r.defaultText));
         setWindowOwner(&dlg, dialogOwner());
+        back.box(&dlg);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
         return dlg.textValue().toStdString();
@@ -75,8 +80,10 @@ public:
 
     std::optional<std::string> fileDialog(const FileDialogRequest& r) override
     {
+        ActivationReturn back;
         QFileDialog dlg(nullptr, q(r.title), q(r.initialDir));
         setWindowOwner(&dlg, dialogOwner());
+        back.box(&dlg);
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
@@ -95,10 +102,12 @@ public:
             const QString chosen = dlg.selectedFiles().first();
             if (!r.createPrompt || QFileInfo::exists(chosen))
                 return chosen.toStdString();
+            ActivationReturn askBack;
             QMessageBox ask(QMessageBox::Question, dlg.windowTitle(),
                             QFileInfo(chosen).fileName() + " は存在しません。\nファイルを作成しますか?", QMessageBox::NoButton);
             // The question is the file dialog's: it stays above it.
             setWindowOwner(&ask, &dlg);
+            askBack.box(&ask);
             QPushButton* yes = ask.addButton("はい(&Y)", QMessageBox::YesRole);
             ask.addButton("いいえ(&N)", QMessageBox::NoRole);
             ask.setDefaultButton(yes);
@@ -112,8 +121,10 @@ public:
 
     std::optional<Colour> colourDialog(Colour initial) override
     {
+        ActivationReturn back;
         QColorDialog dlg(toQColor(initial));
         setWindowOwner(&dlg, dialogOwner());
+        back.box(&dlg);
         if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid())
             return std::nullopt;
         return fromQColor(dlg.selectedColor());
@@ -124,7 +135,9 @@ public:
         QFileDialog dlg(nullptr, q(r.title), q(r.initialDir));
         dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
         dlg.setFileMode(QFileDialog::Directory);
+        ActivationReturn back;
         setWindowOwner(&dlg, dialogOwner());
+        back.box(&dlg);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty() || dlg.selectedFiles().first().isEmpty())
             return std::nullopt;
         return dlg.selectedFiles().first().toStdString();

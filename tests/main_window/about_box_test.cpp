@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/qnamespace.h>
+
 #include "engine/settings/about_text.h"
 #include "main_window/frm_about.h"
 #include "main_window/frm_find.h"
@@ -89,5 +91,23 @@ TEST_F(AboutBoxTest, ClosingByTheCloseBoxEnablesTheMainWindowAndEachOpeningStart
         EXPECT_EQ(d.Label5.caption(), "");
     });
     f->mnuAbout->choose();
+    EXPECT_TRUE(f->enabled());
+}
+
+TEST_F(AboutBoxTest, EnterInTheVersionTextPressesOK)
+{
+    // The version text is a multi-line box with the focus when the box opens; in a window with
+    // a default button Enter is that button's, never a line break of the box.
+    bool closed = false;
+    host.onModal("frmAbout", [&](ui::Form& form) {
+        auto& d = static_cast<class frmAbout&>(form);
+        const std::string text = d.Text1.text();
+        d.Text1.setFocus();
+        ui_t::pressKey(d.Text1, Qt::Key_Return);
+        EXPECT_EQ(d.Text1.text(), text);
+        closed = !d.visible();
+    });
+    f->mnuAbout->choose();
+    EXPECT_TRUE(closed) << "Enter in the version text left the about box open";
     EXPECT_TRUE(f->enabled());
 }

@@ -25,8 +25,8 @@ namespace x11 = wm::testing::x11;
 
 namespace {
 
-// Key symbols (X11 keysymdef.h).
-constexpr std::uint32_t kAltL = 0xffe9, kLevel3Shift = 0xfe03;
+constexpr std::uint32_t kAltL = wm::testing::x11::keysym::Alt_L;
+constexpr std::uint32_t kLevel3Shift = wm::testing::x11::keysym::ISO_Level3_Shift;
 constexpr std::uint32_t kC = 'c', kN = 'n', kQ = 'q', kU = 'u', kV = 'v', kZ = 'z';
 
 // A keyboard layout set on the display for the lifetime of the object; US English again after.

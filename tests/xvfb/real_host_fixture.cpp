@@ -67,6 +67,8 @@ int AnsweringHost::messageBox(const ui::MessageBoxRequest& r)
 std::optional<std::string> AnsweringHost::inputBox(const ui::InputBoxRequest& r)
 {
     hostCall();
+    if (realDialogs && inputs_.empty())
+        return real_.inputBox(r);
     if (!inputs_.empty() && inputs_.front().first == r.title) {
         std::string text = inputs_.front().second;
         inputs_.pop_front();

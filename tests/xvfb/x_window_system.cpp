@@ -171,13 +171,16 @@ void Connection::click(int x, int y)
                         static_cast<std::int16_t>(y), 0);
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    roundTrip();
+}
+
+void Connection::roundTrip()
+{
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // a round trip: sent
 }
 
-bool Connection::pressKeys(const std::vector<std::uint32_t>& keysyms)
+std::uint8_t Connection::keycode(std::uint32_t keysym)
 {
-    if (!c_)
-        return false;
     // The layout as the server has it now: a change of layout (setxkbmap) moves the symbols.
     const xcb_setup_t* setup = xcb_get_setup(c_);
     const int first = setup->min_keycode;
@@ -185,29 +188,91 @@ bool Connection::pressKeys(const std::vector<std::uint32_t>& keysyms)
     xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
         c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
     if (!map)
-        return false;
+        return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
     const int perCode = map->keysyms_per_keycode;
     // The key whose first symbol it is (the symbol typed without Shift or AltGr). Where two
     // keys give it, the higher one: the layouts put the level-three shift on AltGr and also
     // on a key of a lower code that no keyboard has.
-    auto keycodeOf = [&](std::uint32_t keysym) -> std::uint8_t {
-        for (int i = count - 1; i >= 0; --i)
-            if (perCode > 0 && syms[i * perCode] == keysym)
-                return static_cast<std::uint8_t>(first + i);
-        return 0;
-    };
+    std::uint8_t found = 0;
+    for (int i = count - 1; i >= 0 && !found; --i)
+        if (perCode > 0 && syms[i * perCode] == keysym)
+            found = static_cast<std::uint8_t>(first + i);
+    std::free(map);
+    return found;
+}
+
+void Connection::fakeKey(std::uint8_t type, std::uint8_t code)
+{
+    xcb_test_fake_input(c_, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+bool Connection::pressKeys(const std::vector<std::uint32_t>& keysyms)
+{
+    if (!c_)
+        return false;
     std::vector<std::uint8_t> codes;
     for (std::uint32_t k : keysyms)
-        codes.push_back(keycodeOf(k));
-    std::free(map);
+        codes.push_back(keycode(k));
     if (std::find(codes.begin(), codes.end(), 0) != codes.end())
         return false;
     for (std::uint8_t code : codes)
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        fakeKey(XCB_KEY_PRESS, code);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // a round trip: sent
+        fakeKey(XCB_KEY_RELEASE, *it);
+    roundTrip();
+    return true;
+}
+
+bool Connection::key(std::uint32_t keysym, const std::vector<std::uint32_t>& held)
+{
+    std::vector<std::uint32_t> chord = held;
+    chord.push_back(keysym);
+    return pressKeys(chord);
+}
+
+void Connection::iconify(WindowId w)
+{
+    if (!c_)
+        return;
+    // ICCCM: a WM_CHANGE_STATE message to the root asking for the iconic state.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = atom("WM_CHANGE_STATE");
+    event.data.data32[0] = 3;  // IconicState
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    roundTrip();
+}
+
+bool Connection::press(std::uint32_t keysym)
+{
+    const std::uint8_t code = c_ ? keycode(keysym) : 0;
+    if (code) {
+        fakeKey(XCB_KEY_PRESS, code);
+        roundTrip();
+    }
+    return code != 0;
+}
+
+bool Connection::release(std::uint32_t keysym)
+{
+    const std::uint8_t code = c_ ? keycode(keysym) : 0;
+    if (code) {
+        fakeKey(XCB_KEY_RELEASE, code);
+        roundTrip();
+    }
+    return code != 0;
+}
+
+bool Connection::type(const std::string& text)
+{
+    // Lower-case letters, digits and space have their own keysyms, the character's code.
+    for (const char ch : text)
+        if (!key(static_cast<unsigned char>(ch)))
+            return false;
     return true;
 }
 

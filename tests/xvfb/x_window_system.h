@@ -30,6 +30,13 @@ struct MotifHints {
 inline constexpr std::uint32_t kMotifDecorAll = 1, kMotifDecorTitle = 8, kMotifDecorMinimize = 32,
                                kMotifDecorMaximize = 64;
 
+// Keysyms of the keys the tests press (X11/keysymdef.h; letters, digits and space are their
+// own character codes).
+namespace keysym {
+inline constexpr std::uint32_t BackSpace = 0xff08, Tab = 0xff09, Return = 0xff0d, Escape = 0xff1b,
+                               Shift_L = 0xffe1, Control_L = 0xffe3, Alt_L = 0xffe9, ISO_Level3_Shift = 0xfe03;
+}  // namespace keysym
+
 class Connection {
 public:
     Connection();  // to $DISPLAY
@@ -61,9 +68,23 @@ public:
     // the user presses a chord (XK_Alt_L then XK_u is Alt+U), each through the key that gives
     // it in the keyboard layout the display has now. False when the layout has no key for one.
     bool pressKeys(const std::vector<std::uint32_t>& keysyms);
+    // One key pressed and released with the modifier keys held meanwhile (their keysyms).
+    // type() presses the keys of a text of lower-case letters, digits and spaces.
+    bool key(std::uint32_t keysym, const std::vector<std::uint32_t>& held = {});
+    bool type(const std::string& text);
+    // One half of a key stroke: a key held down (until released), as for a modifier the window
+    // manager watches the release of (Alt of Alt+Tab).
+    bool press(std::uint32_t keysym);
+    bool release(std::uint32_t keysym);
+    // Asks the window manager to minimise a window, as its minimise box does.
+    void iconify(WindowId w);
 
 private:
     std::uint32_t atom(const std::string& name);
+    // The keycode that gives the keysym unshifted (the first column of the keyboard map), or 0.
+    std::uint8_t keycode(std::uint32_t keysym);
+    void fakeKey(std::uint8_t type, std::uint8_t keycode);
+    void roundTrip();
     std::vector<std::uint32_t> raw(WindowId w, const std::string& property, std::uint32_t& type, std::uint8_t& format,
                                    std::string* bytes);
     xcb_connection_t* c_ = nullptr;

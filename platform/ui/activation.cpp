@@ -1,0 +1,174 @@
+#include "platform/ui/activation.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/ui/form.h"
+#include "platform/ui/guard.h"
+
+namespace wm::ui {
+
+bool applicationActive()
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+namespace {
+
+bool canTakeFocus(const QWidget* w, const QWidget* window)
+{
+    return w && w->window() == window && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// Activates its window the first time the window is exposed, if it is still shown then.
+class ActivateOnExposure : public QObject {
+public:
+    explicit ActivateOnExposure(QWidget* window) : QObject(window->windowHandle()), window_(window)
+    {
+        setObjectName(kName);
+        window->windowHandle()->installEventFilter(this);
+    }
+    static constexpr const char* kName = "wmActivateOnExposure";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            QPointer<QWidget> window = window_;
+            deleteLater();
+            watched->removeEventFilter(this);
+            if (window && window->isVisible())
+                window->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+// The window that is to hold the activation now: a modal box or window that is up, else the
+// program's active form (a disabled one hands it on to the window it owns).
+QWidget* windowToActivate()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (Form* f = activeForm(); f && f->visible())
+        return f->window();
+    return nullptr;
+}
+
+bool g_checkScheduled = false;
+
+// Qt's focus window is hidden: the activation goes to the window the user works in.
+void checkActivation()
+{
+    g_checkScheduled = false;
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || focus->isVisible())
+        return;
+    if (QWidget* w = windowToActivate())
+        w->activateWindow();
+}
+
+void scheduleActivationCheck()
+{
+    if (g_checkScheduled)
+        return;
+    g_checkScheduled = true;
+    QTimer::singleShot(0, qApp, [] { runGuarded(checkActivation); });
+}
+
+class ActivationGuard : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            const QWindow* focus = QGuiApplication::focusWindow();
+            if (focus && focus == static_cast<QWidget*>(watched)->windowHandle())
+                scheduleActivationCheck();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void requestActivation(QWidget* window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return;
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    if (handle->isExposed()) {
+        window->activateWindow();
+        return;
+    }
+    if (!handle->findChild<QObject*>(ActivateOnExposure::kName, Qt::FindDirectChildrenOnly))
+        new ActivateOnExposure(window);
+}
+
+void giveFocusToAControl(QWidget* window, QWidget* preferred)
+{
+    if (!window)
+        return;
+    if (canTakeFocus(window->focusWidget(), window))
+        return;
+    if (canTakeFocus(preferred, window)) {
+        preferred->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (canTakeFocus(w, window)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+ActivationReturn::ActivationReturn() : wasActive_(applicationActive())
+{
+    window_ = QApplication::activeWindow();
+    if (!window_)
+        window_ = windowToActivate();
+    focus_ = window_ ? window_->focusWidget() : nullptr;
+}
+
+void ActivationReturn::box(QWidget* box) const
+{
+    if (!wasActive_ || !box)
+        return;
+    box->winId();
+    if (QWindow* handle = box->windowHandle(); handle && !handle->findChild<QObject*>(ActivateOnExposure::kName))
+        new ActivateOnExposure(box);
+}
+
+ActivationReturn::~ActivationReturn()
+{
+    if (!wasActive_)
+        return;
+    QWidget* window = window_ && window_->isVisible() ? window_.data() : windowToActivate();
+    if (!window)
+        return;
+    giveFocusToAControl(window, focus_);
+    requestActivation(window);
+}
+
+void installActivationGuard()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new ActivationGuard);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
+        if (w && !w->isVisible())
+            scheduleActivationCheck();
+    });
+}
+
+}  // namespace wm::ui
