@@ -513,9 +513,14 @@ void Form::hide()
     removeFrom(g_activation, this);
     if (modalLoop_)
         modalLoop_->quit();
+    // The window shown before it comes back to the front, with the keyboard (a window manager
+    // gives the focus to the owner of a window that goes; without one nothing would).
     if (wasActive)
-        if (Form* next = activeForm(); next && next->visible())
+        if (Form* next = activeForm(); next && next->visible()) {
+            if (applicationActive())
+                requestActivation(next->window_);
             next->dispatchActivate();
+        }
 }
 
 bool Form::visible() const
