@@ -61,6 +61,7 @@ frmFind::frmFind() : ui::Form("frmFind"), Line1(addLine("Line1")), Line2(addLine
 {
     buildControls();
     buildMenus();
+    WireButtonFrameUpkeep();
 }
 
 frmFind::~frmFind() = default;

@@ -87,6 +87,12 @@ public:
     void DrawButtonFrame(int buttonNo);
     void ClearButtonFrame(int buttonNo);
     void DrawPressedFrame(ui::Control& picture);
+    // The frame a framed picture keeps once a box or window its press brought up has closed:
+    // none, or the raised one while the pointer is over the picture again.
+    void SettleButtonFrame(int buttonNo);
+    // Every framed picture loses its frame when it is hidden, and its press settles the frame
+    // after a box or window (wired once the press handlers are).
+    void WireButtonFrameUpkeep();
 
     // ---- incremental lookup
     void txtFind_Change();

@@ -1,7 +1,9 @@
 // The frames drawn around the toolbar pictures: raised while the pointer is over one,
-// sunken when one is pressed, painted out in the window's back colour.
+// sunken when one is pressed, painted out in the window's back colour (also when the picture
+// is hidden, and when a box or window a press brought up has taken the pointer elsewhere).
 #include "main_window/frm_find.h"
 #include "main_window/main_window_state.h"
+#include "platform/ui/host.h"
 
 namespace wm {
 
@@ -40,6 +42,33 @@ void frmFind::ClearButtonFrame(int buttonNo)
 void frmFind::DrawPressedFrame(ui::Control& picture)
 {
     drawFrame(*this, picture, kGrey, kWhite);
+}
+
+void frmFind::SettleButtonFrame(int buttonNo)
+{
+    ClearButtonFrame(buttonNo);
+    if (isFramedButton(buttonNo) && Picture(buttonNo).pointerOver())
+        DrawButtonFrame(buttonNo);
+}
+
+void frmFind::WireButtonFrameUpkeep()
+{
+    for (int n = 1; n <= 28; ++n) {
+        if (!isFramedButton(n))
+            continue;
+        ui::PictureBox& picture = Picture(n);
+        // A hidden picture leaves no frame behind on the toolbar.
+        picture.Hidden = [this, n] { ClearButtonFrame(n); };
+        // The pointer left the picture for the box or window a press brought up: once that has
+        // closed, the frame follows the pointer as a move would have.
+        picture.MouseDown = [this, n, press = std::move(picture.MouseDown)](int button, int shift, float x, float y) {
+            const unsigned long waits = ui::modalWaits();
+            if (press)
+                press(button, shift, x, y);
+            if (ui::modalWaits() != waits)
+                SettleButtonFrame(n);
+        };
+    }
 }
 
 }  // namespace wm

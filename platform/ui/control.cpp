@@ -1,6 +1,7 @@
 #include "platform/ui/control.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -71,9 +72,20 @@ void Control::move(double left, double top)
 
 void Control::setVisible(bool v)
 {
+    const bool hides = visible_ && !v;
     visible_ = v;
     if (widget_)
         widget_->setVisible(v);
+    if (hides && Hidden)
+        Hidden();
+}
+
+bool Control::pointerOver() const
+{
+    if (!widget_ || !widget_->isVisible())
+        return false;
+    const QWidget* at = QApplication::widgetAt(QCursor::pos());
+    return at && (at == widget_ || widget_->isAncestorOf(at));
 }
 
 void Control::setEnabled(bool e)

@@ -44,7 +44,10 @@ public:
     void move(double left, double top);
 
     bool visible() const { return visible_; }
+    // Shows or hides the control; hiding a shown one then runs Hidden.
     void setVisible(bool v);
+    // Whether the mouse pointer is over the control now (no other window above it there).
+    bool pointerOver() const;
     // The control's own Enabled flag (a disabled form leaves it as it is).
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
@@ -72,6 +75,8 @@ public:
     Handler Click, DblClick, GotFocus, LostFocus;
     KeyHandler KeyDown, KeyUp;
     KeyPressHandler KeyPress;
+    // Runs when the program hides the control while it is shown.
+    Handler Hidden;
 
     // Raises the mouse events as the platform would (used by the widgets and by tests).
     void fireMouseDown(int button, int shift, float x, float y);

@@ -435,6 +435,7 @@ MenuItem& Form::menuBar()
 
 void Form::popupMenu(MenuItem& menu)
 {
+    detail::countModalWait();
     if (MenuItem* chosen = host().popupMenu(*this, menu))
         chosen->choose();
 }
@@ -495,6 +496,7 @@ void Form::showModal()
     if (unloaded_)
         return;
     modal_ = true;
+    detail::countModalWait();
     host().runModal(*this);
     modal_ = false;
 }

@@ -213,8 +213,23 @@ void setHost(Host* h)
     g_host = h;
 }
 
+namespace {
+unsigned long g_modalWaits = 0;
+}  // namespace
+
+unsigned long modalWaits()
+{
+    return g_modalWaits;
+}
+
+void detail::countModalWait()
+{
+    ++g_modalWaits;
+}
+
 int MsgBox(const std::string& text, int style, const std::string& title)
 {
+    detail::countModalWait();
     MessageBoxRequest r;
     r.text = text;
     r.title = title.empty() ? "Wordmoor" : title;
@@ -229,6 +244,7 @@ void MessageBeep(int kind)
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText)
 {
+    detail::countModalWait();
     InputBoxRequest r{prompt, title.empty() ? "Wordmoor" : title, defaultText};
     return host().inputBox(r).value_or("");
 }

@@ -103,4 +103,14 @@ void MessageBeep(int kind);
 std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "");
 void DoEvents();
 
+// How many times the program has waited for the user in a message or input box, a modal
+// window or a pop-up menu so far: read before and after a call, it tells whether one came up
+// (and has gone again) meanwhile.
+unsigned long modalWaits();
+
+namespace detail {
+// Counts one such wait (the window layer calls it as it shows one).
+void countModalWait();
+}  // namespace detail
+
 }  // namespace wm::ui

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QImage>
 #include <QMimeData>
 
 #include "engine/search/condition_search.h"
 #include "engine/search/search_state.h"
+#include "engine/settings/list_settings.h"
 #include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "main_window/frm_search.h"
@@ -95,6 +98,100 @@ TEST_F(ToolbarTest, PressAndMoveFrames)
     ASSERT_EQ(f->drawnLines().size(), 10u);
     EXPECT_EQ(f->drawnLines()[0].colour, FormBackColor);
     EXPECT_EQ(f->drawnLines()[6], (ui::DrawnLine{L - 10, T - 10, L + 300, T - 10, 0xFFFFFF}));
+}
+
+namespace {
+
+// The colours drawn on the main window's surface at the middle of the top, left, bottom and
+// right edges of a picture's frame, read from the window's pixels.
+std::vector<QColor> frameColours(class frmFind& f, const ui::Control& picture)
+{
+    const QImage shot = f.client()->grab().toImage();
+    const int L = picture.left(), T = picture.top();
+    const std::pair<int, int> points[] = {{L + 145, T - 10}, {L - 20, T + 127}, {L + 155, T + 265}, {L + 300, T + 137}};
+    std::vector<QColor> out;
+    for (const auto& [x, y] : points)
+        out.push_back(shot.pixelColor(ui::toPixels(x), ui::toPixels(y)));
+    return out;
+}
+
+const QColor kWhite(255, 255, 255), kGrey(128, 128, 128);
+
+}  // namespace
+
+// A paging button's press leaves its sunken frame; whatever then hides the button takes the
+// frame away with it: nothing of it stays on the toolbar.
+TEST_F(ToolbarTest, AHiddenPagingButtonTakesItsFrameAway)
+{
+    CondListCount = 1;
+    CondDisplayCount = 1;
+    const std::vector<QColor> sunken = {kGrey, kGrey, kWhite, kWhite};
+    struct Case {
+        const char* hiddenBy;
+        int pressed;
+        std::function<void()> hide;
+    } cases[] = {
+        {"a mode's button", 15, [&] { press(3); }},
+        {"a search of one page", 17,
+         [&] {
+             f->txtFind.setText("banana");
+             ui_t::pressKey(f->txtFind, Qt::Key_Return);
+         }},
+        {"incremental mode from the menu", 17, [&] { f->mnuIncSrch->choose(); }},
+        {"the word book's button", 15,
+         [&] {
+             host.onModal("frmHistory", [](ui::Form& w) { w.unload(); });
+             press(9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hiddenBy);
+        f->mnuPreSrch->choose();
+        f->txtFind.setText("ap");
+        ui_t::pressKey(f->txtFind, Qt::Key_Return);
+        ASSERT_TRUE(f->Picture(c.pressed).visible());
+        press(c.pressed);
+        const ui::Control& picture = f->Picture(c.pressed);
+        ASSERT_EQ(frameColours(*f, picture), sunken);
+        c.hide();
+        ASSERT_FALSE(picture.visible());
+        const QColor ground = ui::toQColor(FormBackColor);
+        EXPECT_EQ(frameColours(*f, picture), std::vector<QColor>(4, ground));
+    }
+    host.expectAllAnswersUsed();
+}
+
+// A press that brings up a window or a box: once it has closed, the picture's frame is the one
+// a move of the pointer gives it where the pointer is then: none when the pointer is elsewhere
+// (over the page, where the window or box stood), the raised one over the picture.
+TEST_F(ToolbarTest, AFramePressedForAWindowOrBoxFollowsThePointerOnceItHasClosed)
+{
+    const std::vector<QColor> raised = {kWhite, kWhite, kGrey, kGrey};
+    const std::vector<QColor> none(4, ui::toQColor(FormBackColor));
+    struct Case {
+        const char* opens;
+        int picture;
+        bool pointerOverPicture;
+        std::function<void()> script;
+    } cases[] = {
+        {"the word book", 9, false, [&] { host.onModal("frmHistory", [](ui::Form& w) { w.unload(); }); }},
+        {"the word book", 9, true, [&] { host.onModal("frmHistory", [](ui::Form& w) { w.unload(); }); }},
+        {"the compound builder's refusal", 16, false, [&] { host.answerMessageBox(ui::mb::OK); }},
+        {"the read-aloud warning", 28, true, [&] { host.answerMessageBox(ui::mb::OK); }},
+        {"the read-aloud warning", 28, false, [&] { host.answerMessageBox(ui::mb::OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opens) + (c.pointerOverPicture ? ", the pointer over the picture" : ", the pointer away"));
+        f->mnuIncSrch->choose();
+        const ui::Control& picture = f->Picture(c.picture);
+        const ui::Control& at = c.pointerOverPicture ? picture : static_cast<const ui::Control&>(f->WebBrowser1);
+        QCursor::setPos(at.widget()->mapToGlobal(at.widget()->rect().center()));
+        ui_t::processEvents();
+        c.script();
+        press(c.picture);
+        EXPECT_EQ(frameColours(*f, picture), c.pointerOverPicture ? raised : none);
+    }
+    host.expectAllAnswersUsed();
 }
 
 TEST_F(ToolbarTest, WordBookKeepsTheDictionaryOrderButtons)
