@@ -88,11 +88,29 @@ bool Control::pointerOver() const
     return at && (at == widget_ || widget_->isAncestorOf(at));
 }
 
+// Qt moves the focus of a control being disabled on along the tab order, or drops it when no
+// control can take it. The control keeps its claim to the focus meanwhile: enabled again while
+// no control of its window has the focus, it takes the focus back, as a disabled control keeps
+// the focus on the classic system (a button that disables itself while its click shows a box,
+// and enables itself again, still has the focus after it). Where the focus only went on to
+// controls disabled in turn, the claim stays with the first.
 void Control::setEnabled(bool e)
 {
+    QWidget* window = form_ && widget_ ? form_->window() : nullptr;
+    QWidget* focusBefore = window ? window->focusWidget() : nullptr;
+    const bool hadFocus = !e && focusBefore && (focusBefore == widget_ || widget_->isAncestorOf(focusBefore));
     enabled_ = e;
     if (widget_)
         widget_->setEnabled(e);
+    if (hadFocus) {
+        if (!form_->focusOfDisabled_ || focusBefore != form_->focusAfterDisabling_)
+            form_->focusOfDisabled_ = this;
+        form_->focusAfterDisabling_ = window->focusWidget();
+    } else if (e && window && form_->focusOfDisabled_ == this) {
+        form_->focusOfDisabled_ = nullptr;
+        if (!window->focusWidget() && visible_ && widget_->isVisibleTo(window))
+            widget_->setFocus(Qt::OtherFocusReason);
+    }
     onEnabledChanged();
 }
 
@@ -104,6 +122,8 @@ bool Control::setFocus()
         return false;
     QWidget* target = widget_->focusProxy() ? widget_->focusProxy() : widget_.data();
     target->setFocus(Qt::OtherFocusReason);
+    if (form_)
+        form_->focusOfDisabled_ = nullptr;  // the program has put the focus where it wants it
     if (form_ && form_->window())
         form_->window()->activateWindow();
     return true;

@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -245,6 +248,59 @@ TEST_F(ControlsTest, SetFocusFailsOnADisabledOrHiddenControl)
     form.box.setEnabled(true);
     form.box.setVisible(false);
     EXPECT_FALSE(form.box.setFocus());
+}
+
+// A control disabled while it has the focus takes it back once it is enabled again, as long
+// as no control of its window has the focus then (Qt moves the focus on at the disabling).
+TEST_F(ControlsTest, AControlDisabledWithTheFocusTakesItBackWhenEnabledWhileNoneHasIt)
+{
+    enum Op { Focus, Disable, Enable };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Op, Control*>> steps;
+        std::string focused;  // the control with the window's focus at the end ("" none)
+    };
+    Control* box = &form.box;
+    Control* other = &form.other;
+    Control* list = &form.list;
+    Control* combo = &form.combo;
+    const Case cases[] = {
+        {"every control disabled, then enabled again",
+         {{Focus, box}, {Disable, box}, {Disable, other}, {Disable, list}, {Disable, combo}, {Enable, box}, {Enable, other},
+          {Enable, list}, {Enable, combo}},
+         "Text1"},
+        // As a button that disables the controls of its group (itself among them) before a box
+        // and enables them again after it: the focus went on to the next ones meanwhile.
+        {"the focus went on to controls disabled in turn; the first enabled again is not the one",
+         {{Focus, other}, {Disable, box}, {Disable, other}, {Disable, list}, {Disable, combo}, {Enable, box}, {Enable, other},
+          {Enable, list}, {Enable, combo}},
+         "Text2"},
+        {"the focus stays on the control it went on to, which is still enabled",
+         {{Focus, box}, {Disable, box}, {Enable, box}}, "Text2"},
+        {"the program put the focus elsewhere meanwhile: the claim is that control's",
+         {{Focus, box}, {Disable, box}, {Focus, combo}, {Disable, other}, {Disable, list}, {Disable, combo}, {Enable, box},
+          {Enable, other}, {Enable, list}},
+         ""},
+        {"the program put the focus elsewhere meanwhile: that control takes it back",
+         {{Focus, box}, {Disable, box}, {Focus, combo}, {Disable, other}, {Disable, list}, {Disable, combo}, {Enable, box},
+          {Enable, combo}},
+         "Combo1"},
+        {"controls disabled without the focus take nothing",
+         {{Focus, list}, {Disable, box}, {Disable, other}, {Enable, box}, {Enable, other}}, "List1"},
+    };
+    for (const Case& c : cases) {
+        for (Control* ctl : {box, other, list, combo})
+            ctl->setEnabled(true);
+        for (const auto& [op, ctl] : c.steps) {
+            switch (op) {
+            case Focus: ASSERT_TRUE(ctl->setFocus()) << c.what << ": " << ctl->name(); break;
+            case Disable: ctl->setEnabled(false); break;
+            case Enable: ctl->setEnabled(true); break;
+            }
+        }
+        const Control* focused = form.activeControl();
+        EXPECT_EQ(focused ? focused->name() : "", c.focused) << c.what;
+    }
 }
 
 TEST_F(ControlsTest, ListClickOnUserPicksAndOnCodeChangesOfTheIndex)

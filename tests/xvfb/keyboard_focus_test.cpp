@@ -2,27 +2,38 @@
 // system as a user's: after a box closes, a wait ends or a window comes back, the window the
 // user works in is Qt's focus window and the program's active form, its focus is in one of its
 // controls, and what is typed lands in the box that was clicked. A box shown while the program
-// is the active application comes up active and takes Enter.
+// is the active application comes up active and takes Enter. Every window that shows boxes or
+// goes after a report is tried through the actions that show them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "conversion/frm_data_conv.h"
+#include "conversion/frm_rec_count.h"
 #include "dictionary_admin/frm_db_compress.h"
+#include "dictionary_admin/frm_dic_list.h"
 #include "dictionary_admin/frm_mstmnt.h"
 #include "dictionary_admin/frm_processing.h"
 #include "main_window/frm_about.h"
+#include "main_window/frm_add_condition.h"
 #include "main_window/frm_find.h"
+#include "main_window/frm_history.h"
+#include "main_window/frm_search.h"
 #include "platform/ui/form.h"
 #include "platform/ui/input_router.h"
 #include "platform/ui/message_box.h"
@@ -32,6 +43,7 @@
 using namespace wm;
 using wm::testing::waitMs;
 using wm::testing::waitUntil;
+using wm::testing::writeBytes;
 namespace x11 = wm::testing::x11;
 namespace keysym = wm::testing::x11::keysym;
 
@@ -174,20 +186,26 @@ QPoint endOf(const QWidget* w)
     return w->mapToGlobal(QPoint(w->width() - (shifted ? 40 : 8), w->height() / 2));
 }
 
-// Counts the mouse presses a widget receives: a test sends its next key once the click it
-// sent has arrived (the window manager may hold a click a moment, as it looks at it first).
+// Counts the mouse presses a widget or any widget inside it receives: a test sends its next
+// key once the click it sent has arrived (the window manager may hold a click a moment, as it
+// looks at it first).
 class PressCounter : public QObject {
 public:
-    explicit PressCounter(QWidget* w) { w->installEventFilter(this); }
+    explicit PressCounter(QWidget* w) : widget_(w) { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
     int presses = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress)
+        if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType() && widget_ &&
+            (watched == widget_ || widget_->isAncestorOf(static_cast<QWidget*>(watched))))
             ++presses;
         return false;
     }
+
+private:
+    QPointer<QWidget> widget_;
 };
 
 // The text is the one before with the character typed into it (wherever the caret was).
@@ -392,6 +410,309 @@ TEST_F(KeyboardFocusTest, TheAboutBoxTakesEnterAfterTheMainWindowWasMinimisedAnd
     waitUntil([&] { return !shownForm("frmAbout"); }, 5000);
     if (shownForm("frmAbout"))
         shownForm("frmAbout")->window()->close();
+}
+
+// ------------------------------------------------------------------ every window's boxes
+
+// A box a row expects, and the keys that answer it: Enter, or where Enter would change what
+// the row leaves alone, Esc (a box with a cancel button) or the access key of いいえ(&N) (a
+// question with Yes and No only, which Esc does not answer).
+struct ExpectedBox {
+    enum Kind { Message, Input, Window };
+    Kind kind;
+    std::string title;  // a box's title; for a window, its form's name
+    std::uint32_t key;  // Return, Escape, 'n', or a space (presses a window's focused button)
+    std::string typed = {};  // typed into an input box before the key
+};
+
+// One action of one window that shows boxes: the user clicks a control, answers the boxes
+// with the keyboard, and goes on working in the window.
+struct BoxRow {
+    std::string name;
+    std::string form;                        // the window
+    std::function<void()> open;              // as the user opens it, from the main window
+    std::function<void(ui::Form&)> prepare;  // what the action needs, set by code (none: nothing)
+    std::string clicked;                     // the control clicked
+    std::vector<ExpectedBox> boxes;          // in the order they come
+    std::string focusAfter;                  // the control that has the focus once the window is back
+    std::string typedInto;                   // the box then clicked and typed into
+    std::string goesTo = {};                 // the window that holds the keyboard when the window goes after its boxes
+};
+
+ui::Control* controlNamed(ui::Form& form, const std::string& name)
+{
+    for (ui::Control* c : form.controls())
+        if (c->name() == name)
+            return c;
+    return nullptr;
+}
+
+QWidget* shownBoxOf(const ExpectedBox& b)
+{
+    if (b.kind == ExpectedBox::Window) {
+        for (ui::Form* f : ui::loadedForms())
+            if (f->name() == b.title && f->visible())
+                return f->window();
+        return nullptr;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const bool kind = b.kind == ExpectedBox::Message ? dynamic_cast<ui::MessageBoxDialog*>(w) != nullptr
+                                                         : qobject_cast<QInputDialog*>(w) != nullptr;
+        if (kind && w->isVisible() && w->windowTitle().toStdString() == b.title)
+            return w;
+    }
+    return nullptr;
+}
+
+// The box is up, holds the activation in Qt and in the window manager's eyes, and its focus
+// is where a key answers it: a message box's default button, an input box's text, a window's
+// control.
+bool upWithTheKeyboard(const ExpectedBox& b)
+{
+    QWidget* box = shownBoxOf(b);
+    if (!box || QApplication::activeWindow() != box)
+        return false;
+    x11::Connection x;
+    if (x.activeWindow() != static_cast<x11::WindowId>(box->winId()))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != box)
+        return false;
+    switch (b.kind) {
+    case ExpectedBox::Message: {
+        const auto* button = qobject_cast<QPushButton*>(focus);
+        return button && button->isDefault();
+    }
+    case ExpectedBox::Input:
+        return qobject_cast<QLineEdit*>(focus) != nullptr;
+    case ExpectedBox::Window:
+        return true;
+    }
+    return false;
+}
+
+// No box, waiting window or record-count window is up.
+bool nothingInTheWay()
+{
+    for (const char* name : {"frmProcessing", "frmRecCount"})
+        for (ui::Form* f : ui::loadedForms())
+            if (f->name() == name && f->visible())
+                return false;
+    return noBoxUp();
+}
+
+// A text of a few thousand lines, whose count the record-count window shows.
+std::string manyLines()
+{
+    std::string s;
+    for (int i = 0; i < 3000; ++i)
+        s += "word" + std::to_string(i) + " : translation\r\n";
+    return s;
+}
+
+TEST_F(KeyboardFocusTest, EveryWindowHoldsTheKeyboardAfterItsBoxesAndTheTypedKeyLandsInTheBoxClicked)
+{
+    class frmFind& f = start();
+    host.realDialogs = true;
+    const std::string source = file("source.txt");
+    writeBytes(source, manyLines());
+    using Box = ExpectedBox;
+    const std::uint32_t no = 'n', space = ' ';
+    const auto menu = [&f](ui::MenuItem* item) { return [item] { item->action()->trigger(); }; };
+    const auto editor = [](ui::Form& form) -> class frmMstmnt& { return static_cast<class frmMstmnt&>(form); };
+    const std::vector<BoxRow> rows = {
+        {"the editor's move before the first entry", "frmMstmnt", menu(f.mnuOpen), nullptr, "Command2",
+         {{Box::Message, "先頭レコード", keysym::Return}}, "Command2", "Text1"},
+        {"the editor's save of a new entry without its headword", "frmMstmnt", menu(f.mnuOpen),
+         [&](ui::Form& form) {
+             editor(form).Command5_Click();  // add mode
+             editor(form).Text3.setText("訳");
+         },
+         "Command6", {{Box::Message, "保存確認", keysym::Return}, {Box::Message, "入力必須項目", keysym::Return}}, "Text1",
+         "Text1"},
+        {"the editor's delete, not confirmed", "frmMstmnt", menu(f.mnuOpen), nullptr, "Command8",
+         {{Box::Message, "削除確認", no}}, "Text3", "Text1"},
+        {"the editor's search, cancelled at its save question", "frmMstmnt", menu(f.mnuOpen),
+         [&](ui::Form& form) { editor(form).Text3.setText("変更"); }, "Command10",
+         {{Box::Message, "変更確認", keysym::Escape}}, "Text3", "Text1"},
+        {"the compaction started with no database chosen", "frmDBCompress", menu(f.mnuCompress), nullptr, "Command2",
+         {{Box::Message, "最適化ファイル名なし", keysym::Return}}, "Command2", "Text1"},
+        {"the conversion started with no source", "frmDataConv", menu(f.mnuCnv), nullptr, "StartButton",
+         {{Box::Message, "変換内容の確認", keysym::Return}, {Box::Message, "変換元テキストファイルの未選択", keysym::Return}},
+         "StartButton", "TargetFile"},
+        {"the conversion's count, cancelled in the record-count window", "frmDataConv", menu(f.mnuCnv),
+         [&](ui::Form& form) {
+             auto& conv = static_cast<class frmDataConv&>(form);
+             conv.SourceFile.setText(source);
+             conv.TargetFile.setText(file("converted.mdb"));
+             // Each line of the count takes a moment, so that the user can cancel it.
+             host.onHostCall = [] {
+                 if (frmRecCountExists() && frmRecCount().visible())
+                     waitMs(5);
+             };
+         },
+         "StartButton",
+         {{Box::Message, "変換内容の確認", keysym::Return}, {Box::Window, "frmRecCount", space},
+          {Box::Message, "Wordmoor", keysym::Return}},
+         "StartButton", "TargetFile"},
+        {"the conversion run to its end, whose report closes the window", "frmDataConv", menu(f.mnuCnv),
+         [&](ui::Form& form) {
+             auto& conv = static_cast<class frmDataConv&>(form);
+             writeBytes(file("two.txt"), "apple : ringo\r\nbanana : banana\r\n");
+             conv.SourceFile.setText(file("two.txt"));
+             conv.TargetFile.setText(file("two.mdb"));
+         },
+         "StartButton", {{Box::Message, "変換内容の確認", keysym::Return}, {Box::Message, "変換処理終了", keysym::Return}},
+         "txtFind", "txtFind", "frmFind"},
+        {"the dictionary settings' edit with no dictionary chosen", "frmDicList", menu(f.mnuDicAdd),
+         [](ui::Form& form) { static_cast<class frmDicList&>(form).DicList.addItem("sample"); }, "ButtonChange",
+         {{Box::Message, "辞書の未選択", keysym::Return}}, "ButtonChange", "DicList"},
+        {"the dictionary settings' new entry without its file", "frmDicList", menu(f.mnuDicAdd),
+         [](ui::Form& form) { static_cast<class frmDicList&>(form).ButtonAdd_Click(); }, "ButtonOK",
+         {{Box::Message, "辞書データファイルの未選択", keysym::Return}}, "ButtonOK", "Text1"},
+        {"the wildcard builder's pattern too long", "frmSearch", menu(f.mnuWildCardBuilder),
+         [](ui::Form& form) {
+             auto& builder = static_cast<class frmSearch&>(form);
+             builder.Text1.setText(std::string(200, 'a'));
+             builder.Combo1.setText("99");
+         },
+         "Command1", {{Box::Message, "検索文字列の文字数超過", keysym::Return}}, "Command1", "Text2"},
+        {"the compound builder with no headword text", "frmAddCondition",
+         [&f] {
+             f.mnuPreSrch->action()->trigger();
+             f.mnuAddSearchCondition->action()->trigger();
+         },
+         nullptr, "Command1", {{Box::Message, "検索文字列なし", keysym::Return}}, "Command1", "Text1"},
+        {"the word book's add of a headword it holds", "frmHistory", menu(f.mnuHistory),
+         [&f](ui::Form& form) {
+             f.txtFind.setText("");
+             auto& book = static_cast<class frmHistory&>(form);
+             book.List1.addItem("kiwi");
+             book.List1.addItem("melon");
+         },
+         "Command1",
+         {{Box::Input, "追加", keysym::Return, "kiwi"}, {Box::Message, "マイ ワードブックに登録済み", keysym::Return}},
+         "Command1", "List1"},
+        {"the word book's delete with no headword chosen", "frmHistory", menu(f.mnuHistory),
+         [](ui::Form& form) { static_cast<class frmHistory&>(form).List1.addItem("lemon"); }, "Command2",
+         {{Box::Message, "削除見出し語未選択", keysym::Return}}, "Command2", "List1"},
+    };
+
+    const auto formOf = [this](const BoxRow& row) { return shownForm(row.form); };
+    const auto windowOf = [](ui::Form* form) { return static_cast<x11::WindowId>(form->window()->winId()); };
+    for (const BoxRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Steps steps;
+        const std::string& r = row.name;
+        QElapsedTimer prepared;
+        std::unique_ptr<PressCounter> presses;
+        std::string textBefore;
+        int indexBefore = -1;
+        char letter = 0;
+        ui::TextBox* textBox = nullptr;
+        ui::ListBox* listBox = nullptr;
+        steps.add(r + ": the window opens", [] { return true; }, [&] { QTimer::singleShot(0, row.open); });
+        steps.add(r + ": the window is up and holds the keyboard", [&] {
+            ui::Form* form = formOf(row);
+            return form && holdsTheKeyboard(*form) && x.activeWindow() == windowOf(form);
+        }, [&] {
+            if (row.prepare)
+                row.prepare(*formOf(row));
+            prepared.start();
+        });
+        // What the code changed (a layout, a caption) reaches the screen before the click.
+        steps.add(r + ": the window is ready for the click", [&] {
+            return (!row.prepare || prepared.elapsed() > 200) && holdsTheKeyboard(*formOf(row));
+        }, [&] {
+            const QPoint p = centreOf(controlNamed(*formOf(row), row.clicked)->widget());
+            x.click(p.x(), p.y());
+        });
+        for (std::size_t i = 0; i < row.boxes.size(); ++i) {
+            const ExpectedBox& box = row.boxes[i];
+            steps.add(r + ": \"" + box.title + "\" comes up active with the keyboard",
+                      [&box] { return upWithTheKeyboard(box); }, [&] {
+                          if (!box.typed.empty())
+                              x.type(box.typed);
+                          x.key(box.key);
+                      });
+        }
+        // The window, or the one it hands the keyboard to as it goes.
+        const auto back = [&] { return row.goesTo.empty() ? formOf(row) : shownForm(row.goesTo); };
+        steps.add(r + ": the window is back with the keyboard", [&] {
+            ui::Form* form = back();
+            return form && form->enabled() && nothingInTheWay() && holdsTheKeyboard(*form) &&
+                   x.activeWindow() == windowOf(form) && (row.goesTo.empty() || !formOf(row));
+        }, [&] {
+            ui::Form& form = *back();
+            EXPECT_TRUE(controlNamed(form, row.focusAfter)->hasFocus())
+                << r << ": the focus is in " << describe(QApplication::focusWidget()) << ", not in " << row.focusAfter;
+            ui::Control* target = controlNamed(form, row.typedInto);
+            textBox = dynamic_cast<ui::TextBox*>(target);
+            listBox = dynamic_cast<ui::ListBox*>(target);
+            presses = std::make_unique<PressCounter>(target->widget());
+            const QPoint p = endOf(target->widget());
+            x.click(p.x(), p.y());
+        });
+        // A letter into a text box; into a list, the first letter of an entry not chosen, which
+        // chooses that entry.
+        steps.add(r + ": the click puts the focus into " + row.typedInto, [&] {
+            return presses->presses > 0 && controlNamed(*back(), row.typedInto)->hasFocus();
+        }, [&] {
+            if (textBox) {
+                textBefore = textBox->text();
+                x.key('x');
+                return;
+            }
+            indexBefore = listBox->listIndex();
+            for (int i = 0; i < listBox->listCount(); ++i)
+                if (const std::string entry = listBox->list(i); i != indexBefore && entry[0] >= 'a' && entry[0] <= 'z') {
+                    letter = entry[0];
+                    x.key(static_cast<std::uint32_t>(letter));
+                    return;
+                }
+            ADD_FAILURE() << r << ": no entry of " << row.typedInto << " to choose by its first letter";
+        }, 3000);
+        steps.add(r + ": the key lands in " + row.typedInto, [&] {
+            if (textBox)
+                return typedInto(textBox->text(), textBefore, 'x');
+            const int chosen = listBox->listIndex();
+            return chosen >= 0 && chosen != indexBefore && listBox->list(chosen)[0] == letter;
+        }, [&] {
+            EXPECT_TRUE(holdsTheKeyboard(*back())) << r << ": " << keyboardState();
+            if (textBox)
+                x.key(keysym::BackSpace);
+        }, 3000);
+        steps.add(r + ": the window closes", [&] { return !textBox || textBox->text() == textBefore; }, [&] {
+            ui::Form* form = formOf(row);
+            if (!form)
+                return;  // gone after its report
+            if (auto* e = dynamic_cast<class frmMstmnt*>(form))
+                e->CloseHandled = 1;  // closes without its save question
+            form->window()->close();
+        }, 3000);
+        steps.add(r + ": the main window holds the keyboard again", [&] {
+            return !formOf(row) && holdsTheKeyboard(f) && x.activeWindow() == windowOf(&f);
+        }, [] {});
+        steps.run([&] {
+            std::string state = keyboardState();
+            if (textBox)
+                state += "; " + row.typedInto + " holds \"" + textBox->text() + "\"";
+            if (listBox)
+                state += "; " + row.typedInto + " has the entry " + std::to_string(listBox->listIndex()) + " chosen (" +
+                         std::to_string(indexBefore) + " before the key, " + std::string(1, letter) + " typed)";
+            return state;
+        });
+        host.onHostCall = nullptr;
+        // A row that failed leaves nothing behind for the next one.
+        for (ui::Form* left : ui::loadedForms())
+            if (left->name() == row.form) {
+                if (auto* e = dynamic_cast<class frmMstmnt*>(left))
+                    e->CloseHandled = 1;
+                left->unload();
+                waitUntil([&] { return !formOf(row); }, 2000);
+                break;
+            }
+    }
 }
 
 }  // namespace
