@@ -5,7 +5,6 @@
 #include "engine/paths/compact_checks.h"
 #include "engine/settings/lexicon_list.h"
 #include "main_window/notice_box.h"
-#include "main_window/window_helpers.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/app.h"
 #include "platform/ui/host.h"
@@ -72,11 +71,10 @@ void frmDBCompress::RunCompaction(const std::string& db, const std::string& bk)
     hide();
     Processing = 0;
     ShowNotice(paths::CompactionDoneNotice(outcome.sizeBefore, outcome.sizeAfter));
-    // The inputs come back before the window does, so that one of them takes the focus; the
-    // window is centred again once it is on the screen, where its frame is known.
+    // The inputs come back (and the window is centred) before the window does, so that one
+    // of them takes the focus.
     SetProcessingView(1);
     show();
-    CenterForm(*this);
 }
 
 }  // namespace wm

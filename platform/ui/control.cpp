@@ -73,9 +73,14 @@ void Control::move(double left, double top)
 void Control::setVisible(bool v)
 {
     const bool hides = visible_ && !v;
+    QWidget* focusBefore = focusOfItsWindow();
     visible_ = v;
     if (widget_)
         widget_->setVisible(v);
+    if (!v && holds(focusBefore))
+        keepFocusClaim(focusBefore);
+    else if (v)
+        takeFocusBack();
     if (hides && Hidden)
         Hidden();
 }
@@ -88,30 +93,54 @@ bool Control::pointerOver() const
     return at && (at == widget_ || widget_->isAncestorOf(at));
 }
 
-// Qt moves the focus of a control being disabled on along the tab order, or drops it when no
-// control can take it. The control keeps its claim to the focus meanwhile: enabled again while
-// no control of its window has the focus, it takes the focus back, as a disabled control keeps
-// the focus on the classic system (a button that disables itself while its click shows a box,
-// and enables itself again, still has the focus after it). Where the focus only went on to
-// controls disabled in turn, the claim stays with the first.
+// Qt moves the focus of a control being disabled or hidden on along the tab order, and drops
+// it, or leaves it on a hidden control, when no control can take it. The control keeps its
+// claim to the focus meanwhile: enabled or shown again while no control of its window can hold
+// the focus, it takes the focus back, as a disabled control keeps the focus on the classic
+// system (a button that disables itself while its click shows a box, and enables itself again,
+// still has the focus after it; a button that hides the inputs for a wait has it once they are
+// shown again). Where the focus only went on to controls disabled or hidden in turn, the claim
+// stays with the first.
 void Control::setEnabled(bool e)
 {
-    QWidget* window = form_ && widget_ ? form_->window() : nullptr;
-    QWidget* focusBefore = window ? window->focusWidget() : nullptr;
-    const bool hadFocus = !e && focusBefore && (focusBefore == widget_ || widget_->isAncestorOf(focusBefore));
+    QWidget* focusBefore = focusOfItsWindow();
     enabled_ = e;
     if (widget_)
         widget_->setEnabled(e);
-    if (hadFocus) {
-        if (!form_->focusOfDisabled_ || focusBefore != form_->focusAfterDisabling_)
-            form_->focusOfDisabled_ = this;
-        form_->focusAfterDisabling_ = window->focusWidget();
-    } else if (e && window && form_->focusOfDisabled_ == this) {
-        form_->focusOfDisabled_ = nullptr;
-        if (!window->focusWidget() && visible_ && widget_->isVisibleTo(window))
-            widget_->setFocus(Qt::OtherFocusReason);
-    }
+    if (!e && holds(focusBefore))
+        keepFocusClaim(focusBefore);
+    else if (e)
+        takeFocusBack();
     onEnabledChanged();
+}
+
+QWidget* Control::focusOfItsWindow() const
+{
+    QWidget* window = form_ && widget_ ? form_->window() : nullptr;
+    return window ? window->focusWidget() : nullptr;
+}
+
+bool Control::holds(const QWidget* focus) const
+{
+    return focus && widget_ && (focus == widget_ || widget_->isAncestorOf(focus));
+}
+
+void Control::keepFocusClaim(QWidget* focusBefore)
+{
+    if (!form_->focusClaim_ || focusBefore != form_->focusAfterClaim_)
+        form_->focusClaim_ = this;
+    form_->focusAfterClaim_ = focusOfItsWindow();
+}
+
+void Control::takeFocusBack()
+{
+    QWidget* window = form_ && widget_ ? form_->window() : nullptr;
+    if (!window || form_->focusClaim_ != this || !enabled_ || !visible_ || !widget_->isVisibleTo(window))
+        return;  // not able to hold it yet: the claim stays
+    form_->focusClaim_ = nullptr;
+    const QWidget* now = window->focusWidget();
+    if (!now || !now->isEnabled() || !now->isVisibleTo(window))
+        widget_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Control::setFocus()
@@ -123,7 +152,7 @@ bool Control::setFocus()
     QWidget* target = widget_->focusProxy() ? widget_->focusProxy() : widget_.data();
     target->setFocus(Qt::OtherFocusReason);
     if (form_)
-        form_->focusOfDisabled_ = nullptr;  // the program has put the focus where it wants it
+        form_->focusClaim_ = nullptr;  // the program has put the focus where it wants it
     if (form_ && form_->window())
         form_->window()->activateWindow();
     return true;

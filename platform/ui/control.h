@@ -88,6 +88,11 @@ protected:
     void applyFont();
     void applyColours();
     virtual void onEnabledChanged() {}
+    // The claim to the focus of a control disabled or hidden while it had it (setEnabled).
+    QWidget* focusOfItsWindow() const;
+    bool holds(const QWidget* focus) const;
+    void keepFocusClaim(QWidget* focusBefore);
+    void takeFocusBack();
 
     Form* form_;
     std::string name_;

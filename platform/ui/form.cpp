@@ -861,8 +861,8 @@ Control* Form::activeControl() const
 void Form::unregisterControl(Control* c)
 {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
-    if (focusOfDisabled_ == c)
-        focusOfDisabled_ = nullptr;
+    if (focusClaim_ == c)
+        focusClaim_ = nullptr;
 }
 
 }  // namespace wm::ui

@@ -252,10 +252,10 @@ private:
     QPointer<SurfaceWidget> client_;
     std::unique_ptr<MenuItem> menuBar_;
     std::vector<Control*> controls_;
-    // The control that had the focus when it was disabled, and where the focus went then
-    // (Control::setEnabled).
-    Control* focusOfDisabled_ = nullptr;
-    QPointer<QWidget> focusAfterDisabling_;
+    // The control that had the focus when it was disabled or hidden, and where the focus went
+    // then (Control::setEnabled, Control::setVisible).
+    Control* focusClaim_ = nullptr;
+    QPointer<QWidget> focusAfterClaim_;
     std::vector<std::pair<std::string, LineControl*>> lines_;
     std::vector<DrawnLine> drawnLines_;
     bool loaded_ = false;

@@ -232,8 +232,9 @@ TEST_F(ControlsTest, TheLimitCountsCharactersAndBindsWhatTheUserPutsIn)
         }
         form.box.Change = nullptr;
         EXPECT_EQ(form.box.text(), c.expected);
-        if (c.way != Way::Write && c.expected != c.before)
+        if (c.way != Way::Write && c.expected != c.before) {
             EXPECT_EQ(seen, std::vector<std::string>{c.expected}) << "Change sees the kept text only";
+        }
     }
     // A box that was never given a limit has none either.
     form.other.setText(times(40000, "x"));
@@ -250,11 +251,12 @@ TEST_F(ControlsTest, SetFocusFailsOnADisabledOrHiddenControl)
     EXPECT_FALSE(form.box.setFocus());
 }
 
-// A control disabled while it has the focus takes it back once it is enabled again, as long
-// as no control of its window has the focus then (Qt moves the focus on at the disabling).
-TEST_F(ControlsTest, AControlDisabledWithTheFocusTakesItBackWhenEnabledWhileNoneHasIt)
+// A control disabled or hidden while it has the focus takes it back once it is enabled or
+// shown again, as long as no control of its window can hold the focus then (Qt moves the focus
+// on at the disabling or hiding, and leaves it on the last control hidden).
+TEST_F(ControlsTest, AControlDisabledOrHiddenWithTheFocusTakesItBackWhileNoneHoldsIt)
 {
-    enum Op { Focus, Disable, Enable };
+    enum Op { Focus, Disable, Enable, Hide, Show };
     struct Case {
         const char* what;
         std::vector<std::pair<Op, Control*>> steps;
@@ -287,15 +289,30 @@ TEST_F(ControlsTest, AControlDisabledWithTheFocusTakesItBackWhenEnabledWhileNone
          "Combo1"},
         {"controls disabled without the focus take nothing",
          {{Focus, list}, {Disable, box}, {Disable, other}, {Enable, box}, {Enable, other}}, "List1"},
+        // As a button that hides the inputs (itself among them) for a wait and shows them again
+        // in order: the focus went on to the next one, hidden in turn, and stayed there.
+        {"every control hidden, then shown again in order",
+         {{Focus, list}, {Hide, box}, {Hide, other}, {Hide, list}, {Hide, combo}, {Show, box}, {Show, other}, {Show, list},
+          {Show, combo}},
+         "List1"},
+        {"a control shown again while a shown one holds the focus takes nothing",
+         {{Focus, box}, {Hide, box}, {Show, box}}, "Text2"},
+        {"hidden with the focus, then disabled and shown: it takes the focus back once enabled",
+         {{Focus, box}, {Hide, box}, {Hide, other}, {Hide, list}, {Hide, combo}, {Disable, box}, {Show, box}, {Enable, box}},
+         "Text1"},
     };
     for (const Case& c : cases) {
-        for (Control* ctl : {box, other, list, combo})
+        for (Control* ctl : {box, other, list, combo}) {
             ctl->setEnabled(true);
+            ctl->setVisible(true);
+        }
         for (const auto& [op, ctl] : c.steps) {
             switch (op) {
             case Focus: ASSERT_TRUE(ctl->setFocus()) << c.what << ": " << ctl->name(); break;
             case Disable: ctl->setEnabled(false); break;
             case Enable: ctl->setEnabled(true); break;
+            case Hide: ctl->setVisible(false); break;
+            case Show: ctl->setVisible(true); break;
             }
         }
         const Control* focused = form.activeControl();

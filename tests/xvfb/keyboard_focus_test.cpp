@@ -537,6 +537,15 @@ TEST_F(KeyboardFocusTest, EveryWindowHoldsTheKeyboardAfterItsBoxesAndTheTypedKey
          {{Box::Message, "変更確認", keysym::Escape}}, "Text3", "Text1"},
         {"the compaction started with no database chosen", "frmDBCompress", menu(f.mnuCompress), nullptr, "Command2",
          {{Box::Message, "最適化ファイル名なし", keysym::Return}}, "Command2", "Text1"},
+        {"the compaction of a file that is no database, which fails after its wait", "frmDBCompress", menu(f.mnuCompress),
+         [&](ui::Form& form) {
+             auto& compaction = static_cast<class frmDBCompress&>(form);
+             writeBytes(file("junk.mdb"), "no database");
+             compaction.Combo1.addItem(file("junk.mdb"));
+             compaction.Combo1.setListIndex(compaction.Combo1.listCount() - 1);
+             compaction.Text1.setText(file("junk-backup.mdb"));
+         },
+         "Command2", {{Box::Message, "最適化の中止", keysym::Return}}, "Command2", "Text1"},
         {"the conversion started with no source", "frmDataConv", menu(f.mnuCnv), nullptr, "StartButton",
          {{Box::Message, "変換内容の確認", keysym::Return}, {Box::Message, "変換元テキストファイルの未選択", keysym::Return}},
          "StartButton", "TargetFile"},

@@ -20,10 +20,12 @@
 #include "platform/ui/form.h"
 #include "platform/ui/host.h"
 #include "tests/xvfb/real_host_fixture.h"
+#include "tests/xvfb/x_window_system.h"
 
 using namespace wm;
 using wm::testing::waitMs;
 using wm::testing::waitUntil;
+namespace x11 = wm::testing::x11;
 
 namespace {
 
@@ -41,7 +43,7 @@ ui::Form* shownForm(const std::string& name)
 struct Shown {
     int clientWidth, clientHeight;  // twips, as the form reads them
     QSize pixels;                   // the client window's size on the X server
-    QPoint position;                // of its frame on the screen
+    QPoint position;                // of its frame on the screen, as the X server has it
 
     bool operator==(const Shown&) const = default;
 };
@@ -59,7 +61,11 @@ Shown settle(ui::Form& f)
         << f.name() << " never appeared";
     // A window manager frames the window and may move or size it after it is exposed.
     waitMs(300);
-    return {f.scaleWidth(), f.scaleHeight(), w->size(), w->frameGeometry().topLeft()};
+    // Qt learns the frame around a window shown again only once the window moves, so the
+    // frame's place is read from the server.
+    x11::Connection x;
+    const auto [left, top] = x.framePosition(static_cast<x11::WindowId>(w->winId()));
+    return {f.scaleWidth(), f.scaleHeight(), w->size(), QPoint(left, top)};
 }
 
 // Opens a window with `open`, which may not return before the window closes (a modal one),

@@ -151,6 +151,23 @@ WindowId Connection::activeWindow()
     return v.empty() ? 0 : v.front();
 }
 
+std::pair<int, int> Connection::framePosition(WindowId w)
+{
+    xcb_translate_coordinates_reply_t* r =
+        xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+    if (!r)
+        return {0, 0};
+    std::pair<int, int> p{r->dst_x, r->dst_y};
+    std::free(r);
+    // left, right, top, bottom
+    const std::vector<std::uint32_t> extents = numbers(w, "_NET_FRAME_EXTENTS");
+    if (extents.size() == 4) {
+        p.first -= static_cast<int>(extents[0]);
+        p.second -= static_cast<int>(extents[2]);
+    }
+    return p;
+}
+
 std::string Connection::windowManagerName()
 {
     // EWMH: the root names a window that names itself; that window carries the manager's name.

@@ -59,6 +59,10 @@ public:
     // The clients managed by the window manager, bottom to top (_NET_CLIENT_LIST_STACKING).
     std::vector<WindowId> stacking() { return windows(root_, "_NET_CLIENT_LIST_STACKING"); }
     WindowId activeWindow();
+    // Where a window's frame stands on the screen: the top-left of its client area on the root
+    // less the frame the window manager says it draws there (_NET_FRAME_EXTENTS), as the server
+    // has it now; the client's own place where no manager frames it.
+    std::pair<int, int> framePosition(WindowId w);
     // The name of the window manager that runs on the display ("" when none does).
     std::string windowManagerName();
 
