@@ -103,7 +103,7 @@ TEST_F(MstmntAccessKeysTest, AnEnabledButtonsKeyPressesItAndTypesNothing)
         altKey(e.Text1, s.key);
         // A button pressed by its access key clicks once its pressed look has been shown.
         if (s.beeps != std::vector<int>{ui::beep::Default})
-            QTest::qWaitFor([&] { return shown(e) == s.expected && host.beeps == s.beeps; }, 2000);
+            (void)QTest::qWaitFor([&] { return shown(e) == s.expected && host.beeps == s.beeps; }, 2000);
         EXPECT_EQ(shown(e), s.expected);
         EXPECT_EQ(host.beeps, s.beeps);
         host.expectAllAnswersUsed();

@@ -75,7 +75,7 @@ TEST_F(AltKeysTest, TheMenuBarsLettersOpenTheirMenus)
         host.clearRecords();
         ui_t::pressKey(f->txtFind, c.key, Qt::AltModifier);
         QMenu* open = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (QAction* a : bar->actions())
                 if (a->menu() && a->menu()->isVisible())
                     open = a->menu();

@@ -322,8 +322,9 @@ TEST_F(ToolbarTest, MenuStructure)
     EXPECT_FALSE(f->mnuSrchWebSite->visible());
     for (const char* hidden : {"mnuGoBack", "mnuGoForward", "mnuGoHome", "mnuCancel", "mnuReflesh", "mnufilesep3"})
         for (auto* m : f->mnuView->items())
-            if (m->name() == hidden)
+            if (m->name() == hidden) {
                 EXPECT_FALSE(m->visible()) << hidden;
+            }
     // The menus reach Qt's menu bar with the same captions and states.
     ASSERT_NE(f->mnuPrint->action(), nullptr);
     EXPECT_FALSE(f->mnuPrint->action()->isVisible());

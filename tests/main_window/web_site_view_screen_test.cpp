@@ -1,7 +1,7 @@
 // What only a real display shows: the web-site view with the favourites window over it, as
 // a picture to look at. Runs only when WORDMOOR_SCREENSHOT names the picture's file and the
 // program draws on an X display, e.g.
-//   WORDMOOR_SCREENSHOT=/tmp/view.png QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+//   WORDMOOR_SCREENSHOT=/tmp/view.png QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24"
 //     build/tests/main_window/main_window_tests --gtest_filter='WebSiteViewScreen.*'
 // The main window alone goes to the same name with "-main" before the extension.
 #include <gtest/gtest.h>

@@ -180,11 +180,12 @@ TEST_F(WebSiteViewTest, WebNavigateRecordsTheShownAddressOnceAndNeverFetches)
         EXPECT_EQ(f->WebBrowser1.locationURL(), s.shown);
         EXPECT_EQ(f->Combo2.text(), s.shown);  // the title event followed the page
         EXPECT_EQ(items(), s.list);
-        if (s.shown == net)
+        if (s.shown == net) {
             EXPECT_EQ(f->WebBrowser1.documentText(),
                       "このアドレスのページは表示できません。\n"
                       "Wordmoor はネットワークに接続しないため、このコンピュータのファイル以外は開きません。\n" +
                           net);
+        }
     }
     EXPECT_TRUE(host.boxes.empty());  // failed moves are skipped without a message
 }

@@ -47,7 +47,7 @@ void tab(Form& f, bool back = false)
     ASSERT_TRUE(w);
     Control* c = f.activeControl();
     ASSERT_TRUE(c);
-    t::pressKey(*c, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : 0);
+    t::pressKey(*c, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 }  // namespace

@@ -259,8 +259,9 @@ TEST(ConvLineEnds, TheIssuesFilesInEveryFormatUnderEachAnswer)
             if (answer == notice::Yes) {
                 EXPECT_EQ(r.summary.outcome, ConvOutcome::Finished);
                 EXPECT_TRUE(noLineJoined(r.rows()));
-                if (c.file != IssueFile::CrInEachLine)
+                if (c.file != IssueFile::CrInEachLine) {
                     EXPECT_EQ(r.rows(), sample.rows);
+                }
             }
         }
     }
