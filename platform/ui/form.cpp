@@ -506,6 +506,8 @@ void Form::hide()
     if (!window_ || !window_->isVisible())
         return;
     const bool wasActive = activeForm() == this;
+    if (const QMargins seen = frameSeen(); !seen.isNull())
+        lastFrame_ = seen;  // the manager lets go of the frame of a hidden window
     window_->hide();
     // Qt takes a window off its list of modal windows only when it is hidden while still
     // modal, and a modality changed on a visible window does not apply: so a modal window
@@ -643,17 +645,41 @@ int Form::height() const { return toTwips(window_->height() + frameHeightPixels(
 
 void Form::setLeft(double twips)
 {
-    window_->move(toPixels(twips), window_->frameGeometry().y());
+    moveFrameTo(QPoint(toPixels(twips), window_->frameGeometry().y()));
 }
 
 void Form::setTop(double twips)
 {
-    window_->move(window_->frameGeometry().x(), toPixels(twips));
+    moveFrameTo(QPoint(window_->frameGeometry().x(), toPixels(twips)));
 }
 
 void Form::move(double left, double top)
 {
-    window_->move(toPixels(left), toPixels(top));
+    moveFrameTo(QPoint(toPixels(left), toPixels(top)));
+}
+
+void Form::moveFrameTo(QPoint p)
+{
+    // Qt turns a frame position into the client's by the frame it sees now, and it sees none
+    // while the window manager does not frame the window (hidden, or shown and not framed
+    // yet): the window would come up higher and further left by its frame. Where the manager
+    // framed the window before, the client goes inside the frame it will get again.
+    const QMargins seen = frameSeen();
+    if (!seen.isNull())
+        lastFrame_ = seen;
+    if (seen.isNull() && !lastFrame_.isNull()) {
+        window_->setGeometry(QRect(p + QPoint(lastFrame_.left(), lastFrame_.top()), window_->size()));
+        return;
+    }
+    window_->move(p);
+}
+
+QMargins Form::frameSeen() const
+{
+    const QRect frame = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 void Form::setWidth(double twips)

@@ -231,6 +231,10 @@ private:
     void windowActivated();
     void buildMenuBar();
     void registerControl(Control* c) { controls_.push_back(c); }
+    // Places the window's frame (its outer top-left) at p, in pixels.
+    void moveFrameTo(QPoint p);
+    // The frame around the client area as Qt sees it now (none while no manager frames it).
+    QMargins frameSeen() const;
     void unregisterControl(Control* c);
     int menuBarPixels() const;
     // The standard frame around the client area (caption and borders), in pixels.
@@ -255,6 +259,8 @@ private:
     // The control that had the focus when it was disabled or hidden, and where the focus went
     // then (Control::setEnabled, Control::setVisible).
     Control* focusClaim_ = nullptr;
+    // The frame the window manager drew around the window when it last framed it.
+    QMargins lastFrame_;
     QPointer<QWidget> focusAfterClaim_;
     std::vector<std::pair<std::string, LineControl*>> lines_;
     std::vector<DrawnLine> drawnLines_;

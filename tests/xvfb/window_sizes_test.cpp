@@ -5,11 +5,13 @@
 // to a new entry and back five times, and the other windows of fixed size opened five times.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +105,16 @@ TEST_F(WindowSizesTest, TheCompactionWindowKeepsItsSizeAfterEachReport)
     // The client area of the normal view, as drawn on the screen: 7980 × 2640 twips.
     const QSize drawn(532, 176);
     std::vector<Shown> shown;
+    // The user reads each report for a while, and the window manager lets go of the hidden
+    // window meanwhile (it is framed anew when it comes back).
+    std::size_t reportsRead = 0;
+    host.onHostCall = [&] {
+        if (std::count(host.shown.begin(), host.shown.end(), "最適化完了") > static_cast<long>(reportsRead)) {
+            ++reportsRead;
+            waitMs(500);
+        }
+    };
+    const auto readNoMore = qScopeGuard([&] { host.onHostCall = nullptr; });
     const auto compact = [&](class frmDBCompress& d) {
         host.answer("バックアップファイル作成確認", ui::mb::OK);
         host.answer("最適化完了", ui::mb::OK);
