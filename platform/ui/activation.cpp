@@ -1,5 +1,6 @@
 #include "platform/ui/activation.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
+
+#include <xcb/xcb.h>
 
 namespace wm::ui {
 
@@ -95,6 +98,42 @@ protected:
     }
 };
 
+// Whether a modal window that is up keeps the user from this top-level window (a window of
+// the modal one's own, owned by it, is not kept from).
+bool blockedByAModalWindow(const QWindow* w)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || !modal->isVisible())
+        return false;
+    for (const QWindow* x = w; x; x = x->transientParent())
+        if (x == modal)
+            return false;
+    return true;
+}
+
+// On X, Qt answers the loss of the focus by a window a modal window keeps the user from with
+// a request to activate the modal window. When the user minimises the owner of a modal box,
+// the window manager takes the focus from the owner before it has minimised the box with it:
+// the request then reaches the manager while the box is still up, and the manager restores
+// both windows at once. Such a window never held Qt's focus (Qt hands it on to the modal
+// window when it gets it), so the loss tells the program nothing and is passed over.
+class BlockedFocusLossFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_FOCUS_OUT)
+            return false;
+        const xcb_window_t id = reinterpret_cast<const xcb_focus_out_event_t*>(event)->event;
+        for (const QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->handle() && w->winId() == id)
+                return blockedByAModalWindow(w);
+        return false;
+    }
+};
+
 }  // namespace
 
 void requestActivation(QWidget* window)
@@ -165,6 +204,8 @@ void installActivationGuard()
         return;
     installed = true;
     qApp->installEventFilter(new ActivationGuard);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        qApp->installNativeEventFilter(new BlockedFocusLossFilter);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {
         if (w && !w->isVisible())
             scheduleActivationCheck();

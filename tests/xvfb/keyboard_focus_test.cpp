@@ -382,28 +382,39 @@ TEST_F(KeyboardFocusTest, TheCompactionReportComesUpActiveAndTheWindowComesBackW
     waitUntil([&] { return !shownForm("frmDBCompress"); }, 5000);
 }
 
+// Minimised with its owner and restored, five times: the window manager takes the focus from
+// the owner before it minimises the box, and the box must not ask for the activation then
+// (the manager would restore both at once).
 TEST_F(KeyboardFocusTest, TheAboutBoxTakesEnterAfterTheMainWindowWasMinimisedAndRestored)
 {
     class frmFind& f = start();
+    const auto aboutUpAndActive = [&] {
+        ui::Form* a = shownForm("frmAbout");
+        return a && a->window()->windowHandle()->isExposed() && holdsTheKeyboard(*a) &&
+               x.activeWindow() == static_cast<x11::WindowId>(a->window()->winId());
+    };
     Steps steps;
-    steps.add("the about box is up and active", [&] {
-        ui::Form* a = shownForm("frmAbout");
-        return a && holdsTheKeyboard(*a) && x.activeWindow() == static_cast<x11::WindowId>(a->window()->winId());
-    }, [&] { x.iconify(static_cast<x11::WindowId>(f.window()->winId())); });
     QElapsedTimer gone;
-    steps.add("both windows are gone from the screen", [&] {
-        ui::Form* a = shownForm("frmAbout");
-        return a && !a->window()->windowHandle()->isExposed() && !f.window()->windowHandle()->isExposed();
-    }, [&] {
-        gone.start();
-        x.press(keysym::Alt_L);
-        x.key(keysym::Tab);
-    });
-    steps.add("Alt is let go", [&] { return gone.elapsed() > 300; }, [&] { x.release(keysym::Alt_L); });
-    steps.add("the about box is back and active", [&] {
-        ui::Form* a = shownForm("frmAbout");
-        return a && a->window()->windowHandle()->isExposed() && holdsTheKeyboard(*a);
-    }, [&] { x.key(keysym::Return); });
+    for (int i = 1; i <= 5; ++i) {
+        const std::string round = "round " + std::to_string(i) + ": ";
+        steps.add(round + "the about box is up and active", aboutUpAndActive,
+                  [&] { x.iconify(static_cast<x11::WindowId>(f.window()->winId())); });
+        steps.add(round + "both windows are gone from the screen and stay gone", [&] {
+            ui::Form* a = shownForm("frmAbout");
+            const bool bothGone = a && !a->window()->windowHandle()->isExposed() && !f.window()->windowHandle()->isExposed();
+            if (!bothGone)
+                gone.invalidate();
+            else if (!gone.isValid())
+                gone.start();
+            return bothGone && gone.elapsed() > 300;
+        }, [&] {
+            gone.start();
+            x.press(keysym::Alt_L);
+            x.key(keysym::Tab);
+        });
+        steps.add(round + "Alt is let go", [&] { return gone.elapsed() > 300; }, [&] { x.release(keysym::Alt_L); });
+    }
+    steps.add("the about box is back and active", aboutUpAndActive, [&] { x.key(keysym::Return); });
     steps.add("Enter closed the about box", [&] { return !shownForm("frmAbout"); }, [] {});
     QTimer::singleShot(0, [&] { steps.run(keyboardState); });
     f.mnuAbout->action()->trigger();  // modal
