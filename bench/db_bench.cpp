@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -540,7 +541,7 @@ Options parse(int argc, char** argv)
         else
             die("unknown option " + a +
                 "\nusage: db_bench [--entries N] [--db PATH] [--runs R] [--build-runs B] [--rebuild] [--only FIGURE]"
-                " [--index-folder PATH] [--rebuild-index] [--queries K] [--plain-every E]");
+                " [--index-folder PATH] [--rebuild-index] [--queries K] [--plain-every E]\n       db_bench --only index_size --db PATH [--index-folder PATH]");
     }
     if (o.db.empty())
         o.db = "/tmp/wordmoor-bench-" + std::to_string(o.entries) + ".mdb";
@@ -663,11 +664,28 @@ Row measureScan(const Options& o, const Scan& scan, wm::db::Connection& conn, Ra
 
 }  // namespace
 
+// The size of the search index of a dictionary that is there already (any dictionary, the
+// sample or a converted one): the file is only read, never rebuilt or removed.
+int onlyIndexSize(const Options& o)
+{
+    if (!exists(o.db))
+        die("--only index_size needs an existing dictionary (--db PATH)");
+    const wm::bench::IndexBuildFigure b = wm::bench::measureIndexBuild(o.db, o.indexFolder);
+    const double dictionaryMb = static_cast<double>(std::filesystem::file_size(o.db)) / (1024 * 1024);
+    std::printf("%s: %llu rows, %.2f MB; search index %.2f MB, %.2f times the dictionary (built in %.1f s)\n",
+                o.db.c_str(), static_cast<unsigned long long>(rowCount(o.db)), dictionaryMb, b.megabytes,
+                b.megabytes / dictionaryMb, b.seconds);
+    wm::db::StopSearchIndexes();
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     const Options o = parse(argc, argv);
     if (o.only == "walk")
         return onlyWalks(o);
+    if (o.only == "index_size")
+        return onlyIndexSize(o);
     auto wanted = [&](const char* figure) { return o.only.empty() || o.only == figure; };
     {
         bool known = o.only.empty() || o.only == "build" || o.only == "seek_walk_50" || o.only == "prefix_top500" ||
@@ -720,9 +738,10 @@ int main(int argc, char** argv)
         }();
         if (!haveIndex || o.only == "index_build") {
             const wm::bench::IndexBuildFigure b = wm::bench::measureIndexBuild(o.db, o.indexFolder);
+            const double dictionaryMb = static_cast<double>(std::filesystem::file_size(o.db)) / (1024 * 1024);
             std::printf("\nsearch index  built in %.1f s (in the background; searches read the table meanwhile),"
-                        " %.0f MB, peak RssAnon while building %.1f MB\n",
-                        b.seconds, b.megabytes, b.peakAnonMegabytes);
+                        " %.0f MB (%.2f times the dictionary), peak RssAnon while building %.1f MB\n",
+                        b.seconds, b.megabytes, b.megabytes / dictionaryMb, b.peakAnonMegabytes);
         }
         if (wanted("index_verify") || wanted("searches")) {
             const wm::bench::IndexVerifyFigure v = wm::bench::measureIndexVerify(o.db, o.indexFolder);
