@@ -158,6 +158,7 @@ TEST_F(MenuModeTest, EveryKeyInTheModeActsOrBeeps)
         {"a letter no title has", {{Qt::Key_Q}}, "", kFile, 1},
         {"letters no title has", {{Qt::Key_W}, {Qt::Key_C}, {Qt::Key_D}}, "", kFile, 3},
         {"a digit", {{Qt::Key_5}}, "", kFile, 1},
+        {"a letter no title has, with Alt", {{Qt::Key_Q, Qt::AltModifier}}, "", kFile, 1},
         {"Ctrl+A", {{Qt::Key_A, Qt::ControlModifier}}, "", kFile, 1},
         {"Ctrl+C", {{Qt::Key_C, Qt::ControlModifier}}, "", kFile, 1},
         {"Backspace", {{Qt::Key_Backspace}}, "", kFile, 1},
