@@ -1,9 +1,10 @@
 // The menu bar's keyboard mode, with keys given through the window as the window system gives
 // them: a tapped Alt leaves the bar holding the keyboard with its first title chosen, and Esc
 // in a menu opened from the bar leaves that menu's title chosen. The chosen title is drawn
-// highlighted for as long as the mode lasts; the titles' access keys open their menus, the
-// arrow keys move along the titles, Down and Enter open the chosen menu, any other key beeps
-// and goes nowhere, and Esc or Alt gives the keyboard back to the box that had it.
+// highlighted for as long as the mode lasts; the titles' access keys open their menus, Left,
+// Right and Tab move along the titles, Down, Up, Enter and Space open the chosen menu, any
+// other key beeps and goes nowhere, and Esc or Alt gives the keyboard back to the box that had
+// it, also once a menu was opened or a command chosen in the mode.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ui/controls.h"
