@@ -26,6 +26,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/host.h"
 #include "platform/ui/input_router.h"
+#include "platform/ui/menu_bar.h"
 #include "platform/ui/window_owner.h"
 
 namespace wm::ui {
@@ -414,7 +415,7 @@ void Form::buildMenuBar()
 {
     if (!menuBar_ || qtMenuBar_)
         return;
-    qtMenuBar_ = new QMenuBar(window_);
+    qtMenuBar_ = detail::makeMenuBar(window_);
     for (MenuItem* top : menuBar_->items_) {
         top->menu_ = qtMenuBar_->addMenu(QString::fromStdString(top->caption_));
         top->action_ = top->menu_->menuAction();

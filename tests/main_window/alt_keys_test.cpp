@@ -13,6 +13,7 @@
 
 #include "main_window/frm_about.h"
 #include "main_window/frm_find.h"
+#include "platform/ui/testing/menu_bar_look.h"
 #include "tests/support/main_window_fixture.h"
 
 using namespace wm;
@@ -116,4 +117,65 @@ TEST_F(AltKeysTest, TheAboutBoxsAccessKeyShowsTheSystemInformation)
     });
     f->mnuAbout->choose();
     EXPECT_TRUE(shown);
+}
+
+// The menu bar's mode in the main window, the keys given through the window as the user types
+// them: a tapped Alt draws ファイル(&F) highlighted while the bar holds the keyboard, and q,
+// Ctrl+A and Ctrl+C each beep and type nothing; after Esc "cd" lands in the search box and
+// looks up. Alt+E then Esc leaves 編集(&E) drawn until a second Esc; Alt tapped twice gives the
+// keyboard straight back.
+TEST_F(AltKeysTest, ATappedAltIsSeenAndWhatIsTypedAfterItsEscLandsInTheSearchBox)
+{
+    QMenuBar* bar = f->window()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(f->window()->windowHandle(), k, m);
+        ui_t::processEvents();
+    };
+    const auto drawn = [bar] { return ui_t::highlightedTitles(bar, ui_t::drawnMenuBar(bar)); };
+    f->txtFind.setText("");
+    ASSERT_TRUE(f->txtFind.setFocus());
+    ui_t::processEvents();
+    const QImage plain = ui_t::drawnMenuBar(bar);
+    ASSERT_EQ(drawn(), "");
+    host.clearRecords();
+
+    struct Way {
+        std::string what;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> into;  // the keys that begin the mode
+        std::string title;                                            // the title drawn in it
+    };
+    const std::vector<Way> ways = {
+        {"Alt", {{Qt::Key_Alt, Qt::NoModifier}}, f->mnufile->caption()},
+        {"Alt+E, Esc", {{Qt::Key_E, Qt::AltModifier}, {Qt::Key_Escape, Qt::NoModifier}}, f->mnuEdit->caption()},
+    };
+    std::string typed;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const auto& [k, m] : way.into)
+            key(k, m);
+        EXPECT_EQ(drawn(), way.title);
+        key(Qt::Key_Q);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(drawn(), way.title) << "the mode ended or is no longer seen";
+        EXPECT_EQ(f->txtFind.text(), typed);
+        EXPECT_EQ(host.beeps, std::vector<int>(3, ui::beep::Default));
+        key(Qt::Key_Escape);
+        EXPECT_EQ(ui_t::drawnMenuBar(bar), plain);
+        key(Qt::Key_C);
+        key(Qt::Key_D);
+        typed += "cd";
+        EXPECT_EQ(f->txtFind.text(), typed);
+        host.clearRecords();
+    }
+    key(Qt::Key_Alt);
+    EXPECT_EQ(drawn(), f->mnufile->caption());
+    key(Qt::Key_Alt);
+    EXPECT_EQ(ui_t::drawnMenuBar(bar), plain);
+    f->txtFind.setText("");
+    key(Qt::Key_Z);
+    EXPECT_EQ(f->txtFind.text(), "z");
+    EXPECT_EQ(listRows().front(), "zebra");
+    EXPECT_EQ(host.beeps, std::vector<int>{});
 }
