@@ -12,6 +12,7 @@
 #include "engine/paths/path_rules.h"
 #include "platform/db/db.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/leftovers.h"
 
@@ -217,7 +218,7 @@ TEST_F(CreateDBTest, ANameTooLongForTheFileSystemIsRefusedWithItsLengthAndTheLim
     for (int i = 0; i < 90; ++i)
         name += "あ";
     ASSERT_LE(dir.size() + 2 * 90 + 4, 255u) << "the registration would refuse the path first";
-    const std::string limit = std::to_string(::pathconf(app.path().c_str(), _PC_NAME_MAX));
+    const std::string limit = std::to_string(wm::testing::databaseNameLimit(app.path()));
     const std::vector<std::string> before = wm::testing::namesIn(app.path());
     openCreateDB([&](class frmCreateDB& d) {
         host.answerMessageBox(notice::OK);

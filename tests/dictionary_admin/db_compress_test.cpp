@@ -20,6 +20,7 @@
 #include "platform/ui/app.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
 #include "tests/support/build_gate.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/wal_dictionary.h"
 
@@ -362,8 +363,8 @@ TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAn
         std::string backup;
         sys::TooLongName tooLong;
     } cases[] = {
-        {"a name", file(longName), {false, true, longName, nameMax + 1, nameMax}},
-        {"a path", deep, {true, false, deep, deep.size(), pathMax - 1}},
+        {"a name", file(longName), {false, true, longName, nameMax + 1, wm::testing::databaseNameLimit(app.path())}},
+        {"a path", deep, {true, false, deep, deep.size(), wm::testing::databasePathLimit()}},
     };
     const V names = folderNames();
     openCompress([&](class frmDBCompress& d) {
@@ -381,7 +382,8 @@ TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAn
         EXPECT_EQ(TooLongNameNotice("バックアップファイル", cases[1].tooLong),
                   (Notice{"バックアップファイルのパスが長すぎるため、ファイルシステムで使用できません！\r\n\r\n"
                           "パスの長さ： " + std::to_string(deep.size()) + " バイト\r\nファイルシステムの上限： " +
-                              std::to_string(pathMax - 1) + " バイト\r\n\r\nファイルパスを短くして指定し直してください。",
+                              std::to_string(wm::testing::databasePathLimit()) +
+                              " バイト\r\n\r\nファイルパスを短くして指定し直してください。",
                           "ファイルパスの長さ超過", notice::Exclamation, notice::ExclamationBeep}));
         d.Command3.press();
     });

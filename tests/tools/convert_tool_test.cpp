@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
 #include "tests/support/small_disk.h"
@@ -617,7 +618,8 @@ TEST(ConvertTool, ATargetOrLogNameTooLongForTheFileSystemIsRefused)
     } cases[] = {
         {{"--format", "eijiro", source, dir.file(hiragana + ".mdb")},
          "the target '" + dir.file(hiragana + ".mdb") + "' has a file name '" + hiragana + ".mdb' of 274 bytes, longer than "
-         "the file system allows (" + nameMax + " bytes); nothing was written"},
+         "the file system allows (" + std::to_string(wm::testing::databaseNameLimit(dir.path())) +
+             " bytes); nothing was written"},
         {{"--format", "eijiro", source, dir.file(hiragana + "/e.mdb")},
          "the target '" + dir.file(hiragana + "/e.mdb") + "' has a folder name '" + hiragana + "' of 270 bytes, longer "
          "than the file system allows (" + nameMax + " bytes); nothing was written"},
