@@ -21,7 +21,8 @@
 // name or path is longer than its file system allows, and a target whose name or path leaves
 // no room for SQLite's "-journal" beside it (a name 8 bytes shorter than the file system
 // allows, a path 8 bytes shorter than SQLite's limit), are refused with the length in bytes
-// and the limit.
+// and the limit. A target beside a -journal or -wal that cannot be its own (another
+// database's log, or what is no regular file) is refused, and that file left as it is.
 // The run goes on past 100 rejected lines and after an odd line count of PDIC text. SIGINT
 // stops the run after the line in hand; what was stored is committed.
 //
@@ -216,6 +217,8 @@ int main(int argc, char** argv)
         try {
             wm::db::Connection check(target);
         } catch (const wm::db::Error& e) {
+            if (e.number() == wm::db::kErrSideFile)
+                return usage("'" + target + "' is not opened: " + e.description() + "; nothing was written");
             return usage("'" + target + "' is not an existing dictionary database: " + e.description());
         }
     } else {
@@ -229,6 +232,9 @@ int main(int argc, char** argv)
                          wm::text::errorText(why).c_str());
             return 1;
         }
+        if (const std::optional<wm::db::ForeignSideFile> foreign = wm::db::ForeignSideFileOf(target, false))
+            return usage("'" + target + "' is not made: " + wm::db::ForeignSideFileText("", *foreign) +
+                         " nothing was written");
     }
     if (wm::ConvLogNotRegular(format, logPath))
         return usage("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");

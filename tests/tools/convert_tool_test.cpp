@@ -527,6 +527,84 @@ TEST(ConvertTool, AppendsIntoADictionaryInWalMode)
     }
 }
 
+// The log of another database's killed writer, moved beside a dictionary in rollback mode:
+// appending is refused before SQLite opens the dictionary (it would roll that log in and
+// copy it into the file), and the dictionary and the log stay byte for byte.
+TEST(ConvertTool, AnotherDatabasesLogBesideTheDictionaryIsRefusedAndBothStayAsTheyWere)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt"), dic = dir.file("dict.mdb"), theirs = dir.file("theirs.mdb");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    std::vector<wm::testing::Entry> own;
+    for (int i = 0; i < 100; ++i)
+        own.push_back({"own" + std::to_string(i), "", 1, "訳", ""});
+    wm::testing::makeDictionary(dic, own);
+    wm::testing::makeDictionary(theirs, {{"zebra", "", 1, "しまうま", ""}});
+    wm::db::CloseAllKeptConnections();
+    ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(theirs, 300, "theirs-"));
+    std::filesystem::rename(theirs + "-wal", dic + "-wal");
+    const std::string bytes = wm::testing::readBytes(dic), log = wm::testing::readBytes(dic + "-wal");
+
+    const ToolRun r = runToolWithin({"--append", "--format", "eijiro", source, dic}, dir.path(), 10);
+
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("wordmoor-convert: '" + dic + "' is not opened: データベース ファイル '" + dic +
+                              "' を開けません。そばにある '" + dic +
+                              "-wal' はこの辞書のファイルではありません（この辞書は WAL モードではないため、"
+                              "ほかのデータベースが残したログです）。このファイルを別のフォルダに移動するか削除してから、"
+                              "もう一度処理を行ってください。; nothing was written\n",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_TRUE(wm::testing::readBytes(dic) == bytes) << "the dictionary was changed";
+    EXPECT_TRUE(wm::testing::readBytes(dic + "-wal") == log) << "the log was changed";
+    EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log")));
+}
+
+// A FIFO, a folder, a link that leads nowhere or a link to a device as the target's journal
+// or log: the run is refused at once, for a dictionary appended to and for a new target, and
+// what stands there stays as it was.
+TEST(ConvertTool, WhatIsNoRegularFileAsTheTargetsJournalOrLogIsRefusedAtOnceAndStays)
+{
+    wm::testing::TempDir dir, elsewhere;
+    const std::string source = dir.file("e.txt"), dic = dir.file("dict.mdb"), fresh = dir.file("new.mdb");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    wm::testing::makeDictionary(dic, {{"pear", "", 1, "なし", ""}});
+    wm::db::CloseAllKeptConnections();
+    const std::string bytes = wm::testing::readBytes(dic);
+    const std::string why = "' はこの辞書のファイルではありません（通常のファイルではありません）。"
+                            "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
+    for (const char* ending : {"-journal", "-wal"}) {
+        for (const wm::testing::Standing s : {wm::testing::Standing::Fifo, wm::testing::Standing::Folder,
+                                              wm::testing::Standing::DanglingLink, wm::testing::Standing::LinkToDevZero}) {
+            for (const bool append : {true, false}) {
+                const std::string target = append ? dic : fresh, side = target + ending;
+                SCOPED_TRACE(side + " is " + wm::testing::standingName(s));
+                wm::testing::putAt(s, side, elsewhere.path());
+                std::vector<std::string> args = {"--format", "eijiro", source, target};
+                if (append)
+                    args.insert(args.begin(), "--append");
+                const ToolRun r = runToolWithin(args, dir.path(), 1);
+                EXPECT_EQ(r.exit, 2);
+                EXPECT_EQ(r.out, "");
+                const std::string err =
+                    append ? "'" + dic + "' is not opened: データベース ファイル '" + dic + "' を開けません。そばにある '" +
+                                 side + why + "; nothing was written\n"
+                           : "'" + fresh + "' is not made: そばにある '" + side + why + " nothing was written\n";
+                EXPECT_EQ(r.err.rfind("wordmoor-convert: " + err, 0), 0u) << r.err;
+                EXPECT_TRUE(wm::testing::stillStanding(s, side, elsewhere.path()));
+                EXPECT_FALSE(wm::testing::exists(wm::testing::linkedFile(side, elsewhere.path())));
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fresh)));
+                EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log")));
+                std::error_code ec;
+                std::filesystem::remove_all(side, ec);
+            }
+        }
+    }
+    EXPECT_TRUE(wm::testing::readBytes(dic) == bytes);
+}
+
 TEST(ConvertTool, ALogThatIsNoFileIsRefusedBeforeAnythingIsWrittenAndALinkIsWrittenThrough)
 {
     wm::testing::TempDir dir, elsewhere;
