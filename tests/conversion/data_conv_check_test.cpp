@@ -48,6 +48,7 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
         hiragana += "あ";
     const std::string tooLongForTheFileSystem = dir + "/" + hiragana + ".mdb";
     const std::size_t nameLimit = wm::testing::databaseNameLimit(dir);
+    const std::string overTheLimit = dir + "/" + wm::testing::nameOfLength(nameLimit + 1);
 
     struct Case {
         const char* what;
@@ -89,6 +90,10 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
         {"a target name too long for the file system", source, tooLongForTheFileSystem, {notice::OK},
          {paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, true, hiragana + ".mdb", 274, nameLimit})},
          tooLongForTheFileSystem},
+        {"a target name a byte longer than a database's name may be", source, overTheLimit, {notice::OK},
+         {paths::TooLongNameNotice("変換先のWordmoor辞書ファイル",
+                                   {false, true, wm::testing::nameOfLength(nameLimit + 1), nameLimit + 1, nameLimit})},
+         overTheLimit},
         {"an existing target, No to appending", source, file("old.mdb"), {notice::No},
          {ConvAppendPrompt(file("old.mdb"))}, file("old.mdb")},
     };

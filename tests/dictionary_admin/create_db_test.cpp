@@ -235,6 +235,34 @@ TEST_F(CreateDBTest, ANameTooLongForTheFileSystemIsRefusedWithItsLengthAndTheLim
     host.expectAllAnswersUsed();
 }
 
+// A name leaves room for the journal SQLite keeps beside a database ("-journal", 8 bytes): a
+// name of NAME_MAX less 8 bytes is created, one a byte longer refused with its length and
+// that limit, nothing made.
+TEST_F(CreateDBTest, ANameAtTheLimitIsCreatedAndOneAByteLongerIsRefused)
+{
+    main = &start();
+    const std::size_t limit = wm::testing::databaseNameLimit(app.path());
+    const std::string atLimit = wm::testing::nameOfLength(limit), over = wm::testing::nameOfLength(limit + 1);
+    const std::vector<std::string> before = wm::testing::namesIn(app.path());
+    openCreateDB([&](class frmCreateDB& d) {
+        host.answerMessageBox(notice::OK);
+        d.Text1.setText(file(over));
+        d.Command2.press();
+        expectBoxes({TooLongNameNotice("新規のWordmoor辞書ファイル", {false, true, over, limit + 1, limit})});
+        EXPECT_EQ(d.Text1.text(), file(over));
+        EXPECT_EQ(wm::testing::namesIn(app.path()), before);
+
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        d.Text1.setText(file(atLimit));
+        d.Command2.press();
+        expectBoxes({NewDatabaseCreatedNotice(file(atLimit))});
+        EXPECT_EQ(d.Text1.text(), "");
+    });
+    host.expectAllAnswersUsed();
+    EXPECT_EQ(db::SummarizeDictionary(file(atLimit)), (db::TableSummary{0, 0}));
+}
+
 TEST_F(CreateDBTest, AFailedCreationIsReportedAndTheDialogKeepsItsPath)
 {
     main = &start();

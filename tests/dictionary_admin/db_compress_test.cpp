@@ -346,6 +346,47 @@ TEST_F(DBCompressTest, ABackupBesideTheLogOrJournalOfAnEarlierDatabaseIsRefusedA
 // A backup path longer than its file system allows is refused with its length in bytes and
 // the limit before anything is made: a name too long, and a path too long through folders
 // that are still to be made.
+// A dictionary named at the limit a database's name has (NAME_MAX less the 8 bytes of
+// SQLite's "-journal") is searched and compacted: the backup the window proposes ("BKUP_" and
+// its name) is 5 bytes longer and refused with its length and that limit, before anything is
+// made; one the user shortens to the limit is made, and both hold every entry.
+TEST_F(DBCompressTest, ADictionaryNamedAtTheLimitIsCompactedWithABackupNameTheUserShortens)
+{
+    const std::size_t limit = wm::testing::databaseNameLimit(app.path());
+    const std::string name = wm::testing::nameOfLength(limit), db = file(name);
+    const std::string shortened = file("BKUP_" + wm::testing::nameOfLength(limit - 5));
+    registerRecords({{"英和", db, -1}});
+    main = &start();
+    main->txtFind.setText("b");
+    EXPECT_EQ(listRows(), (V{"banana"}));
+    const auto keys = wm::testing::keysInOrder(db);
+    db::CloseAllKeptConnections();
+    const V names = folderNames();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        EXPECT_EQ(d.Text1.text(), file("BKUP_" + name));
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({TooLongNameNotice("バックアップファイル", {false, true, "BKUP_" + name, limit + 5, limit})});
+        EXPECT_TRUE(normalView(d));
+        EXPECT_EQ(folderNames(), names);
+
+        host.clearRecords();
+        d.Text1.setText(shortened);
+        const std::string before = readBytes(db);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({CompactionDoneNotice(before.size(), *text::fileSize(db))});
+        d.Command3.press();
+    });
+    host.expectAllAnswersUsed();
+    EXPECT_EQ(wm::testing::keysInOrder(db), keys);
+    EXPECT_EQ(wm::testing::keysInOrder(shortened), keys);
+    main->txtFind.setText("");
+    main->txtFind.setText("a");
+    EXPECT_EQ(listRows(), (V{"apple", "banana"}));
+}
+
 TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAnythingIsMade)
 {
     registerTwo();

@@ -1,6 +1,7 @@
 // The main window with a dictionary beside a file that SQLite would take for its log or
 // journal and that cannot be its own: the start and a switch to it change nothing and wait
 // for nothing; a lookup reports the file, and the dictionary and that file stay as they were.
+// A dictionary whose name leaves no room for the journal is read as before.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include "engine/messages.h"
 #include "main_window/frm_find.h"
 #include "platform/db/db.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/special_files.h"
@@ -114,4 +116,18 @@ TEST_F(DictionarySideFilesTest, AFifoAsTheJournalHoldsNeitherTheStartNorALookup)
     EXPECT_FALSE(watchdog.stop()) << "a step waited on the FIFO";
     EXPECT_TRUE(wm::testing::stillStanding(wm::testing::Standing::Fifo, dict + "-journal", ""));
     EXPECT_TRUE(readBytes(dict) == bytes);
+}
+
+// A dictionary whose name leaves no room for SQLite's journal beside it is not written by the
+// program, but it is read as before.
+TEST_F(DictionarySideFilesTest, ADictionaryWhoseNameLeavesNoRoomForTheJournalIsLookedUpAsBefore)
+{
+    const std::string name = wm::testing::nameOfLength(wm::testing::databaseNameLimit(app.path()) + 1);
+    std::filesystem::rename(dict, file(name));
+    registerDictionaries({{"英和", file(name)}});
+    f = &start();
+    f->txtFind.setText("apr");
+    EXPECT_EQ(listRows(), (V{"apricot"}));
+    EXPECT_EQ(pageHeadwords(), (V{"apricot"}));
+    EXPECT_TRUE(host.boxes.empty());
 }

@@ -605,6 +605,69 @@ TEST(ConvertTool, WhatIsNoRegularFileAsTheTargetsJournalOrLogIsRefusedAtOnceAndS
     EXPECT_TRUE(wm::testing::readBytes(dic) == bytes);
 }
 
+// A target leaves room for SQLite's journal beside it: a file name of NAME_MAX less 8 bytes
+// and a whole path of SQLite's limit less 8 bytes are converted into; a byte longer, new or
+// appended to, is refused with its length and that limit before anything is made or changed.
+TEST(ConvertTool, ATargetAtTheLimitsIsConvertedIntoAndOneAByteLongerIsRefused)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    const std::size_t nameLimit = wm::testing::databaseNameLimit(dir.path());
+    const std::size_t pathLimit = wm::testing::databasePathLimit();
+    const std::string existing = dir.file("old/" + wm::testing::nameOfLength(nameLimit + 1));
+    std::filesystem::create_directory(dir.file("old"));
+    wm::testing::makeDictionary(dir.file("old/short.mdb"), {{"pear", "", 1, "なし", ""}});
+    wm::db::CloseAllKeptConnections();
+    std::filesystem::rename(dir.file("old/short.mdb"), existing);
+    const std::string bytes = wm::testing::readBytes(existing);
+    const auto overName = [&](const std::string& path) {
+        return "the target '" + path + "' has a file name '" + wm::testing::nameOfLength(nameLimit + 1) + "' of " +
+               std::to_string(nameLimit + 1) + " bytes, longer than the file system allows (" +
+               std::to_string(nameLimit) + " bytes); nothing was written\n";
+    };
+    struct Case {
+        const char* what;
+        std::string target;
+        bool append;
+        std::string err;  // empty: converted
+    } cases[] = {
+        {"a name at the limit", dir.file(wm::testing::nameOfLength(nameLimit)), false, ""},
+        {"a name a byte longer", dir.file("new/" + wm::testing::nameOfLength(nameLimit + 1)), false,
+         overName(dir.file("new/" + wm::testing::nameOfLength(nameLimit + 1)))},
+        {"a path at the limit", wm::testing::pathOfLength(dir.file("at"), pathLimit), false, ""},
+        {"a path a byte longer", wm::testing::pathOfLength(dir.file("over"), pathLimit + 1), false,
+         "the target '" + wm::testing::pathOfLength(dir.file("over"), pathLimit + 1) + "' has a path of " +
+             std::to_string(pathLimit + 1) + " bytes, longer than the file system allows (" +
+             std::to_string(pathLimit) + " bytes); nothing was written\n"},
+        {"an existing dictionary whose name is a byte longer", existing, true, overName(existing)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = wm::testing::folderPart(c.target);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> args = {"--format", "eijiro", source, c.target};
+        if (c.append)
+            args.insert(args.begin(), "--append");
+        const ToolRun r = runTool(args, dir.path());
+        if (c.err.empty()) {
+            EXPECT_EQ(r.exit, 0) << r.err;
+            EXPECT_EQ(r.lastLine(), "read 2, rejected 1, stored 1");
+            EXPECT_EQ(wm::testing::rowsOf(c.target), (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}}));
+            wm::db::CloseAllKeptConnections();
+            continue;
+        }
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("wordmoor-convert: " + c.err, 0), 0u) << r.err;
+        EXPECT_FALSE(wm::testing::exists(folder + "/ConvErr.log"));
+        if (c.append)
+            EXPECT_TRUE(wm::testing::readBytes(existing) == bytes);
+        else
+            EXPECT_FALSE(wm::testing::exists(c.target));
+    }
+}
+
 TEST(ConvertTool, ALogThatIsNoFileIsRefusedBeforeAnythingIsWrittenAndALinkIsWrittenThrough)
 {
     wm::testing::TempDir dir, elsewhere;

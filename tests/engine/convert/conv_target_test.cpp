@@ -4,11 +4,15 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/convert/conv_run.h"
+#include "engine/paths/path_rules.h"
+#include "platform/db/db.h"
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
 #include "tests/support/temp_dir.h"
@@ -179,4 +183,47 @@ TEST(ConvTarget, ATargetTheRunMadeIsRemovedWhenTheRunCannotBeginToFillIt)
     EXPECT_EQ(r.host.titles(), std::vector<std::string>{"変換処理エラー"});
     EXPECT_FALSE(wm::testing::exists(r.target));
     EXPECT_EQ(r.logBytes(), "an earlier run's line\r\n");
+}
+
+// A target whose name leaves room for SQLite's journal beside it (NAME_MAX less 8 bytes) is
+// made and converted into; one a byte longer, new or existing, is refused with its length and
+// the limit before anything is made or changed, and the log is not emptied.
+TEST(ConvTarget, ATargetNamedAtTheLimitIsConvertedIntoAndOneAByteLongerIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::size_t extra;  // bytes over the limit
+        bool existing;
+    } cases[] = {{"a new target at the limit", 0, false},
+                 {"a new target a byte longer", 1, false},
+                 {"an existing dictionary a byte longer", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::FormatRun r(ConvFormat::Eijiro, wm::testing::sjis("■apple : りんご\r\n■dog : いぬ\r\n"));
+        const std::size_t limit = wm::testing::databaseNameLimit(r.path());
+        const std::string name = wm::testing::nameOfLength(limit + c.extra);
+        r.target = r.host.targetBox = r.file(name);
+        std::string before;
+        if (c.existing) {
+            // Made under a shorter name: SQLite could not have written it under this one.
+            wm::testing::makeDictionary(r.file("short.mdb"), {{"pear", "", 1, "なし", ""}});
+            db::CloseAllKeptConnections();
+            std::filesystem::rename(r.file("short.mdb"), r.target);
+            before = wm::testing::readBytes(r.target);
+        }
+        r.run();
+        db::CloseAllKeptConnections();
+        if (c.extra == 0) {
+            EXPECT_EQ(r.summary.outcome, ConvOutcome::Finished);
+            EXPECT_EQ(r.rows(), (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}, {"dog", "", 1, "いぬ", ""}}));
+            continue;
+        }
+        EXPECT_EQ(r.host.notices, (std::vector<Notice>{paths::TooLongNameNotice(
+                                      "変換先のWordmoor辞書ファイル", {false, true, name, limit + 1, limit})}));
+        EXPECT_EQ(r.logBytes(), "an earlier run's line\r\n");
+        if (c.existing)
+            EXPECT_TRUE(wm::testing::readBytes(r.target) == before);
+        else
+            EXPECT_FALSE(wm::testing::exists(r.target));
+    }
 }
