@@ -2,6 +2,7 @@
 // could not be written, never as a fault of the source, and leaves the target as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wal_dictionary.h"
 
@@ -225,5 +227,54 @@ TEST(ConvTarget, ATargetNamedAtTheLimitIsConvertedIntoAndOneAByteLongerIsRefused
             EXPECT_TRUE(wm::testing::readBytes(r.target) == before);
         else
             EXPECT_FALSE(wm::testing::exists(r.target));
+    }
+}
+
+// A target beside a journal or log that cannot be its own is refused by the run before SQLite
+// opens or makes it, with the database layer's error naming that file; the target, the file
+// beside it and the log stay as they were.
+TEST(ConvTarget, ATargetBesideAJournalOrLogThatCannotBeItsOwnIsRefusedAndLeftAsItWas)
+{
+    const std::string tail = "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
+    {
+        SCOPED_TRACE("another database's log beside an existing dictionary");
+        wm::testing::TempDir dir;
+        const std::string target = dir.file("dict.mdb"), theirs = dir.file("theirs.mdb");
+        wm::testing::makeDictionary(target, {{"pear", "", 1, "なし", ""}});
+        wm::testing::makeDictionary(theirs, {{"zebra", "", 1, "しまうま", ""}});
+        db::CloseAllKeptConnections();
+        ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(theirs, 300, "theirs-"));
+        std::filesystem::rename(theirs + "-wal", target + "-wal");
+        const std::string bytes = wm::testing::readBytes(target), log = wm::testing::readBytes(target + "-wal");
+        TargetRun r(target, false);
+        EXPECT_EQ(r.run().outcome, ConvOutcome::FailedBeforeLoop);
+        EXPECT_EQ(r.host.notices,
+                  (std::vector<Notice>{ConversionErrorMessage(
+                      {db::kErrSideFile, db::kErrorSource,
+                       "データベース ファイル '" + target + "' を開けません。そばにある '" + target +
+                           "-wal' はこの辞書のファイルではありません（この辞書は WAL モードではないため、"
+                           "ほかのデータベースが残したログです）。" + tail})}));
+        db::CloseAllKeptConnections();
+        EXPECT_TRUE(wm::testing::readBytes(target) == bytes);
+        EXPECT_TRUE(wm::testing::readBytes(target + "-wal") == log);
+        EXPECT_EQ(wm::testing::readBytes(r.log), "an earlier run's line\r\n");
+    }
+    {
+        SCOPED_TRACE("a FIFO as the journal of a new target");
+        wm::testing::TempDir dir;
+        const std::string target = dir.file("new.mdb");
+        ASSERT_EQ(::mkfifo((target + "-journal").c_str(), 0600), 0);
+        TargetRun r(target, false);
+        r.host.files.createTarget = true;
+        EXPECT_EQ(r.run().outcome, ConvOutcome::FailedBeforeLoop);
+        EXPECT_EQ(r.host.notices,
+                  (std::vector<Notice>{ConversionWriteErrorMessage(
+                      false, target,
+                      {db::kErrSideFile, db::kErrorSource,
+                       "辞書データベース '" + target + "' を作成できません。そばにある '" + target +
+                           "-journal' はこの辞書のファイルではありません（通常のファイルではありません）。" + tail})}));
+        EXPECT_FALSE(wm::testing::exists(target));
+        EXPECT_TRUE(wm::testing::stillStanding(wm::testing::Standing::Fifo, target + "-journal", ""));
+        EXPECT_EQ(wm::testing::readBytes(r.log), "an earlier run's line\r\n");
     }
 }
