@@ -107,6 +107,9 @@ private:
     // Runs a step that reads or writes the dictionary; an error is reported and false
     // returned, and the editor stays usable.
     bool Guarded(const std::function<void()>& step);
+    // Before a write: false, after its box, when the dictionary's name or path leaves no room
+    // for the journal SQLite writes beside it (nothing is written then). Reading needs none.
+    bool DictionaryLeavesRoom();
     // Close: enables the main window and unloads the editor without asking again.
     void CloseEditor();
 };

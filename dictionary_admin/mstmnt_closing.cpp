@@ -63,6 +63,8 @@ void frmMstmnt::CloseEditor()
 
 bool frmMstmnt::InsertNewRecordOnClose()
 {
+    if (!DictionaryLeavesRoom())
+        return false;
     EntryValues values = InputValues();
     values.WordPhrase = WordPhraseOfHeadword(Text1.text());
     return Guarded([&] { AddEntry(values); });

@@ -6,6 +6,8 @@
 #include "engine/edit/entry_handoff.h"
 #include "engine/edit/entry_search.h"
 #include "engine/edit/result_list_removal.h"
+#include "engine/paths/path_rules.h"
+#include "engine/settings/lexicon_list.h"
 #include "engine/search/condition_search.h"
 #include "main_window/frm_find.h"
 #include "main_window/list_search.h"
@@ -58,8 +60,16 @@ int frmMstmnt::ValidateRecordInput()
     return 0;
 }
 
+bool frmMstmnt::DictionaryLeavesRoom()
+{
+    MessageBoxPrompt prompt;
+    return !paths::RefuseTooLongDatabaseName(EditedDictionaryWords(CurrentDicName), CurrentDicPath, prompt);
+}
+
 int frmMstmnt::UpdateCurrentRecord()
 {
+    if (!DictionaryLeavesRoom())
+        return 1;
     const EntryValues values = InputValues();
     if (EditState == 2) {
         // The headword changed: the entry becomes a new row.
@@ -106,6 +116,8 @@ void frmMstmnt::EntryGone()
 
 bool frmMstmnt::AddNewRecord()
 {
+    if (!DictionaryLeavesRoom())
+        return false;
     const EntryValues values = InputValues();
     std::optional<EntryRecord> added;
     if (!Guarded([&] { added = AddEntry(values); }))
@@ -145,6 +157,8 @@ void frmMstmnt::Command8_Click()
         Text3.setFocus();
         return;
     }
+    if (!DictionaryLeavesRoom())
+        return;
     bool deleted = false;
     if (!Guarded([&] { deleted = DeleteEntry(MstmntWord, MstmntAutoID); }))
         return;

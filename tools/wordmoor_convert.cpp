@@ -17,9 +17,12 @@
 // and so is a log path that holds no regular file (a folder, a FIFO, a device) or that could
 // not be written (a loop of links, a link into a folder that is not there, no permission),
 // and a new target that could not be made; a link is written where it leads. Every check
-// comes before anything is made: the target is made once the source is counted. A target or
-// log whose name or path is longer than its file system allows is refused with the length
-// in bytes and the limit.
+// comes before anything is made: the target is made once the source is counted. A log whose
+// name or path is longer than its file system allows, and a target whose name or path leaves
+// no room for SQLite's "-journal" beside it (a name 8 bytes shorter than the file system
+// allows, a path 8 bytes shorter than SQLite's limit), are refused with the length in bytes
+// and the limit. A target beside a -journal or -wal that cannot be its own (another
+// database's log, or what is no regular file) is refused, and that file left as it is.
 // The run goes on past 100 rejected lines and after an odd line count of PDIC text. SIGINT
 // stops the run after the line in hand; what was stored is committed.
 //
@@ -43,6 +46,7 @@
 #include "engine/convert/conv_run.h"
 #include "engine/search/search_state.h"
 #include "platform/db/db.h"
+#include "platform/db/side_files.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
 
@@ -189,7 +193,10 @@ int main(int argc, char** argv)
     for (const auto& [role, path] : {std::pair<std::string, std::string>{"target", target}, {"log", logPath}}) {
         if (role == "log" && !wm::ConvWritesLog(format, path))
             continue;
-        if (const std::optional<wm::sys::TooLongName> t = wm::sys::tooLongName(path))
+        // The target is a database: its name and path leave room for SQLite's journal.
+        const std::optional<wm::sys::TooLongName> t =
+            role == "target" ? wm::db::DatabasePathTooLong(path) : wm::sys::tooLongName(path);
+        if (t)
             return usage("the " + role + " '" + path + "' has " + tooLongWhat(*t) + " of " + std::to_string(t->bytes) +
                          " bytes, longer than the file system allows (" + std::to_string(t->limit) +
                          " bytes); nothing was written");
@@ -210,6 +217,8 @@ int main(int argc, char** argv)
         try {
             wm::db::Connection check(target);
         } catch (const wm::db::Error& e) {
+            if (e.number() == wm::db::kErrSideFile)
+                return usage("'" + target + "' is not opened: " + e.description() + "; nothing was written");
             return usage("'" + target + "' is not an existing dictionary database: " + e.description());
         }
     } else {
@@ -223,6 +232,9 @@ int main(int argc, char** argv)
                          wm::text::errorText(why).c_str());
             return 1;
         }
+        if (const std::optional<wm::db::ForeignSideFile> foreign = wm::db::ForeignSideFileOf(target, false))
+            return usage("'" + target + "' is not made: " + wm::db::ForeignSideFileText("", *foreign) +
+                         " nothing was written");
     }
     if (wm::ConvLogNotRegular(format, logPath))
         return usage("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");

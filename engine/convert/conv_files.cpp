@@ -90,7 +90,7 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
         prompt.ask(paths::UnregistrablePathNotice(paths::PathCaller::Target, *refusal));
         return refused;
     }
-    if (paths::RefuseTooLongName(paths::FileWords(paths::PathCaller::Target), target, prompt))
+    if (paths::RefuseTooLongDatabaseName(paths::FileWords(paths::PathCaller::Target), target, prompt))
         return refused;
     if (ConvWritesLog(format, logPath) && paths::RefuseTooLongName(kConvLogWords, logPath, prompt))
         return refused;

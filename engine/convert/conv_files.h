@@ -48,8 +48,9 @@ int ConvLogRefusal(ConvFormat format, const std::string& log);
 // repaired by the rules; the window writes both back whatever the answer. In this order,
 // each refusal after its message: the source empty; nothing at the source path; the source
 // no regular file; the target refused by `targetRules`; a target, new or existing, that the
-// registration of dictionaries would refuse (LexiconPathRefusalOf); a target or log path too
-// long for its file system (paths::RefuseTooLongName); two of the source, the
+// registration of dictionaries would refuse (LexiconPathRefusalOf); a target that leaves no
+// room for a database's journal (paths::RefuseTooLongDatabaseName) or a log path too long
+// for its file system (paths::RefuseTooLongName); two of the source, the
 // target and the log at `logPath` one file (FindSameConvFiles); the log no regular file
 // (ConvLogNotRegular), or one that could not be written (ConvLogRefusal); a missing target
 // that could not be made (sys::newFileRefusal); an existing one needs Yes to the append

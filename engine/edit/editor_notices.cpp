@@ -23,6 +23,11 @@ std::string AddCaption(const std::string& dicName)
     return "辞書データベース メンテナンス （" + dicName + "） - 新規追加";
 }
 
+std::string EditedDictionaryWords(const std::string& dicName)
+{
+    return "辞書「" + dicName + "」のデータベースファイル";
+}
+
 Notice MoveSaveQuestion()
 {
     return question("内容が変更されています。保存しますか？", "変更確認", notice::YesNoCancel);

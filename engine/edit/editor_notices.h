@@ -11,6 +11,8 @@ namespace wm {
 // The window's caption in edit mode and in add mode, for a dictionary name.
 std::string EditCaption(const std::string& dicName);
 std::string AddCaption(const std::string& dicName);
+// How the boxes name the database file of the dictionary edited.
+std::string EditedDictionaryWords(const std::string& dicName);
 
 // The save questions before the entry shown is left (Yes, No, Cancel).
 Notice MoveSaveQuestion();

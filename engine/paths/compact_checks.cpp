@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/messages.h"
+#include "engine/paths/compaction.h"
 #include "engine/settings/app_files.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
@@ -45,6 +46,15 @@ std::uint8_t checkPaths(std::string& databasePath, std::string& backupPath, bool
                           "最適化ファイルなし", Question, QuestionBeep});
         return 1;
     }
+    // The compacted copy is a database written in a work folder beside the database (the
+    // file a link leads to); it takes the database's place.
+    if (options.reading == PathReading::Posix) {
+        const std::string real = sys::realPath(databasePath).value_or(databasePath);
+        // The work folder's pattern is as long as its name.
+        const std::string copy = sys::folderOf(real) + "/" + kWorkFolderPattern + "/" + kCompactedCopyName;
+        if (RefuseTooLongDatabaseName(kCompactedCopyWords, copy, prompt))
+            return 1;
+    }
     backupPath = text::trimSpaces(backupPath);
     const PathRuleResult rules = ApplyPathRules(PathCaller::Backup, backupPath, prompt, options);
     backupPath = rules.path;
@@ -52,7 +62,8 @@ std::uint8_t checkPaths(std::string& databasePath, std::string& backupPath, bool
         return 1;
     if (!backupWanted)
         return 0;
-    if (options.reading == PathReading::Posix && RefuseTooLongName(FileWords(PathCaller::Backup), backupPath, prompt))
+    if (options.reading == PathReading::Posix &&
+        RefuseTooLongDatabaseName(FileWords(PathCaller::Backup), backupPath, prompt))
         return 1;
     const sys::FileProbe backup = ProbePath(backupPath, options);
     if (backup.state == sys::FileState::Error) {

@@ -13,10 +13,14 @@
 
 namespace wm::paths {
 
+// How the boxes name the compacted copy the compaction writes beside the database.
+inline constexpr const char* kCompactedCopyWords = "最適化の作業用ファイル";
+
 // The database to compact and then the backup path: an empty database path, no file at it,
-// the backup path's rules 1 to 7 (it is trimmed first; they run also without a backup), and,
-// when a backup is wanted, a backup path too long for its file system (RefuseTooLongName), an
-// existing file at it and a side file of an earlier database of that name beside it
+// a compacted copy whose path leaves no room for a database's journal
+// (RefuseTooLongDatabaseName), the backup path's rules 1 to 7 (it is trimmed first; they run also without a backup), and,
+// when a backup is wanted, a backup path that leaves no room for a database's journal
+// (RefuseTooLongDatabaseName), an existing file at it and a side file of an earlier database of that name beside it
 // (LeftoverSideFile). An existence test the file
 // system cannot answer refuses with its own box. 0 go on, 1 stop; both paths come back
 // trimmed, the backup path with any repair.

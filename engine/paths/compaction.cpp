@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/paths/path_rules.h"
 #include "platform/db/db.h"
+#include "platform/db/side_files.h"
 #include "platform/db/write_lock.h"
 #include "platform/sys/file_system.h"
 #include "platform/sys/held_files.h"
@@ -113,6 +114,12 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
     const std::optional<unsigned> mode = real ? sys::fileMode(*real) : std::nullopt;
     if (!real || !mode) {
         out.failure = failureNotice(databasePath, Stage::Locate, "「" + databasePath + "」が見つかりません。");
+        return out;
+    }
+    // SQLite would take a file beside the database that cannot be its own for its journal or
+    // log: nothing is made, and that file is left.
+    if (const std::optional<db::ForeignSideFile> foreign = db::ForeignSideFileOf(*real)) {
+        out.failure = failureNotice(databasePath, Stage::Locate, db::ForeignSideFileText("", *foreign));
         return out;
     }
     const std::string folder = sys::folderOf(*real);

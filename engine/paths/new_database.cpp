@@ -12,9 +12,12 @@ std::optional<Notice> CreateNewDatabase(const std::string& path)
         db::CreateDictionaryDatabase(path);
         return std::nullopt;
     } catch (const std::exception& e) {
-        return Notice{"データベースファイル「" + path + "」を作成できませんでした。\r\n\r\n" +
-                          "フォルダがあるか、書き込みが許可されているか、ディスクに空きがあるかを確認してください。\r\n" +
-                          errorInfo(e).description,
+        const ErrInfo info = errorInfo(e);
+        // A file beside the path is named by the description, which says what to do with it.
+        const std::string hint = info.number == db::kErrSideFile
+                                     ? ""
+                                     : "フォルダがあるか、書き込みが許可されているか、ディスクに空きがあるかを確認してください。\r\n";
+        return Notice{"データベースファイル「" + path + "」を作成できませんでした。\r\n\r\n" + hint + info.description,
                       "新規辞書データベースファイルの作成失敗", notice::Exclamation, notice::ExclamationBeep};
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/paths/path_rules.h"
 
+#include "platform/db/side_files.h"
 #include "platform/text/case_fold.h"
 #include "platform/text/utf8.h"
 
@@ -63,13 +64,26 @@ std::string LeftoverSideFile(const std::string& path)
     return "";
 }
 
-bool RefuseTooLongName(const std::string& file, const std::string& path, UserPrompt& prompt)
+namespace {
+
+bool refuseTooLong(const std::string& file, const std::optional<sys::TooLongName>& tooLong, UserPrompt& prompt)
 {
-    const std::optional<sys::TooLongName> tooLong = sys::tooLongName(path);
     if (!tooLong)
         return false;
     prompt.ask(TooLongNameNotice(file, *tooLong));
     return true;
+}
+
+}  // namespace
+
+bool RefuseTooLongName(const std::string& file, const std::string& path, UserPrompt& prompt)
+{
+    return refuseTooLong(file, sys::tooLongName(path), prompt);
+}
+
+bool RefuseTooLongDatabaseName(const std::string& file, const std::string& path, UserPrompt& prompt)
+{
+    return refuseTooLong(file, db::DatabasePathTooLong(path), prompt);
 }
 
 sys::FileProbe ProbePath(const std::string& path, const PathRuleOptions& options)
@@ -137,7 +151,7 @@ std::uint8_t CheckNewDatabasePath(std::string& path, UserPrompt& prompt, const P
         prompt.ask(UnregistrablePathNotice(PathCaller::New, *refusal));
         return 1;
     }
-    if (options.reading == PathReading::Posix && RefuseTooLongName(FileWords(PathCaller::New), path, prompt))
+    if (options.reading == PathReading::Posix && RefuseTooLongDatabaseName(FileWords(PathCaller::New), path, prompt))
         return 1;
     const sys::FileProbe probe = ProbePath(path, options);
     if (probe.state == sys::FileState::File) {

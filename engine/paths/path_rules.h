@@ -77,9 +77,9 @@ PathRuleResult ApplyPathRules(PathCaller caller, const std::string& path, UserPr
 sys::FileProbe ProbePath(const std::string& path, const PathRuleOptions& options);
 
 // The new-database dialog's test: the path is trimmed, rules 1 to 7 run, a path that the
-// registration of dictionaries would refuse (LexiconPathRefusalOf) is refused, so is one too
-// long for its file system (RefuseTooLongName), an existing file and an existence test the
-// file system cannot answer. 0 accepted, 1 refused;
+// registration of dictionaries would refuse (LexiconPathRefusalOf) is refused, so is one that
+// leaves no room for the database's journal (RefuseTooLongDatabaseName), an existing file and
+// an existence test the file system cannot answer. 0 accepted, 1 refused;
 // `path` holds the trimmed path with any repair either way.
 std::uint8_t CheckNewDatabasePath(std::string& path, UserPrompt& prompt, const PathRuleOptions& options = {});
 
@@ -113,6 +113,9 @@ Notice UnregistrablePathNotice(PathCaller caller, const LexiconPathRefusal& refu
 // boxes do (FileWords). True when it was refused. (A path in the Windows reading names no file
 // of this system: the callers test only POSIX paths so.)
 bool RefuseTooLongName(const std::string& file, const std::string& path, UserPrompt& prompt);
+// The same for a database the program makes or writes: its name and its whole path must leave
+// room for SQLite's journal beside it (db::DatabasePathTooLong), and the box gives that limit.
+bool RefuseTooLongDatabaseName(const std::string& file, const std::string& path, UserPrompt& prompt);
 Notice TooLongNameNotice(const std::string& file, const sys::TooLongName& tooLong);
 // How the caller's boxes name the file: "新規のWordmoor辞書ファイル", "バックアップファイル",
 // "変換先のWordmoor辞書ファイル".

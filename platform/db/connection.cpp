@@ -11,6 +11,7 @@
 #include "kept_connections.h"
 #include "map_guard.h"
 #include "schema_check.h"
+#include "side_files.h"
 #include "statement.h"
 
 namespace wm::db {
@@ -69,6 +70,9 @@ Connection::Connection(const std::string& path, Reuse reuse) : path_(path)
     const std::optional<detail::FileIdentity> now = detail::identityOf(path);
     if (!now)
         throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。ファイルが見つかりません。");
+    // Before SQLite looks at the file (a kept connection too: it looks for a log at every read).
+    if (const std::optional<ForeignSideFile> foreign = ForeignSideFileOf(path))
+        throw Error(kErrSideFile, ForeignSideFileText("データベース ファイル '" + path + "' を開けません。", *foreign));
     if (reuse == Reuse::Kept)
         handle_ = detail::takeKept(path, *now);
     if (!handle_) {

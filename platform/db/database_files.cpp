@@ -15,6 +15,7 @@
 #include "platform/text/file_io.h"
 #include "schema.h"
 #include "search_indexes.h"
+#include "side_files.h"
 #include "statement.h"
 
 namespace wm::db {
@@ -29,6 +30,12 @@ constexpr int kApplicationId = 0x574D4F52;  // "WMOR": a dictionary made by this
 
 void CreateDictionaryDatabase(const std::string& path)
 {
+    // What SQLite would delete, or write through, beside the new file stops the creation
+    // before anything is made (an existing file is refused as such below).
+    struct stat there {};
+    if (const std::optional<ForeignSideFile> foreign =
+            ::lstat(path.c_str(), &there) == 0 ? std::nullopt : ForeignSideFileOf(path, false))
+        throw Error(kErrSideFile, ForeignSideFileText("辞書データベース '" + path + "' を作成できません。", *foreign));
     // Claim the path first: an existing file is never touched.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -31,6 +31,7 @@ inline constexpr std::int32_t kErrFieldTooLong = 3163;       // text longer than
 inline constexpr std::int32_t kErrDuplicateKey = 3022;       // a key that exists already
 inline constexpr std::int32_t kErrReadOnly = 3027;           // the file cannot be written
 inline constexpr std::int32_t kErrFileExists = 3204;         // creating over an existing file
+inline constexpr std::int32_t kErrSideFile = 3051;           // a -journal or -wal beside the file that is not its own
 inline constexpr std::int32_t kErrEngine = static_cast<std::int32_t>(0x80040E21);      // any other failure of the engine
 
 inline constexpr const char* kErrorSource = "Wordmoor Database";
@@ -223,9 +224,13 @@ public:
 
     // Opens a dictionary database. Never creates a file: a missing file, a file that is
     // not a database, or a database whose table `Dictionary` (with its six columns) or
-    // index `WordID` is missing or made otherwise is kErrCannotOpen. A kept connection is
-    // used only while the file at the path is the one it was opened on, unchanged by
-    // anybody else; otherwise the file is opened anew, with the same errors.
+    // index `WordID` is missing or made otherwise is kErrCannotOpen. A file beside it that
+    // SQLite would take for its journal or log and that cannot be its own (ForeignSideFileOf)
+    // is kErrSideFile, before SQLite opens anything (also for a kept connection, which SQLite
+    // would let roll in a log found at its next read): nothing is changed or removed, and
+    // nothing waits. A kept connection is used only while the file at the path is the one it
+    // was opened on, unchanged by anybody else; otherwise the file is opened anew, with the
+    // same errors.
     explicit Connection(const std::string& path, Reuse reuse = Reuse::Kept);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -329,10 +334,12 @@ void SetCacheSize(Connection& conn, int mebibytes);
 
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
-// was, when anything exists at the path; on any other failure no file of its own is left
-// behind (a -journal that stood beside the path before stays). SQLite drops a -wal or
-// -journal of an earlier file of that name when it first reads the new, empty file, so none
-// of their rows reaches the new database.
+// was, when anything exists at the path; with kErrSideFile, before anything is made, when a
+// -journal or -wal beside the path is no regular file (SQLite would delete it, or write
+// where a link leads); on any other failure no file of its own is left behind (a -journal
+// that stood beside the path before stays). SQLite drops a regular -wal or -journal of an
+// earlier file of that name when it first reads the new, empty file, so none of their rows
+// reaches the new database.
 void CreateDictionaryDatabase(const std::string& path);
 
 // Writes a compacted copy of the closed database `source` to `target`, which must not exist.

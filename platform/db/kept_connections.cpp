@@ -2,6 +2,7 @@
 
 #include "map_guard.h"
 #include "schema_check.h"
+#include "side_files.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -51,6 +52,9 @@ FileIdentity identityOfStat(const struct stat& st)
 
 int openForReading(const std::string& path, sqlite3** db)
 {
+    *db = nullptr;
+    if (ForeignSideFileOf(path))
+        return SQLITE_CANTOPEN;
     int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(*db);

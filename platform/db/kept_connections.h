@@ -72,6 +72,7 @@ struct Handle {
 // may be written (nothing is written through it), else read-only. On a file in write-ahead-log
 // mode a connection makes the -wal and -shm files, and only one that may write removes them
 // again when it is the last to close. The open's result code; `db` is the caller's to close.
+// Beside a foreign side file (ForeignSideFileOf) nothing is opened: SQLITE_CANTOPEN, `db` null.
 int openForReading(const std::string& path, sqlite3** db);
 
 // The idle kept connection on `path`, when the file at the path is still `now`'s file in

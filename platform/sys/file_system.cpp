@@ -136,7 +136,7 @@ int folderRefusal(const std::string& folder)
 
 }  // namespace
 
-std::optional<TooLongName> tooLongName(const std::string& path)
+std::optional<TooLongName> tooLongName(const std::string& path, const NameRoom& room)
 {
     // The nearest folder that exists: a new file may be meant for folders still to be made.
     std::string folder = folderOf(path);
@@ -146,20 +146,28 @@ std::optional<TooLongName> tooLongName(const std::string& path)
     errno = 0;
     const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const long pathMax = ::pathconf(folder.c_str(), _PC_PATH_MAX);
+    // The most bytes left for a name or a path once the ending is added; a limit smaller than
+    // the ending leaves none.
+    auto less = [&](std::size_t limit) { return limit > room.ending ? limit - room.ending : 0; };
     if (nameMax > 0) {
         std::size_t start = 0;
         while (start <= path.size()) {
             std::size_t end = path.find('/', start);
             if (end == std::string::npos)
                 end = path.size();
-            if (end - start > static_cast<std::size_t>(nameMax))
-                return TooLongName{false, end == path.size(), path.substr(start, end - start), end - start,
-                                   static_cast<std::size_t>(nameMax)};
+            const bool last = end == path.size();
+            const std::size_t limit =
+                last ? less(static_cast<std::size_t>(nameMax)) : static_cast<std::size_t>(nameMax);
+            if (end - start > limit)
+                return TooLongName{false, last, path.substr(start, end - start), end - start, limit};
             start = end + 1;
         }
     }
-    if (pathMax > 0 && path.size() >= static_cast<std::size_t>(pathMax))
-        return TooLongName{true, false, path, path.size(), static_cast<std::size_t>(pathMax) - 1};
+    std::size_t wholeLimit = pathMax > 0 ? static_cast<std::size_t>(pathMax) - 1 : 0;
+    if (room.pathLimit > 0 && (wholeLimit == 0 || room.pathLimit < wholeLimit))
+        wholeLimit = room.pathLimit;
+    if (wholeLimit > 0 && path.size() > less(wholeLimit))
+        return TooLongName{true, false, path, path.size(), less(wholeLimit)};
     return std::nullopt;
 }
 

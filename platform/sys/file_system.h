@@ -71,9 +71,18 @@ struct TooLongName {
     std::size_t bytes = 0;
     std::size_t limit = 0;   // the most bytes allowed
 };
+// Room a file's name must leave for the files kept beside it under its name with an ending
+// (SQLite's "-journal" beside a database).
+struct NameRoom {
+    std::size_t ending = 0;     // bytes the longest ending adds to the file's name and its path
+    std::size_t pathLimit = 0;  // the most bytes of a whole path that the program using the
+                                // files allows (0: the file system's limit alone)
+};
 // The first name of the path that is too long, else the whole path when it is; nullopt when
-// the path fits (or the system reports no limit).
-std::optional<TooLongName> tooLongName(const std::string& path);
+// the path fits (or the system reports no limit). With `room`, the file's own name may have
+// NAME_MAX less room.ending bytes, and the whole path the smaller of PATH_MAX less one and
+// room.pathLimit, less room.ending bytes: the limits given are those.
+std::optional<TooLongName> tooLongName(const std::string& path, const NameRoom& room = {});
 
 // Why a file could not be written at a path, tested before anything is written anywhere:
 // 0 when it can (links followed: a regular file this process may open for writing, or

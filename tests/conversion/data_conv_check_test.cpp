@@ -11,6 +11,7 @@
 #include "engine/paths/path_rules.h"
 #include "tests/conversion/conversion_fixture.h"
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 
 using namespace wm;
@@ -46,7 +47,8 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
     for (int i = 0; i < 90; ++i)
         hiragana += "あ";
     const std::string tooLongForTheFileSystem = dir + "/" + hiragana + ".mdb";
-    const std::size_t nameMax = static_cast<std::size_t>(::pathconf(dir.c_str(), _PC_NAME_MAX));
+    const std::size_t nameLimit = wm::testing::databaseNameLimit(dir);
+    const std::string overTheLimit = dir + "/" + wm::testing::nameOfLength(nameLimit + 1);
 
     struct Case {
         const char* what;
@@ -86,8 +88,12 @@ TEST_F(DataConvCheckTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle)
                  "不適切なファイルパス", notice::Exclamation, notice::ExclamationBeep}},
          file("𠮷😀.mdb")},
         {"a target name too long for the file system", source, tooLongForTheFileSystem, {notice::OK},
-         {paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, true, hiragana + ".mdb", 274, nameMax})},
+         {paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, true, hiragana + ".mdb", 274, nameLimit})},
          tooLongForTheFileSystem},
+        {"a target name a byte longer than a database's name may be", source, overTheLimit, {notice::OK},
+         {paths::TooLongNameNotice("変換先のWordmoor辞書ファイル",
+                                   {false, true, wm::testing::nameOfLength(nameLimit + 1), nameLimit + 1, nameLimit})},
+         overTheLimit},
         {"an existing target, No to appending", source, file("old.mdb"), {notice::No},
          {ConvAppendPrompt(file("old.mdb"))}, file("old.mdb")},
     };

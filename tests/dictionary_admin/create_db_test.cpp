@@ -12,6 +12,7 @@
 #include "engine/paths/path_rules.h"
 #include "platform/db/db.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/leftovers.h"
 
@@ -217,7 +218,7 @@ TEST_F(CreateDBTest, ANameTooLongForTheFileSystemIsRefusedWithItsLengthAndTheLim
     for (int i = 0; i < 90; ++i)
         name += "あ";
     ASSERT_LE(dir.size() + 2 * 90 + 4, 255u) << "the registration would refuse the path first";
-    const std::string limit = std::to_string(::pathconf(app.path().c_str(), _PC_NAME_MAX));
+    const std::string limit = std::to_string(wm::testing::databaseNameLimit(app.path()));
     const std::vector<std::string> before = wm::testing::namesIn(app.path());
     openCreateDB([&](class frmCreateDB& d) {
         host.answerMessageBox(notice::OK);
@@ -232,6 +233,34 @@ TEST_F(CreateDBTest, ANameTooLongForTheFileSystemIsRefusedWithItsLengthAndTheLim
         EXPECT_EQ(wm::testing::namesIn(app.path()), before);
     });
     host.expectAllAnswersUsed();
+}
+
+// A name leaves room for the journal SQLite keeps beside a database ("-journal", 8 bytes): a
+// name of NAME_MAX less 8 bytes is created, one a byte longer refused with its length and
+// that limit, nothing made.
+TEST_F(CreateDBTest, ANameAtTheLimitIsCreatedAndOneAByteLongerIsRefused)
+{
+    main = &start();
+    const std::size_t limit = wm::testing::databaseNameLimit(app.path());
+    const std::string atLimit = wm::testing::nameOfLength(limit), over = wm::testing::nameOfLength(limit + 1);
+    const std::vector<std::string> before = wm::testing::namesIn(app.path());
+    openCreateDB([&](class frmCreateDB& d) {
+        host.answerMessageBox(notice::OK);
+        d.Text1.setText(file(over));
+        d.Command2.press();
+        expectBoxes({TooLongNameNotice("新規のWordmoor辞書ファイル", {false, true, over, limit + 1, limit})});
+        EXPECT_EQ(d.Text1.text(), file(over));
+        EXPECT_EQ(wm::testing::namesIn(app.path()), before);
+
+        host.clearRecords();
+        host.answerMessageBox(notice::OK);
+        d.Text1.setText(file(atLimit));
+        d.Command2.press();
+        expectBoxes({NewDatabaseCreatedNotice(file(atLimit))});
+        EXPECT_EQ(d.Text1.text(), "");
+    });
+    host.expectAllAnswersUsed();
+    EXPECT_EQ(db::SummarizeDictionary(file(atLimit)), (db::TableSummary{0, 0}));
 }
 
 TEST_F(CreateDBTest, AFailedCreationIsReportedAndTheDialogKeepsItsPath)

@@ -20,6 +20,7 @@
 #include "platform/ui/app.h"
 #include "tests/dictionary_admin/database_tools_fixture.h"
 #include "tests/support/build_gate.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/wal_dictionary.h"
 
@@ -345,6 +346,47 @@ TEST_F(DBCompressTest, ABackupBesideTheLogOrJournalOfAnEarlierDatabaseIsRefusedA
 // A backup path longer than its file system allows is refused with its length in bytes and
 // the limit before anything is made: a name too long, and a path too long through folders
 // that are still to be made.
+// A dictionary named at the limit a database's name has (NAME_MAX less the 8 bytes of
+// SQLite's "-journal") is searched and compacted: the backup the window proposes ("BKUP_" and
+// its name) is 5 bytes longer and refused with its length and that limit, before anything is
+// made; one the user shortens to the limit is made, and both hold every entry.
+TEST_F(DBCompressTest, ADictionaryNamedAtTheLimitIsCompactedWithABackupNameTheUserShortens)
+{
+    const std::size_t limit = wm::testing::databaseNameLimit(app.path());
+    const std::string name = wm::testing::nameOfLength(limit), db = file(name);
+    const std::string shortened = file("BKUP_" + wm::testing::nameOfLength(limit - 5));
+    registerRecords({{"英和", db, -1}});
+    main = &start();
+    main->txtFind.setText("b");
+    EXPECT_EQ(listRows(), (V{"banana"}));
+    const auto keys = wm::testing::keysInOrder(db);
+    db::CloseAllKeptConnections();
+    const V names = folderNames();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(0);
+        EXPECT_EQ(d.Text1.text(), file("BKUP_" + name));
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({TooLongNameNotice("バックアップファイル", {false, true, "BKUP_" + name, limit + 5, limit})});
+        EXPECT_TRUE(normalView(d));
+        EXPECT_EQ(folderNames(), names);
+
+        host.clearRecords();
+        d.Text1.setText(shortened);
+        const std::string before = readBytes(db);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({CompactionDoneNotice(before.size(), *text::fileSize(db))});
+        d.Command3.press();
+    });
+    host.expectAllAnswersUsed();
+    EXPECT_EQ(wm::testing::keysInOrder(db), keys);
+    EXPECT_EQ(wm::testing::keysInOrder(shortened), keys);
+    main->txtFind.setText("");
+    main->txtFind.setText("a");
+    EXPECT_EQ(listRows(), (V{"apple", "banana"}));
+}
+
 TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAnythingIsMade)
 {
     registerTwo();
@@ -362,8 +404,8 @@ TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAn
         std::string backup;
         sys::TooLongName tooLong;
     } cases[] = {
-        {"a name", file(longName), {false, true, longName, nameMax + 1, nameMax}},
-        {"a path", deep, {true, false, deep, deep.size(), pathMax - 1}},
+        {"a name", file(longName), {false, true, longName, nameMax + 1, wm::testing::databaseNameLimit(app.path())}},
+        {"a path", deep, {true, false, deep, deep.size(), wm::testing::databasePathLimit()}},
     };
     const V names = folderNames();
     openCompress([&](class frmDBCompress& d) {
@@ -381,7 +423,8 @@ TEST_F(DBCompressTest, ABackupNameOrPathTooLongForTheFileSystemIsRefusedBeforeAn
         EXPECT_EQ(TooLongNameNotice("バックアップファイル", cases[1].tooLong),
                   (Notice{"バックアップファイルのパスが長すぎるため、ファイルシステムで使用できません！\r\n\r\n"
                           "パスの長さ： " + std::to_string(deep.size()) + " バイト\r\nファイルシステムの上限： " +
-                              std::to_string(pathMax - 1) + " バイト\r\n\r\nファイルパスを短くして指定し直してください。",
+                              std::to_string(wm::testing::databasePathLimit()) +
+                              " バイト\r\n\r\nファイルパスを短くして指定し直してください。",
                           "ファイルパスの長さ超過", notice::Exclamation, notice::ExclamationBeep}));
         d.Command3.press();
     });

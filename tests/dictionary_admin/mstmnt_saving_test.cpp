@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/edit/editor_notices.h"
 #include "engine/edit/entry_handoff.h"
+#include "engine/paths/path_rules.h"
 #include "tests/dictionary_admin/mstmnt_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/wal_dictionary.h"
 
 using namespace wm;
@@ -385,4 +388,94 @@ TEST_F(MstmntSavingTest, SavingIntoADictionaryInWalModeLeavesItWhole)
     Rows now = stored();
     std::sort(now.begin(), now.end(), [](const StoredRow& a, const StoredRow& b) { return a.autoID < b.autoID; });
     EXPECT_EQ(now, expected);
+}
+
+namespace {
+
+// The editor on the current dictionary "英和" (the small entries) in a file of the name given,
+// made under a short name and renamed: SQLite could not have written it under a name that
+// leaves no room for its journal.
+class MstmntNameRoomTest : public wm::testing::MstmntTest {
+protected:
+    void startNamed(const std::string& name)
+    {
+        writeHelpFile();
+        const std::string made = app.file("short.mdb");
+        wm::testing::makeDictionary(made, kSmall);
+        db::CloseAllKeptConnections();
+        dbPath = app.file(name);
+        std::filesystem::rename(made, dbPath);
+        registerDictionaries({{"英和", dbPath}});
+        main = &start();
+    }
+    std::size_t limit = wm::testing::databaseNameLimit(app.path());
+};
+
+}  // namespace
+
+// A dictionary whose name leaves no room for SQLite's journal (NAME_MAX less 8 bytes) is
+// shown and walked as before; saving, adding and deleting are refused before anything is
+// written, with the name's length and that limit.
+TEST_F(MstmntNameRoomTest, ADictionaryWhoseNameLeavesNoRoomForTheJournalIsShownButNotWritten)
+{
+    const std::string name = wm::testing::nameOfLength(limit + 1);
+    startNamed(name);
+    auto& e = openFromMenu();
+    EXPECT_EQ(shown(e), (EditorView{"apple", "", "りんご", "", 1}));
+    e.Command3.press();
+    EXPECT_EQ(shown(e).word, "banana");
+    const Rows before = stored();
+    const std::string bytes = wm::testing::readBytes(dbPath);
+    const Notice refused =
+        paths::TooLongNameNotice("辞書「英和」のデータベースファイル", {false, true, name, limit + 1, limit});
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        Notice question;
+    } steps[] = {
+        {"save",
+         [&] {
+             e.Text3.setText("林檎");
+             e.Command6.press();
+         },
+         SaveQuestion()},
+        {"delete",
+         [&] {
+             e.Command7.press();
+             e.Command8.press();
+         },
+         DeleteQuestion()},
+        {"add",
+         [&] {
+             e.Command5.press();
+             e.Text1.setText("plum");
+             e.Text3.setText("すもも");
+             e.Command6.press();
+         },
+         SaveNewQuestion()},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        host.clearRecords();
+        host.answerMessageBox(ui::mb::Yes);
+        host.answerMessageBox(ui::mb::OK);
+        s.run();
+        expectBoxes({s.question, refused});
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(wm::testing::readBytes(dbPath) == bytes);
+    }
+    EXPECT_EQ(e.AddMode, 1);
+    EXPECT_EQ(shown(e).word, "plum");
+    host.expectAllAnswersUsed();
+}
+
+TEST_F(MstmntNameRoomTest, ADictionaryNamedAtTheLimitIsWritten)
+{
+    startNamed(wm::testing::nameOfLength(limit));
+    auto& e = openFromMenu();
+    e.Text3.setText("林檎");
+    host.answerMessageBox(ui::mb::Yes);
+    e.Command6.press();
+    EXPECT_EQ(stored(), (Rows{{"apple", "", 1, "林檎", "", 2}, kBanana, kCherry}));
+    EXPECT_EQ(host.boxes.size(), 1u);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/temp_dir.h"
 
 using namespace wm;
@@ -209,6 +210,49 @@ TEST(TooLongName, CountsUtf8BytesAgainstTheLimitsOfTheNearestFolderThatExists)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<sys::TooLongName> found = sys::tooLongName(c.path);
+        ASSERT_EQ(found.has_value(), c.found.has_value());
+        if (!found)
+            continue;
+        EXPECT_EQ(found->wholePath, c.found->wholePath);
+        EXPECT_EQ(found->lastName, c.found->lastName);
+        EXPECT_EQ(found->name, c.found->name);
+        EXPECT_EQ(found->bytes, c.found->bytes);
+        EXPECT_EQ(found->limit, c.found->limit);
+    }
+}
+
+// Room for an ending (SQLite's "-journal" beside a database): the file's own name may have
+// NAME_MAX less the ending, a folder's name NAME_MAX, and the whole path the smaller of
+// PATH_MAX less one and the program's limit, less the ending.
+TEST(TooLongName, LeavesRoomForAnEndingInTheFilesNameAndInTheWholePath)
+{
+    wm::testing::TempDir dir;
+    const std::size_t nm = static_cast<std::size_t>(::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    const std::size_t pm = static_cast<std::size_t>(::pathconf(dir.path().c_str(), _PC_PATH_MAX));
+    const sys::NameRoom ending{8, 0}, endingAndLimit{8, 512};
+    const std::string atNameLimit = std::string(nm - 8 - 4, 'n') + ".mdb", overNameLimit = "n" + atNameLimit;
+    using wm::testing::pathOfLength;
+    struct Case {
+        const char* what;
+        std::string path;
+        sys::NameRoom room;
+        std::optional<sys::TooLongName> found;
+    } cases[] = {
+        {"a file name at the limit", dir.file(atNameLimit), ending, std::nullopt},
+        {"a file name a byte longer", dir.file(overNameLimit), ending,
+         sys::TooLongName{false, true, overNameLimit, nm - 7, nm - 8}},
+        {"a folder name the file system allows", dir.file(std::string(nm, 'd') + "/x.mdb"), ending, std::nullopt},
+        {"a path at the file system's limit", pathOfLength(dir.path(), pm - 1 - 8), ending, std::nullopt},
+        {"a path a byte longer", pathOfLength(dir.path(), pm - 8), ending,
+         sys::TooLongName{true, false, pathOfLength(dir.path(), pm - 8), pm - 8, pm - 1 - 8}},
+        {"a path at the program's limit", pathOfLength(dir.path(), 504), endingAndLimit, std::nullopt},
+        {"a path a byte longer than the program allows", pathOfLength(dir.path(), 505), endingAndLimit,
+         sys::TooLongName{true, false, pathOfLength(dir.path(), 505), 505, 504}},
+        {"without room: a name the file system allows", dir.file(overNameLimit), {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<sys::TooLongName> found = sys::tooLongName(c.path, c.room);
         ASSERT_EQ(found.has_value(), c.found.has_value());
         if (!found)
             continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
 #include "tests/support/small_disk.h"
@@ -526,6 +527,147 @@ TEST(ConvertTool, AppendsIntoADictionaryInWalMode)
     }
 }
 
+// The log of another database's killed writer, moved beside a dictionary in rollback mode:
+// appending is refused before SQLite opens the dictionary (it would roll that log in and
+// copy it into the file), and the dictionary and the log stay byte for byte.
+TEST(ConvertTool, AnotherDatabasesLogBesideTheDictionaryIsRefusedAndBothStayAsTheyWere)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt"), dic = dir.file("dict.mdb"), theirs = dir.file("theirs.mdb");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    std::vector<wm::testing::Entry> own;
+    for (int i = 0; i < 100; ++i)
+        own.push_back({"own" + std::to_string(i), "", 1, "訳", ""});
+    wm::testing::makeDictionary(dic, own);
+    wm::testing::makeDictionary(theirs, {{"zebra", "", 1, "しまうま", ""}});
+    wm::db::CloseAllKeptConnections();
+    ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(theirs, 300, "theirs-"));
+    std::filesystem::rename(theirs + "-wal", dic + "-wal");
+    const std::string bytes = wm::testing::readBytes(dic), log = wm::testing::readBytes(dic + "-wal");
+
+    const ToolRun r = runToolWithin({"--append", "--format", "eijiro", source, dic}, dir.path(), 10);
+
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("wordmoor-convert: '" + dic + "' is not opened: データベース ファイル '" + dic +
+                              "' を開けません。そばにある '" + dic +
+                              "-wal' はこの辞書のファイルではありません（この辞書は WAL モードではないため、"
+                              "ほかのデータベースが残したログです）。このファイルを別のフォルダに移動するか削除してから、"
+                              "もう一度処理を行ってください。; nothing was written\n",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_TRUE(wm::testing::readBytes(dic) == bytes) << "the dictionary was changed";
+    EXPECT_TRUE(wm::testing::readBytes(dic + "-wal") == log) << "the log was changed";
+    EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log")));
+}
+
+// A FIFO, a folder, a link that leads nowhere or a link to a device as the target's journal
+// or log: the run is refused at once, for a dictionary appended to and for a new target, and
+// what stands there stays as it was.
+TEST(ConvertTool, WhatIsNoRegularFileAsTheTargetsJournalOrLogIsRefusedAtOnceAndStays)
+{
+    wm::testing::TempDir dir, elsewhere;
+    const std::string source = dir.file("e.txt"), dic = dir.file("dict.mdb"), fresh = dir.file("new.mdb");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    wm::testing::makeDictionary(dic, {{"pear", "", 1, "なし", ""}});
+    wm::db::CloseAllKeptConnections();
+    const std::string bytes = wm::testing::readBytes(dic);
+    const std::string why = "' はこの辞書のファイルではありません（通常のファイルではありません）。"
+                            "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
+    for (const char* ending : {"-journal", "-wal"}) {
+        for (const wm::testing::Standing s : {wm::testing::Standing::Fifo, wm::testing::Standing::Folder,
+                                              wm::testing::Standing::DanglingLink, wm::testing::Standing::LinkToDevZero}) {
+            for (const bool append : {true, false}) {
+                const std::string target = append ? dic : fresh, side = target + ending;
+                SCOPED_TRACE(side + " is " + wm::testing::standingName(s));
+                wm::testing::putAt(s, side, elsewhere.path());
+                std::vector<std::string> args = {"--format", "eijiro", source, target};
+                if (append)
+                    args.insert(args.begin(), "--append");
+                const ToolRun r = runToolWithin(args, dir.path(), 1);
+                EXPECT_EQ(r.exit, 2);
+                EXPECT_EQ(r.out, "");
+                const std::string err =
+                    append ? "'" + dic + "' is not opened: データベース ファイル '" + dic + "' を開けません。そばにある '" +
+                                 side + why + "; nothing was written\n"
+                           : "'" + fresh + "' is not made: そばにある '" + side + why + " nothing was written\n";
+                EXPECT_EQ(r.err.rfind("wordmoor-convert: " + err, 0), 0u) << r.err;
+                EXPECT_TRUE(wm::testing::stillStanding(s, side, elsewhere.path()));
+                EXPECT_FALSE(wm::testing::exists(wm::testing::linkedFile(side, elsewhere.path())));
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fresh)));
+                EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log")));
+                std::error_code ec;
+                std::filesystem::remove_all(side, ec);
+            }
+        }
+    }
+    EXPECT_TRUE(wm::testing::readBytes(dic) == bytes);
+}
+
+// A target leaves room for SQLite's journal beside it: a file name of NAME_MAX less 8 bytes
+// and a whole path of SQLite's limit less 8 bytes are converted into; a byte longer, new or
+// appended to, is refused with its length and that limit before anything is made or changed.
+TEST(ConvertTool, ATargetAtTheLimitsIsConvertedIntoAndOneAByteLongerIsRefused)
+{
+    wm::testing::TempDir dir;
+    const std::string source = dir.file("e.txt");
+    wm::testing::writeBytes(source, crlf({"■apple : りんご", "dog : いぬ"}));
+    const std::size_t nameLimit = wm::testing::databaseNameLimit(dir.path());
+    const std::size_t pathLimit = wm::testing::databasePathLimit();
+    const std::string existing = dir.file("old/" + wm::testing::nameOfLength(nameLimit + 1));
+    std::filesystem::create_directory(dir.file("old"));
+    wm::testing::makeDictionary(dir.file("old/short.mdb"), {{"pear", "", 1, "なし", ""}});
+    wm::db::CloseAllKeptConnections();
+    std::filesystem::rename(dir.file("old/short.mdb"), existing);
+    const std::string bytes = wm::testing::readBytes(existing);
+    const auto overName = [&](const std::string& path) {
+        return "the target '" + path + "' has a file name '" + wm::testing::nameOfLength(nameLimit + 1) + "' of " +
+               std::to_string(nameLimit + 1) + " bytes, longer than the file system allows (" +
+               std::to_string(nameLimit) + " bytes); nothing was written\n";
+    };
+    struct Case {
+        const char* what;
+        std::string target;
+        bool append;
+        std::string err;  // empty: converted
+    } cases[] = {
+        {"a name at the limit", dir.file(wm::testing::nameOfLength(nameLimit)), false, ""},
+        {"a name a byte longer", dir.file("new/" + wm::testing::nameOfLength(nameLimit + 1)), false,
+         overName(dir.file("new/" + wm::testing::nameOfLength(nameLimit + 1)))},
+        {"a path at the limit", wm::testing::pathOfLength(dir.file("at"), pathLimit), false, ""},
+        {"a path a byte longer", wm::testing::pathOfLength(dir.file("over"), pathLimit + 1), false,
+         "the target '" + wm::testing::pathOfLength(dir.file("over"), pathLimit + 1) + "' has a path of " +
+             std::to_string(pathLimit + 1) + " bytes, longer than the file system allows (" +
+             std::to_string(pathLimit) + " bytes); nothing was written\n"},
+        {"an existing dictionary whose name is a byte longer", existing, true, overName(existing)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = wm::testing::folderPart(c.target);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> args = {"--format", "eijiro", source, c.target};
+        if (c.append)
+            args.insert(args.begin(), "--append");
+        const ToolRun r = runTool(args, dir.path());
+        if (c.err.empty()) {
+            EXPECT_EQ(r.exit, 0) << r.err;
+            EXPECT_EQ(r.lastLine(), "read 2, rejected 1, stored 1");
+            EXPECT_EQ(wm::testing::rowsOf(c.target), (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}}));
+            wm::db::CloseAllKeptConnections();
+            continue;
+        }
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("wordmoor-convert: " + c.err, 0), 0u) << r.err;
+        EXPECT_FALSE(wm::testing::exists(folder + "/ConvErr.log"));
+        if (c.append)
+            EXPECT_TRUE(wm::testing::readBytes(existing) == bytes);
+        else
+            EXPECT_FALSE(wm::testing::exists(c.target));
+    }
+}
+
 TEST(ConvertTool, ALogThatIsNoFileIsRefusedBeforeAnythingIsWrittenAndALinkIsWrittenThrough)
 {
     wm::testing::TempDir dir, elsewhere;
@@ -617,7 +759,8 @@ TEST(ConvertTool, ATargetOrLogNameTooLongForTheFileSystemIsRefused)
     } cases[] = {
         {{"--format", "eijiro", source, dir.file(hiragana + ".mdb")},
          "the target '" + dir.file(hiragana + ".mdb") + "' has a file name '" + hiragana + ".mdb' of 274 bytes, longer than "
-         "the file system allows (" + nameMax + " bytes); nothing was written"},
+         "the file system allows (" + std::to_string(wm::testing::databaseNameLimit(dir.path())) +
+             " bytes); nothing was written"},
         {{"--format", "eijiro", source, dir.file(hiragana + "/e.mdb")},
          "the target '" + dir.file(hiragana + "/e.mdb") + "' has a folder name '" + hiragana + "' of 270 bytes, longer "
          "than the file system allows (" + nameMax + " bytes); nothing was written"},

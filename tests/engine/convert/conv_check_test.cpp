@@ -10,6 +10,7 @@
 #include "engine/paths/path_rules.h"
 #include "engine/search/search_state.h"
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/temp_dir.h"
@@ -224,7 +225,8 @@ TEST(CheckConvFiles, ATargetOrLogNameTooLongForTheFileSystemIsRefusedBeforeAnyth
         Notice box;
     } cases[] = {
         {"the target", dir.file(hiragana + ".mdb"), dir.file("ConvErr.log"),
-         paths::TooLongNameNotice("変換先のWordmoor辞書ファイル", {false, true, hiragana + ".mdb", 274, nameMax})},
+         paths::TooLongNameNotice("変換先のWordmoor辞書ファイル",
+                                  {false, true, hiragana + ".mdb", 274, wm::testing::databaseNameLimit(dir.path())})},
         {"the log", dir.file("new.mdb"), dir.file(longLog),
          paths::TooLongNameNotice("変換不可レコードの保存ファイル", {false, true, longLog, nameMax + 1, nameMax})},
         {"the log in a folder to be made", dir.file("new.mdb"), dir.file(longLog + "/ConvErr.log"),

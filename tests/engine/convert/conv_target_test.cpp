@@ -2,15 +2,21 @@
 // could not be written, never as a fault of the source, and leaves the target as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/convert/conv_run.h"
+#include "engine/paths/path_rules.h"
+#include "platform/db/db.h"
 #include "tests/engine/convert/conv_fixture.h"
+#include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/read_only_place.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wal_dictionary.h"
 
@@ -179,4 +185,96 @@ TEST(ConvTarget, ATargetTheRunMadeIsRemovedWhenTheRunCannotBeginToFillIt)
     EXPECT_EQ(r.host.titles(), std::vector<std::string>{"変換処理エラー"});
     EXPECT_FALSE(wm::testing::exists(r.target));
     EXPECT_EQ(r.logBytes(), "an earlier run's line\r\n");
+}
+
+// A target whose name leaves room for SQLite's journal beside it (NAME_MAX less 8 bytes) is
+// made and converted into; one a byte longer, new or existing, is refused with its length and
+// the limit before anything is made or changed, and the log is not emptied.
+TEST(ConvTarget, ATargetNamedAtTheLimitIsConvertedIntoAndOneAByteLongerIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::size_t extra;  // bytes over the limit
+        bool existing;
+    } cases[] = {{"a new target at the limit", 0, false},
+                 {"a new target a byte longer", 1, false},
+                 {"an existing dictionary a byte longer", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wm::testing::FormatRun r(ConvFormat::Eijiro, wm::testing::sjis("■apple : りんご\r\n■dog : いぬ\r\n"));
+        const std::size_t limit = wm::testing::databaseNameLimit(r.path());
+        const std::string name = wm::testing::nameOfLength(limit + c.extra);
+        r.target = r.host.targetBox = r.file(name);
+        std::string before;
+        if (c.existing) {
+            // Made under a shorter name: SQLite could not have written it under this one.
+            wm::testing::makeDictionary(r.file("short.mdb"), {{"pear", "", 1, "なし", ""}});
+            db::CloseAllKeptConnections();
+            std::filesystem::rename(r.file("short.mdb"), r.target);
+            before = wm::testing::readBytes(r.target);
+        }
+        r.run();
+        db::CloseAllKeptConnections();
+        if (c.extra == 0) {
+            EXPECT_EQ(r.summary.outcome, ConvOutcome::Finished);
+            EXPECT_EQ(r.rows(), (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}, {"dog", "", 1, "いぬ", ""}}));
+            continue;
+        }
+        EXPECT_EQ(r.host.notices, (std::vector<Notice>{paths::TooLongNameNotice(
+                                      "変換先のWordmoor辞書ファイル", {false, true, name, limit + 1, limit})}));
+        EXPECT_EQ(r.logBytes(), "an earlier run's line\r\n");
+        if (c.existing)
+            EXPECT_TRUE(wm::testing::readBytes(r.target) == before);
+        else
+            EXPECT_FALSE(wm::testing::exists(r.target));
+    }
+}
+
+// A target beside a journal or log that cannot be its own is refused by the run before SQLite
+// opens or makes it, with the database layer's error naming that file; the target, the file
+// beside it and the log stay as they were.
+TEST(ConvTarget, ATargetBesideAJournalOrLogThatCannotBeItsOwnIsRefusedAndLeftAsItWas)
+{
+    const std::string tail = "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
+    {
+        SCOPED_TRACE("another database's log beside an existing dictionary");
+        wm::testing::TempDir dir;
+        const std::string target = dir.file("dict.mdb"), theirs = dir.file("theirs.mdb");
+        wm::testing::makeDictionary(target, {{"pear", "", 1, "なし", ""}});
+        wm::testing::makeDictionary(theirs, {{"zebra", "", 1, "しまうま", ""}});
+        db::CloseAllKeptConnections();
+        ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(theirs, 300, "theirs-"));
+        std::filesystem::rename(theirs + "-wal", target + "-wal");
+        const std::string bytes = wm::testing::readBytes(target), log = wm::testing::readBytes(target + "-wal");
+        TargetRun r(target, false);
+        EXPECT_EQ(r.run().outcome, ConvOutcome::FailedBeforeLoop);
+        EXPECT_EQ(r.host.notices,
+                  (std::vector<Notice>{ConversionErrorMessage(
+                      {db::kErrSideFile, db::kErrorSource,
+                       "データベース ファイル '" + target + "' を開けません。そばにある '" + target +
+                           "-wal' はこの辞書のファイルではありません（この辞書は WAL モードではないため、"
+                           "ほかのデータベースが残したログです）。" + tail})}));
+        db::CloseAllKeptConnections();
+        EXPECT_TRUE(wm::testing::readBytes(target) == bytes);
+        EXPECT_TRUE(wm::testing::readBytes(target + "-wal") == log);
+        EXPECT_EQ(wm::testing::readBytes(r.log), "an earlier run's line\r\n");
+    }
+    {
+        SCOPED_TRACE("a FIFO as the journal of a new target");
+        wm::testing::TempDir dir;
+        const std::string target = dir.file("new.mdb");
+        ASSERT_EQ(::mkfifo((target + "-journal").c_str(), 0600), 0);
+        TargetRun r(target, false);
+        r.host.files.createTarget = true;
+        EXPECT_EQ(r.run().outcome, ConvOutcome::FailedBeforeLoop);
+        EXPECT_EQ(r.host.notices,
+                  (std::vector<Notice>{ConversionWriteErrorMessage(
+                      false, target,
+                      {db::kErrSideFile, db::kErrorSource,
+                       "辞書データベース '" + target + "' を作成できません。そばにある '" + target +
+                           "-journal' はこの辞書のファイルではありません（通常のファイルではありません）。" + tail})}));
+        EXPECT_FALSE(wm::testing::exists(target));
+        EXPECT_TRUE(wm::testing::stillStanding(wm::testing::Standing::Fifo, target + "-journal", ""));
+        EXPECT_EQ(wm::testing::readBytes(r.log), "an earlier run's line\r\n");
+    }
 }

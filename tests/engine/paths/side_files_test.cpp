@@ -3,7 +3,8 @@
 // by byte as a database, is refused beside one before anything is made, and nothing there is
 // removed; beside neither it is the dictionary, row for row, when SQLite opens it. A new,
 // empty dictionary made beside one is empty and whole (SQLite drops such files of an empty
-// file), and a creation that fails removes no journal that stood there before.
+// file), and a creation that fails removes no journal that stood there before. A dictionary
+// beside a log or journal that cannot be its own is not compacted.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -202,5 +203,57 @@ TEST_F(SideFilesTest, AFailedCreationRemovesNoJournalThatStoodThereBefore)
     EXPECT_FALSE(wm::testing::exists(path));
     EXPECT_TRUE(std::filesystem::is_symlink(path + "-journal"));
     EXPECT_EQ(std::filesystem::read_symlink(path + "-journal").string(), "missing/journal");
+    EXPECT_EQ(wm::testing::namesIn(dir.path()), (std::vector<std::string>{"new.mdb-journal", "words.mdb"}));
+}
+
+// A dictionary beside a file SQLite would take for its log or journal and that cannot be its
+// own (another database's log beside it in rollback mode, a FIFO as its journal) is not
+// compacted: the report names that file, and nothing is made, changed or removed.
+TEST_F(SideFilesTest, ADictionaryBesideAFileThatCannotBeItsOwnIsNotCompacted)
+{
+    const std::string other = dir.file("other.mdb");
+    wm::testing::makeDictionary(other, {{"zebra", "", 1, "しまうま", ""}});
+    db::CloseAllKeptConnections();
+    ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(other, 300, "theirs-"));
+    std::filesystem::rename(other + "-wal", db + "-wal");
+    std::filesystem::remove(other + "-shm");
+    struct Case {
+        const char* what;
+        std::string side, why;
+    } cases[] = {
+        {"another database's log", db + "-wal", "この辞書は WAL モードではないため、ほかのデータベースが残したログです"},
+        {"a FIFO as the journal", db + "-journal", "通常のファイルではありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.side == db + "-journal") {
+            std::filesystem::remove(db + "-wal");
+            ASSERT_EQ(::mkfifo(c.side.c_str(), 0600), 0);
+        }
+        const auto before = snapshot(dir.path());
+        const CompactionOutcome out = CompactDictionaryDatabase(db, bk, DefaultCompactionSteps());
+        EXPECT_FALSE(out.done);
+        EXPECT_EQ(out.failure,
+                  (Notice{"データベース「" + db + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n"
+                          "最適化するファイルを確認できませんでした。\r\n"
+                          "そばにある '" + c.side + "' はこの辞書のファイルではありません（" + c.why +
+                              "）。このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。",
+                          "最適化の中止", notice::Exclamation, notice::ExclamationBeep}));
+        EXPECT_EQ(snapshot(dir.path()), before) << "something was made, changed or removed";
+    }
+}
+
+// A new dictionary is not made beside a journal or log that is no regular file (SQLite would
+// delete it): the report names that file and says what to do with it, and it stays.
+TEST_F(SideFilesTest, ANewDictionaryBesideAJournalThatIsNoFileIsNotMade)
+{
+    const std::string path = dir.file("new.mdb");
+    ASSERT_EQ(::mkfifo((path + "-journal").c_str(), 0600), 0);
+    EXPECT_EQ(CreateNewDatabase(path),
+              (Notice{"データベースファイル「" + path + "」を作成できませんでした。\r\n\r\n"
+                      "辞書データベース '" + path + "' を作成できません。そばにある '" + path +
+                          "-journal' はこの辞書のファイルではありません（通常のファイルではありません）。"
+                          "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。",
+                      "新規辞書データベースファイルの作成失敗", notice::Exclamation, notice::ExclamationBeep}));
     EXPECT_EQ(wm::testing::namesIn(dir.path()), (std::vector<std::string>{"new.mdb-journal", "words.mdb"}));
 }

@@ -1,0 +1,107 @@
+#include "platform/db/side_files.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace wm::db {
+
+namespace {
+
+// The bytes of the header that say the file's mode: write version and read version, 1 in
+// rollback mode, 2 in write-ahead-log mode.
+constexpr off_t kModeBytesAt = 18;
+
+sqlite3_vfs* defaultFileLayer()
+{
+    sqlite3_initialize();
+    return sqlite3_vfs_find(nullptr);
+}
+
+// What stands at a side file's path, links followed.
+enum class Side { Nothing, Empty, Holding, NoFile };
+
+Side sideAt(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return Side::Nothing;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Side::NoFile;
+    // SQLite takes an empty file for no side file at all.
+    return st.st_size > 0 ? Side::Holding : Side::Empty;
+}
+
+// True when the header of the database file at `path` says write-ahead-log mode. A file that
+// cannot be read is taken as in that mode: SQLite cannot read it either, so nothing of a log
+// would reach it. A file too short for a header (an empty file) is in no mode.
+bool walHeader(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat st {};
+    unsigned char mode[2] = {0, 0};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t n = regular ? ::pread(fd, mode, sizeof mode, kModeBytesAt) : -1;
+    ::close(fd);
+    if (!regular || n < 0)
+        return true;
+    return n == 2 && mode[0] == 2 && mode[1] == 2;
+}
+
+}  // namespace
+
+std::optional<std::string> SqlitePathOf(const std::string& path)
+{
+    sqlite3_vfs* vfs = defaultFileLayer();
+    if (!vfs)
+        return std::nullopt;
+    // Room for any path the file system takes, so the length is told, not cut.
+    std::vector<char> out(static_cast<std::size_t>(PATH_MAX) + path.size() + 2, '\0');
+    const int rc = vfs->xFullPathname(vfs, path.c_str(), static_cast<int>(out.size()), out.data());
+    if (rc != SQLITE_OK && rc != SQLITE_OK_SYMLINK)
+        return std::nullopt;
+    return std::string(out.data());
+}
+
+std::optional<sys::TooLongName> DatabasePathTooLong(const std::string& path)
+{
+    sqlite3_vfs* vfs = defaultFileLayer();
+    sys::NameRoom room;
+    room.ending = std::strlen(kJournalEnding);
+    // SQLite refuses a database whose path leaves fewer than the journal's 8 bytes below its
+    // limit (mxPathname).
+    room.pathLimit = vfs && vfs->mxPathname > 0 ? static_cast<std::size_t>(vfs->mxPathname) : 0;
+    return sys::tooLongName(SqlitePathOf(path).value_or(path), room);
+}
+
+std::optional<ForeignSideFile> ForeignSideFileOf(const std::string& path, bool existing)
+{
+    const std::string base = SqlitePathOf(path).value_or(path);
+    for (const char* ending : {kJournalEnding, kLogEnding}) {
+        const std::string side = base + ending;
+        const Side at = sideAt(side);
+        if (at == Side::NoFile)
+            return ForeignSideFile{side, ForeignSideFile::Kind::NoFile};
+        if (at == Side::Holding && existing && ending == kLogEnding && !walHeader(base))
+            return ForeignSideFile{side, ForeignSideFile::Kind::OtherLog};
+    }
+    return std::nullopt;
+}
+
+std::string ForeignSideFileText(const std::string& lead, const ForeignSideFile& foreign)
+{
+    const std::string why = foreign.kind == ForeignSideFile::Kind::OtherLog
+                                ? "この辞書は WAL モードではないため、ほかのデータベースが残したログです"
+                                : "通常のファイルではありません";
+    return lead + "そばにある '" + foreign.path + "' はこの辞書のファイルではありません（" + why + "）。" +
+           "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
+}
+
+}  // namespace wm::db

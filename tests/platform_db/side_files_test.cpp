@@ -1,0 +1,232 @@
+// Files beside a dictionary under the names of SQLite's journal and log that cannot be its
+// own: another database's log beside a dictionary in rollback mode, and what is no regular
+// file. The dictionary is refused before SQLite opens it (it would roll the log into the
+// file, or wait for good on a FIFO), with the file named; nothing there changes. A new
+// dictionary is not made beside what is no regular file (SQLite would delete it). The
+// dictionary's own log is read as before.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/db/kept_connections.h"
+#include "platform/db/side_files.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/fixture_db.h"
+#include "tests/support/special_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wal_dictionary.h"
+
+using namespace wm;
+using wm::testing::readBytes;
+using wm::testing::Standing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<wm::testing::Entry> entries(const std::string& prefix, int n)
+{
+    std::vector<wm::testing::Entry> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({prefix + std::to_string(i), "", 1, "訳" + std::to_string(i), ""});
+    return out;
+}
+
+std::string openRefusal(const std::string& path, const std::string& side, const std::string& why)
+{
+    return "データベース ファイル '" + path + "' を開けません。そばにある '" + side +
+           "' はこの辞書のファイルではありません（" + why +
+           "）。このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
+}
+
+constexpr const char* kOtherLog = "この辞書は WAL モードではないため、ほかのデータベースが残したログです";
+constexpr const char* kNoFile = "通常のファイルではありません";
+
+// The error `step` raises ("" and number 0 when it raises none).
+struct Raised {
+    std::int32_t number = 0;
+    std::string description;
+};
+Raised raisedBy(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const db::Error& e) {
+        return {e.number(), e.description()};
+    }
+    return {};
+}
+
+class ForeignSideFilesTest : public ::testing::Test {
+protected:
+    ForeignSideFilesTest()
+    {
+        wm::testing::makeDictionary(dict, entries("own", 100));
+        keys = wm::testing::keysInOrder(dict);
+        db::CloseAllKeptConnections();
+    }
+    ~ForeignSideFilesTest() override { db::CloseAllKeptConnections(); }
+
+    // Another database in write-ahead-log mode whose writer was killed with 300 rows in its
+    // log; the log's path.
+    std::string anotherDatabasesLog()
+    {
+        const std::string other = dir.file("other.mdb");
+        wm::testing::makeDictionary(other, entries("other", 10));
+        db::CloseAllKeptConnections();
+        EXPECT_TRUE(wm::testing::commitInWalAndGetKilled(other, 300, "theirs-"));
+        return other + "-wal";
+    }
+
+    wm::testing::TempDir dir, elsewhere;
+    std::string dict = dir.file("dict.mdb");
+    std::vector<std::pair<std::string, std::int64_t>> keys;
+};
+
+}  // namespace
+
+TEST_F(ForeignSideFilesTest, AnotherDatabasesLogBesideADictionaryInRollbackModeRefusesItAndChangesNothing)
+{
+    // A connection kept open on the dictionary from before the log came: SQLite would roll
+    // the log in at its next read. The log is moved beside the dictionary, as a user moving
+    // or restoring files does.
+    const std::string theirs = anotherDatabasesLog();
+    { db::Connection kept(dict); }
+    ASSERT_EQ(db::detail::keptCount(), 1u);
+    fs::rename(theirs, dict + "-wal");
+    ASSERT_FALSE(wm::testing::walHeader(dict));
+    const std::string bytes = readBytes(dict), log = readBytes(dict + "-wal");
+    ASSERT_FALSE(log.empty());
+    const std::string refusal = openRefusal(dict, dict + "-wal", kOtherLog);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    } steps[] = {
+        {"a kept connection", [&] { db::Connection conn(dict); }},
+        {"a connection of its own", [&] { db::Connection conn(dict, db::Connection::Reuse::Fresh); }},
+        {"the row summary", [&] { db::SummarizeDictionary(dict); }},
+        {"the integrity check", [&] { db::CheckIntegrity(dict); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const Raised r = raisedBy(s.run);
+        EXPECT_EQ(r.number, db::kErrSideFile);
+        EXPECT_EQ(r.description, refusal);
+    }
+    db::CloseAllKeptConnections();
+    EXPECT_TRUE(readBytes(dict) == bytes) << "the dictionary was changed";
+    EXPECT_TRUE(readBytes(dict + "-wal") == log) << "the log was changed";
+    // Once the log is gone, the dictionary is its own again.
+    fs::remove(dict + "-wal");
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+}
+
+TEST_F(ForeignSideFilesTest, TheDictionarysOwnLogAfterAKilledWriterIsReadWithEveryCommittedRow)
+{
+    // The writer adds 300 rows and deletes every one whose AutoID is a multiple of 7: of
+    // AutoIDs 1 to 400, 57 go.
+    ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(dict, 300, "new-"));
+    ASSERT_TRUE(wm::testing::walHeader(dict));
+    ASSERT_FALSE(readBytes(dict + "-wal").empty());
+    EXPECT_EQ(db::ForeignSideFileOf(dict), std::nullopt);
+    EXPECT_EQ(db::SummarizeDictionary(dict), (db::TableSummary{343, 400}));
+    db::Connection conn(dict);
+    auto rs = conn.execute("SELECT * FROM Dictionary WHERE Word = 'new-299'");
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->integer("AutoID"), 400);
+}
+
+// A FIFO, a folder, a link that leads nowhere and a link to a device, as the journal and as
+// the log: an existing dictionary is refused at once (SQLite would wait for good on the
+// FIFO, or write where a link leads), and no new one is made beside them (SQLite would
+// delete them); what stands there stays as it was.
+TEST_F(ForeignSideFilesTest, WhatIsNoRegularFileAsJournalOrLogRefusesTheDictionaryAtOnceAndStays)
+{
+    const std::string bytes = readBytes(dict);
+    const std::string fresh = dir.file("new.mdb");
+    for (const char* ending : {"-journal", "-wal"}) {
+        for (const Standing s :
+             {Standing::Fifo, Standing::Folder, Standing::DanglingLink, Standing::LinkToDevZero}) {
+            SCOPED_TRACE(std::string(ending) + " is " + wm::testing::standingName(s));
+            for (const std::string& path : {dict, fresh}) {
+                const bool existing = path == dict;
+                SCOPED_TRACE(existing ? "an existing dictionary" : "a new dictionary");
+                const std::string side = path + ending;
+                wm::testing::putAt(s, side, elsewhere.path());
+                Raised r;
+                // A step held by the FIFO is let go by a writer opening it, and fails here.
+                const bool inTime = wm::testing::endsWithin(
+                    1s, "a step beside " + side,
+                    [&] {
+                        r = raisedBy([&] {
+                            if (existing)
+                                db::Connection conn(path);
+                            else
+                                db::CreateDictionaryDatabase(path);
+                        });
+                    },
+                    [&] {
+                        const int fd = ::open(side.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                        if (fd >= 0)
+                            ::close(fd);
+                    });
+                EXPECT_TRUE(inTime);
+                EXPECT_EQ(r.number, db::kErrSideFile);
+                EXPECT_EQ(r.description,
+                          existing ? openRefusal(path, side, kNoFile)
+                                   : "辞書データベース '" + path + "' を作成できません。そばにある '" + side +
+                                         "' はこの辞書のファイルではありません（" + kNoFile +
+                                         "）。このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。");
+                EXPECT_TRUE(wm::testing::stillStanding(s, side, elsewhere.path()));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(fresh))) << "a new dictionary was made";
+                EXPECT_FALSE(fs::exists(wm::testing::linkedFile(side, elsewhere.path())));
+                db::CloseAllKeptConnections();
+                std::error_code ec;
+                fs::remove_all(side, ec);
+            }
+        }
+    }
+    EXPECT_TRUE(readBytes(dict) == bytes);
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+}
+
+// A link to a regular file is a regular file: as the journal it is SQLite's to roll back (an
+// empty one rolls nothing), and beside a dictionary in rollback mode a log that holds
+// anything is another database's, read where the link leads.
+TEST_F(ForeignSideFilesTest, ALinkToAFileIsTakenAsTheFileItLeadsTo)
+{
+    const std::string journal = dict + "-journal", log = dict + "-wal";
+    wm::testing::putAt(Standing::LinkToFile, journal, elsewhere.path(), "");
+    EXPECT_EQ(db::ForeignSideFileOf(dict), std::nullopt);
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+    wm::testing::putAt(Standing::LinkToFile, log, elsewhere.path(), "not empty");
+    EXPECT_EQ(db::ForeignSideFileOf(dict), (db::ForeignSideFile{log, db::ForeignSideFile::Kind::OtherLog}));
+    EXPECT_EQ(raisedBy([&] { db::Connection conn(dict); }).description, openRefusal(dict, log, kOtherLog));
+    EXPECT_EQ(readBytes(wm::testing::linkedFile(log, elsewhere.path())), "not empty");
+    // An empty log is taken by SQLite for none.
+    wm::testing::putAt(Standing::LinkToFile, log, elsewhere.path(), "");
+    EXPECT_EQ(db::ForeignSideFileOf(dict), std::nullopt);
+}
+
+// SQLite names the side files after the file a link leads to: those are the ones looked at.
+TEST_F(ForeignSideFilesTest, TheSideFilesOfALinkedDictionaryAreThoseBesideTheFileItLeadsTo)
+{
+    const std::string link = elsewhere.file("linked.mdb");
+    fs::create_symlink(dict, link);
+    ::mkfifo((link + "-journal").c_str(), 0600);
+    EXPECT_EQ(db::ForeignSideFileOf(link), std::nullopt);
+    EXPECT_EQ(wm::testing::keysInOrder(link), keys);
+    ::mkfifo((dict + "-journal").c_str(), 0600);
+    EXPECT_EQ(db::ForeignSideFileOf(link), (db::ForeignSideFile{dict + "-journal", db::ForeignSideFile::Kind::NoFile}));
+    EXPECT_EQ(raisedBy([&] { db::Connection conn(link); }).description,
+              openRefusal(link, dict + "-journal", kNoFile));
+}
