@@ -151,7 +151,11 @@ public:
 
 private:
     friend class ListBoxFrame;
+    friend class ListBoxView;
     void userRowChanged(int row);
+    // A key chose the row (-1: the keys left no row chosen): it becomes current and chosen,
+    // and Click reports it unless it was chosen already.
+    void keyChoseRow(int row);
     void settleGeometry() const;
     // The width of a row: the widest text's, up to the horizontal extent.
     int rowWidthPixels() const;

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QListWidget>
+#include <QTest>
+
 #include <ctime>
 #include <filesystem>
 
@@ -337,6 +340,32 @@ TEST_F(DicListWindowTest, ThePathBoxTakesNoTyping)
         d.Text2.pasteText("/pasted.mdb");
         EXPECT_EQ(d.Text2.text(), "/kept/by/the/chooser.mdb");
     });
+}
+
+// The list chooses with the keys from the moment it has the focus: Home on the list as the
+// dialog opens chooses the first name, so that Delete asks about it.
+TEST_F(DicListWindowTest, HomeInTheListAsItOpensChoosesTheFirstNameForDelete)
+{
+    registerRecords({{"英和", file("a.mdb"), -1}, {"和英", file("b.mdb"), 0}});
+    main = &start();
+    host.answerMessageBox(ui::mb::No);
+    openDialog([&](class frmDicList& d) {
+        ASSERT_TRUE(d.DicList.setFocus());
+        ui_t::processEvents();
+        // As the list takes the focus its first row is current, and no row is chosen yet.
+        ASSERT_EQ(d.DicList.listWidget()->currentRow(), 0);
+        ASSERT_EQ(d.DicList.listIndex(), -1);
+        QTest::keyClick(d.DicList.listWidget(), Qt::Key_Home);
+        EXPECT_EQ(d.DicList.listIndex(), 0);
+        EXPECT_EQ(d.EditOrgName, "英和");  // the list's Click loaded the entry
+        EXPECT_EQ(d.Text2.text(), file("a.mdb"));
+        d.ButtonDelete.press();
+        expectListMode(d);
+    });
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "削除確認");
+    EXPECT_EQ(host.boxes[0].text, "設定済み辞書「英和」を削除してもよろしいですか？");
+    EXPECT_EQ(host.beeps, std::vector<int>{32});
 }
 
 TEST_F(DicListWindowTest, TheFileChooserAsksForAnExistingDatabaseFile)
