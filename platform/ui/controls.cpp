@@ -287,6 +287,16 @@ void ComboBox::setLocked(bool l)
         edit->setReadOnly(l);
 }
 
+void ComboBox::pasteText(const std::string& t)
+{
+    QLineEdit* edit = combo_->lineEdit();
+    if (!edit || locked_)
+        return;
+    std::string pasted = t.substr(0, t.find_first_of("\r\n"));
+    if (filterInsert(pasted))
+        edit->insert(toQ(pasted));
+}
+
 void ComboBox::setFont(const Font& f)
 {
     Control::setFont(f);

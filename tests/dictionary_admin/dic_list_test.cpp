@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "dictionary_admin/frm_dic_list.h"
 #include "engine/search/condition_search.h"
@@ -17,6 +18,7 @@
 #include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/text/cp932.h"
+#include "platform/ui/app.h"
 #include "tests/dictionary_admin/dic_list_fixture.h"
 
 using namespace wm;
@@ -339,6 +341,30 @@ TEST_F(DicListWindowTest, ThePathBoxTakesNoTyping)
         ui_t::typeText(d.Text2, "abc");
         d.Text2.pasteText("/pasted.mdb");
         EXPECT_EQ(d.Text2.text(), "/kept/by/the/chooser.mdb");
+    });
+}
+
+// Neither a cut nor an input method empties the path box: only the file chooser fills it.
+TEST_F(DicListWindowTest, ThePathBoxKeepsItsPathThroughCutAndInputMethod)
+{
+    main = &start();
+    openDialog([&](class frmDicList& d) {
+        d.ButtonAdd.press();
+        const std::vector<std::pair<const char*, std::function<void()>>> inputs = {
+            {"Ctrl+X", [&] { ui_t::pressKey(d.Text2, Qt::Key_X, Qt::ControlModifier); }},
+            {"Ctrl+V", [&] { ui_t::pressKey(d.Text2, Qt::Key_V, Qt::ControlModifier); }},
+            {"Backspace", [&] { ui_t::pressKey(d.Text2, Qt::Key_Backspace); }},
+            {"an input method's commit", [&] { ui_t::commitText(d.Text2, "辞書"); }},
+        };
+        for (const auto& [what, input] : inputs) {
+            SCOPED_TRACE(what);
+            d.Text2.setText("/kept/by/the/chooser.mdb");
+            d.Text2.selectAll();
+            ui::setClipboardText("/pasted.mdb");
+            input();
+            EXPECT_EQ(d.Text2.text(), "/kept/by/the/chooser.mdb");
+            EXPECT_EQ(ui::clipboardText(), "/pasted.mdb");
+        }
     });
 }
 
