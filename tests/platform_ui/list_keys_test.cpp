@@ -72,6 +72,7 @@ TEST(ListKeys, EveryMoveKeyChoosesTheRowItMovesTo)
         {"Down on a fresh list", -1, Qt::Key_Down, 0},
         {"Up on a fresh list", -1, Qt::Key_Up, 0},
         {"Page Down on a fresh list", -1, Qt::Key_PageDown, 0},
+        {"Space on a fresh list", -1, Qt::Key_Space, 0},  // chooses the current row without moving
         {"Down from a chosen row", 2, Qt::Key_Down, 3},
         {"Up from a chosen row", 2, Qt::Key_Up, 1},
         {"Home from a chosen row", 2, Qt::Key_Home, 0},
