@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
@@ -93,8 +94,8 @@ bool typesCharacter(const QString& t)
     return !t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127;
 }
 
-// The KeyPress code of a key event: the character typed, or 8, 13 and 27 for Backspace,
-// Enter and Esc; 0 when the key types nothing.
+// The KeyPress code of a key event: the character typed, or 8, 13, 27 and 24 for Backspace,
+// Enter, Esc and a cut; 0 when the key types nothing.
 int keyAscii(const QKeyEvent* e)
 {
     switch (e->key()) {
@@ -104,6 +105,9 @@ int keyAscii(const QKeyEvent* e)
     case Qt::Key_Escape: return kKeyEscape;
     default: break;
     }
+    // A cut takes text out of the box as typing puts it in, so it goes through KeyPress too.
+    if (e->matches(QKeySequence::Cut))
+        return kKeyCut;
     // A key held with Ctrl, Alt or Meta types nothing: with Alt it is a menu or access key.
     // (AltGr is no Alt: the window system hands its characters over as plain typed text.)
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -246,24 +250,23 @@ bool InputRouter::filterInput(QObject* receiver, QEvent* event)
         return false;
     }
     case QEvent::KeyPress:
-        return keyPress(c, event);
+        return !resending_ && keyPress(c, event);  // a key typed in another's place has been through
     case QEvent::InputMethod: {
-        // Text committed by an input method goes through KeyPress like typed text.
-        auto* tb = dynamic_cast<TextBox*>(c);
+        // Text committed by an input method goes through KeyPress like typed text, in every
+        // kind of box: what the handler leaves is committed in its place.
         auto* ie = static_cast<QInputMethodEvent*>(event);
-        if (!tb || ie->commitString().isEmpty() || resending_)
+        if (!c->KeyPress || ie->commitString().isEmpty() || resending_)
             return false;
         std::string committed = ie->commitString().toStdString();
         const std::string before = committed;
-        const bool any = tb->filterInsert(committed);
+        const bool any = c->filterInsert(committed);
         if (committed == before)
             return false;
         QInputMethodEvent replaced(ie->preeditString(), ie->attributes());
         replaced.setCommitString(any ? QString::fromStdString(committed) : QString(), ie->replacementStart(),
                                  ie->replacementLength());
-        resending_ = true;
+        const QScopedValueRollback<bool> resending(resending_, true);
         QCoreApplication::sendEvent(receiver, &replaced);
-        resending_ = false;
         return true;
     }
     case QEvent::KeyRelease: {
@@ -314,32 +317,64 @@ bool InputRouter::keyPress(Control* c, QEvent* event)
             return true;
         }
     }
-    // Paste goes through KeyPress character by character.
-    if (auto* tb = dynamic_cast<TextBox*>(c); tb && (ke->matches(QKeySequence::Paste))) {
-        if (!tb->locked())
-            tb->pasteText(clipboardText());
-        return true;
+    // Paste goes through KeyPress character by character, in every box that takes text.
+    if (ke->matches(QKeySequence::Paste)) {
+        if (auto* tb = dynamic_cast<TextBox*>(c)) {
+            if (!tb->locked())
+                tb->pasteText(clipboardText());
+            return true;
+        }
+        if (auto* cb = dynamic_cast<ComboBox*>(c); cb && cb->editable()) {
+            cb->pasteText(clipboardText());
+            return true;
+        }
     }
     const int ascii = keyAscii(ke);
     if (ascii == 0)
         return refusedAltKey(c->widget(), ke);
-    if (auto* tb = dynamic_cast<TextBox*>(c); tb && ascii >= 32) {
-        std::string typed;
-        const QString t = ke->text();
-        typed = t.toStdString();
+    if (!c->KeyPress)
+        return false;
+    const QPointer<QWidget> widget = c->widget();
+    // The code KeyPress leaves is what the box takes, whatever kind of box it is: the key
+    // itself when it is left as it came, nothing for 0, and a replaced code typed in its place.
+    std::string typed;
+    if (ascii >= 32) {
+        typed = ke->text().toStdString();
         const std::string before = typed;
-        if (!tb->filterInsert(typed))
+        if (!c->filterInsert(typed))
             return true;  // every character discarded
         if (typed == before)
             return false;
-        tb->insertRaw(typed);  // the replacement characters, as KeyPress left them
-        return true;
+    } else {
+        int code = ascii;
+        c->KeyPress(code);
+        if (code == ascii)
+            return false;
+        if (code < 32)
+            return true;  // a control key discarded (or turned into another, which types nothing)
+        const auto left = static_cast<char32_t>(code);
+        typed = QString::fromUcs4(&left, 1).toStdString();
     }
-    if (!c->KeyPress)
-        return false;
-    int code = ascii;
-    c->KeyPress(code);
-    return code == 0;
+    if (!widget || controlOf(widget) != c)
+        return true;  // the handler destroyed the control
+    typeInstead(c, typed);
+    return true;
+}
+
+void InputRouter::typeInstead(Control* c, const std::string& typed)
+{
+    if (auto* tb = dynamic_cast<TextBox*>(c)) {
+        tb->insertRaw(typed);
+        return;
+    }
+    // Any other box takes the text as typed (a combo box's field inserts it, a list chooses
+    // the item it starts), through the widget the keys of the control reach.
+    QWidget* w = c->widget();
+    if (w->focusProxy())
+        w = w->focusProxy();
+    QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(typed));
+    const QScopedValueRollback<bool> resending(resending_, true);
+    QCoreApplication::sendEvent(w, &replaced);
 }
 
 // ------------------------------------------------------------------ services

@@ -29,6 +29,25 @@ Control::~Control()
         delete widget_.data();
 }
 
+bool Control::filterInsert(std::string& inserted)
+{
+    if (!KeyPress)
+        return !inserted.empty();
+    QString out;
+    for (const char32_t cp : QString::fromStdString(inserted).toUcs4()) {
+        int code = static_cast<int>(cp);
+        KeyPress(code);
+        if (code == 0)
+            continue;
+        if (code < 32 && code != kKeyTab)
+            continue;  // a control code typed over a character inserts nothing
+        const auto left = static_cast<char32_t>(code);
+        out += QString::fromUcs4(&left, 1);
+    }
+    inserted = out.toStdString();
+    return !out.isEmpty();
+}
+
 int Control::left() const { return widget_ ? toTwips(widget_->x()) : 0; }
 int Control::top() const { return widget_ ? toTwips(widget_->y()) : 0; }
 int Control::width() const { return widget_ ? toTwips(widget_->width()) : 0; }

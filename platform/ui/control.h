@@ -75,6 +75,10 @@ public:
     Handler Click, DblClick, GotFocus, LostFocus;
     KeyHandler KeyDown, KeyUp;
     KeyPressHandler KeyPress;
+    // Runs KeyPress over each character of text put into the control (typed, committed by an
+    // input method or pasted) and leaves what the handler left: a replaced code stands in its
+    // character's place, a 0 or a control code drops it. False when nothing is left.
+    bool filterInsert(std::string& inserted);
     // Runs when the program hides the control while it is shown.
     Handler Hidden;
 

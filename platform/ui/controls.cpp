@@ -2,7 +2,9 @@
 // buttons, frames, the status bar and the progress bar.
 #include "platform/ui/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -183,6 +185,27 @@ protected:
 private:
     bool stepping_ = false;
 };
+
+// The field of an editable combo box, whose paste by the middle button goes through the box's
+// KeyPress like typing does (the keys' paste is the input router's).
+class ComboField : public QLineEdit {
+public:
+    ComboField(ComboBox* box, QWidget* parent) : QLineEdit(parent), box_(box) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::MiddleButton) {
+            if (QApplication::clipboard()->supportsSelection())
+                runGuarded([this] { box_->pasteText(QApplication::clipboard()->text(QClipboard::Selection).toStdString()); });
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(e);
+    }
+
+private:
+    ComboBox* box_;
+};
 }  // namespace
 
 ComboBox::ComboBox(Form* form, std::string name, Control* container, bool editable)
@@ -192,6 +215,7 @@ ComboBox::ComboBox(Form* form, std::string name, Control* container, bool editab
     combo_->setEditable(editable);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     if (editable) {
+        combo_->setLineEdit(new ComboField(this, combo_));
         InputRouter::tag(combo_->lineEdit(), this);
         QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this] {
             if (!quiet_ && Change)
@@ -285,6 +309,16 @@ void ComboBox::setLocked(bool l)
     locked_ = l;
     if (QLineEdit* edit = combo_->lineEdit())
         edit->setReadOnly(l);
+}
+
+void ComboBox::pasteText(const std::string& t)
+{
+    QLineEdit* edit = combo_->lineEdit();
+    if (!edit || locked_)
+        return;
+    std::string pasted = t.substr(0, t.find_first_of("\r\n"));
+    if (filterInsert(pasted))
+        edit->insert(toQ(pasted));
 }
 
 void ComboBox::setFont(const Font& f)

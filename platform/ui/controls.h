@@ -53,6 +53,9 @@ public:
 
     // Inserts text at the caret as the user's paste does (through KeyPress).
     void pasteText(const std::string& t);
+    // Cuts the selection to the clipboard as the user's cut does: through KeyPress, as the
+    // code of Ctrl+X (a handler that discards it keeps the text).
+    void cutSelection();
 
     void setFont(const Font& f) override;
     void setForeColor(Colour c) override;
@@ -63,8 +66,6 @@ public:
     // Scroll bars of a multi-line box: shown when its text needs them, or never.
     void setScrollBars(bool on);
 
-    // Runs KeyPress over each character of an insertion; false when nothing is left of it.
-    bool filterInsert(std::string& inserted);
     // Inserts text at the caret, replacing the selection, without KeyPress.
     void insertRaw(const std::string& t);
 
@@ -151,7 +152,11 @@ public:
 
 private:
     friend class ListBoxFrame;
+    friend class ListBoxView;
     void userRowChanged(int row);
+    // A key chose the row (-1: the keys left no row chosen): it becomes current and chosen,
+    // and Click reports it unless it was chosen already.
+    void keyChoseRow(int row);
     void settleGeometry() const;
     // The width of a row: the widest text's, up to the horizontal extent.
     int rowWidthPixels() const;
@@ -187,6 +192,11 @@ public:
     // text changes only by a pick from its list (or by code).
     bool locked() const { return locked_; }
     void setLocked(bool l);
+    // Whether the box has a field the user types into.
+    bool editable() const { return editable_; }
+    // Inserts text at the caret of the field as the user's paste does: its first line, through
+    // KeyPress (nothing in a box that is not editable or is locked).
+    void pasteText(const std::string& t);
     void setFont(const Font& f) override;
     void setForeColor(Colour c) override;
 

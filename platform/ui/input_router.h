@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include <QMouseEvent>
 #include <QObject>
@@ -31,6 +32,8 @@ private:
     InputRouter() = default;
     bool filterInput(QObject* receiver, QEvent* event);
     bool keyPress(Control* c, QEvent* event);
+    // Types the text KeyPress left in place of a key into the control, as the user types it.
+    void typeInstead(Control* c, const std::string& typed);
     // True for a press the window system delivers again to the control that took it.
     bool isRepeatedPress(Control* c, const QMouseEvent* me);
     struct PressRecord {

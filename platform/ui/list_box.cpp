@@ -1,6 +1,7 @@
 // The list box: rows of one height, a horizontal extent, and a sizing border the user can drag.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,6 +115,47 @@ private:
     QRect startGeom_;
 };
 
+// The list itself. It chooses one row, and the row it shows as current is the row chosen:
+// Qt makes the first row current, unchosen, as the list takes the focus, and moves from there
+// without choosing; here a move key on a list with no row chosen chooses a row at once (Home
+// and End the first and last, the others the current row), and every key that changes the
+// choice reports it as the user's.
+class ListBoxView : public QListWidget {
+public:
+    ListBoxView(ListBox* owner, QWidget* parent) : QListWidget(parent), owner_(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (const int row = rowChosenFromNothing(e); row >= 0) {
+            e->accept();
+            runGuarded([this, row] { owner_->keyChoseRow(row); });
+            return;
+        }
+        QListWidget::keyPressEvent(e);
+        // A key that chose a row without moving to it (Space) reports it too.
+        runGuarded([this] { owner_->keyChoseRow(owner_->listIndex()); });
+    }
+
+private:
+    // The row a move key chooses in a list with no row chosen yet; -1 for any other key.
+    int rowChosenFromNothing(const QKeyEvent* e) const
+    {
+        if (count() == 0 || !selectedItems().isEmpty() || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return -1;
+        switch (e->key()) {
+        case Qt::Key_Home: return 0;
+        case Qt::Key_End: return count() - 1;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return std::max(0, currentRow());
+        default: return -1;
+        }
+    }
+    ListBox* owner_;
+};
+
 namespace {
 // Rows of one height, as wide as the widest row's text up to the list's horizontal extent:
 // the list scrolls sideways only when a row is wider than the list, and then no farther
@@ -153,7 +195,7 @@ int ListBox::rowWidthPixels() const
 
 ListBox::ListBox(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new ListBoxFrame(this, parentFor(form, container))),
-      list_(new QListWidget(widget()))
+      list_(new ListBoxView(this, widget()))
 {
     list_->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, list_));
     list_->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, list_));
@@ -172,8 +214,9 @@ ListBox::ListBox(Form* form, std::string name, Control* container)
     QObject::connect(list_, &QListWidget::currentRowChanged, list_, [this](int row) {
         if (settingIndex_)
             return;
-        // A press on a row is reported by `pressed` below; keys come here.
-        if (QApplication::mouseButtons() != Qt::NoButton)
+        // A press on a row is reported by `pressed` below; keys come here. A row made current
+        // without being chosen (as the list takes the focus) is no change.
+        if (QApplication::mouseButtons() != Qt::NoButton || row < 0 || !list_->item(row)->isSelected())
             return;
         runGuarded([this, row] { userRowChanged(row); });
     });
@@ -197,6 +240,20 @@ void ListBox::userRowChanged(int row)
     lastIndex_ = row;
     if (Click)
         Click();
+}
+
+void ListBox::keyChoseRow(int row)
+{
+    if (row < 0) {
+        lastIndex_ = -1;  // nothing is chosen: the next row chosen is a change
+        return;
+    }
+    if (list_->currentRow() != row || !list_->item(row)->isSelected()) {
+        lastIndex_ = -1;  // nothing was chosen, so this row is a change
+        list_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        list_->scrollToItem(list_->item(row));
+    }
+    userRowChanged(row);
 }
 
 void ListBox::addItem(const std::string& text, int index)
@@ -224,7 +281,7 @@ void ListBox::removeItem(int index)
     widest_ = -1;
     settingIndex_ = true;
     delete list_->takeItem(index);
-    lastIndex_ = list_->currentRow();
+    lastIndex_ = listIndex();
     settingIndex_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -86,8 +87,37 @@ private:
 
 namespace {
 
-// A one-line editor whose paste (context menu, middle button) goes through the text box's
-// KeyPress like typing does.
+// The entry of a standard edit menu for a standard key: Qt writes an entry's keys after a tab
+// in its caption (a one-line editor's entries have no names to find them by).
+bool isEntryFor(const QAction* a, QKeySequence::StandardKey key)
+{
+    return a->text().section(QLatin1Char('\t'), -1) == QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+// Shows a box's standard context menu whose cut and paste go through the box's KeyPress as
+// the keys Ctrl+X and Ctrl+V do.
+void execEditMenu(QMenu* menu, TextBox* box, const QPoint& globalPos)
+{
+    for (QAction* a : menu->actions()) {
+        const bool paste = isEntryFor(a, QKeySequence::Paste);
+        if (!paste && !isEntryFor(a, QKeySequence::Cut))
+            continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, menu, [box, paste] {
+            runGuarded([box, paste] {
+                if (paste)
+                    box->pasteText(QApplication::clipboard()->text().toStdString());
+                else
+                    box->cutSelection();
+            });
+        });
+    }
+    menu->exec(globalPos);
+    delete menu;
+}
+
+// A one-line editor whose paste (context menu, middle button) and cut (context menu) go
+// through the text box's KeyPress like typing does.
 class LineEdit : public QLineEdit {
 public:
     LineEdit(TextBox* box, QWidget* parent) : QLineEdit(parent), box_(box) {}
@@ -95,17 +125,7 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override
     {
-        QMenu* menu = createStandardContextMenu();
-        for (QAction* a : menu->actions()) {
-            if (a->objectName() == QLatin1String("edit-paste")) {
-                a->disconnect();
-                connect(a, &QAction::triggered, this, [this] {
-                    runGuarded([this] { box_->pasteText(QApplication::clipboard()->text().toStdString()); });
-                });
-            }
-        }
-        menu->exec(e->globalPos());
-        delete menu;
+        execEditMenu(createStandardContextMenu(), box_, e->globalPos());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -127,6 +147,10 @@ public:
     PlainEdit(TextBox* box, QWidget* parent) : QPlainTextEdit(parent), box_(box) { setTabChangesFocus(true); }
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        execEditMenu(createStandardContextMenu(e->pos()), box_, e->globalPos());
+    }
     void insertFromMimeData(const QMimeData* source) override
     {
         if (source && source->hasText())
@@ -282,25 +306,6 @@ void TextBox::setPasswordChar(bool on)
         line_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-bool TextBox::filterInsert(std::string& inserted)
-{
-    if (!KeyPress)
-        return !inserted.empty();
-    const QString in = toQ(inserted);
-    QString out;
-    for (const char32_t cp : in.toUcs4()) {
-        int code = static_cast<int>(cp);
-        KeyPress(code);
-        if (code == 0)
-            continue;
-        if (code < 32 && code != kKeyTab)
-            continue;  // a control code typed over a character inserts nothing
-        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-    }
-    inserted = out.toStdString();
-    return !out.isEmpty();
-}
-
 void TextBox::insertRaw(const std::string& t)
 {
     if (locked_)
@@ -309,6 +314,27 @@ void TextBox::insertRaw(const std::string& t)
         plain_->insertPlainText(withoutCr(t));
     else
         line_->insert(toQ(t));
+}
+
+void TextBox::cutSelection()
+{
+    int code = kKeyCut;
+    if (KeyPress)
+        KeyPress(code);
+    if (code == 0 || locked_)
+        return;
+    if (code != kKeyCut) {
+        // A character left in the cut's place is typed, as it is for the keys.
+        if (code >= 32) {
+            const auto left = static_cast<char32_t>(code);
+            insertRaw(QString::fromUcs4(&left, 1).toStdString());
+        }
+        return;
+    }
+    if (multiLine_)
+        plain_->cut();
+    else
+        line_->cut();
 }
 
 void TextBox::pasteText(const std::string& t)

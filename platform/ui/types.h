@@ -41,6 +41,8 @@ inline constexpr int kKeyBack = 8;
 inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
+// The code a cut (Ctrl+X) hands to KeyPress: a handler that sets it to 0 keeps the box's text.
+inline constexpr int kKeyCut = 24;
 inline constexpr int kKeyDelete = 46;
 inline constexpr int kKeyF1 = 112;
 

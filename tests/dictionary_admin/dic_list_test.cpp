@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QListWidget>
+#include <QTest>
+
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "dictionary_admin/frm_dic_list.h"
 #include "engine/search/condition_search.h"
@@ -14,6 +18,7 @@
 #include "engine/settings/lexicon_list.h"
 #include "main_window/frm_find.h"
 #include "platform/text/cp932.h"
+#include "platform/ui/app.h"
 #include "tests/dictionary_admin/dic_list_fixture.h"
 
 using namespace wm;
@@ -337,6 +342,56 @@ TEST_F(DicListWindowTest, ThePathBoxTakesNoTyping)
         d.Text2.pasteText("/pasted.mdb");
         EXPECT_EQ(d.Text2.text(), "/kept/by/the/chooser.mdb");
     });
+}
+
+// Neither a cut nor an input method empties the path box: only the file chooser fills it.
+TEST_F(DicListWindowTest, ThePathBoxKeepsItsPathThroughCutAndInputMethod)
+{
+    main = &start();
+    openDialog([&](class frmDicList& d) {
+        d.ButtonAdd.press();
+        const std::vector<std::pair<const char*, std::function<void()>>> inputs = {
+            {"Ctrl+X", [&] { ui_t::pressKey(d.Text2, Qt::Key_X, Qt::ControlModifier); }},
+            {"Ctrl+V", [&] { ui_t::pressKey(d.Text2, Qt::Key_V, Qt::ControlModifier); }},
+            {"Backspace", [&] { ui_t::pressKey(d.Text2, Qt::Key_Backspace); }},
+            {"an input method's commit", [&] { ui_t::commitText(d.Text2, "辞書"); }},
+        };
+        for (const auto& [what, input] : inputs) {
+            SCOPED_TRACE(what);
+            d.Text2.setText("/kept/by/the/chooser.mdb");
+            d.Text2.selectAll();
+            ui::setClipboardText("/pasted.mdb");
+            input();
+            EXPECT_EQ(d.Text2.text(), "/kept/by/the/chooser.mdb");
+            EXPECT_EQ(ui::clipboardText(), "/pasted.mdb");
+        }
+    });
+}
+
+// The list chooses with the keys from the moment it has the focus: Home on the list as the
+// dialog opens chooses the first name, so that Delete asks about it.
+TEST_F(DicListWindowTest, HomeInTheListAsItOpensChoosesTheFirstNameForDelete)
+{
+    registerRecords({{"英和", file("a.mdb"), -1}, {"和英", file("b.mdb"), 0}});
+    main = &start();
+    host.answerMessageBox(ui::mb::No);
+    openDialog([&](class frmDicList& d) {
+        ASSERT_TRUE(d.DicList.setFocus());
+        ui_t::processEvents();
+        // As the list takes the focus its first row is current, and no row is chosen yet.
+        ASSERT_EQ(d.DicList.listWidget()->currentRow(), 0);
+        ASSERT_EQ(d.DicList.listIndex(), -1);
+        QTest::keyClick(d.DicList.listWidget(), Qt::Key_Home);
+        EXPECT_EQ(d.DicList.listIndex(), 0);
+        EXPECT_EQ(d.EditOrgName, "英和");  // the list's Click loaded the entry
+        EXPECT_EQ(d.Text2.text(), file("a.mdb"));
+        d.ButtonDelete.press();
+        expectListMode(d);
+    });
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "削除確認");
+    EXPECT_EQ(host.boxes[0].text, "設定済み辞書「英和」を削除してもよろしいですか？");
+    EXPECT_EQ(host.beeps, std::vector<int>{32});
 }
 
 TEST_F(DicListWindowTest, TheFileChooserAsksForAnExistingDatabaseFile)

@@ -191,6 +191,31 @@ TEST_F(ListSettingsTest, SaveWritesTheLineAndResetsTheViewOnlyWhenChanged)
     EXPECT_TRUE(host.boxes.empty());
 }
 
+// The editable combo box filters as the text box does: a full-width digit, typed or committed
+// by an input method, arrives as its ASCII digit, a letter is dropped, and the count saves.
+TEST_F(ListSettingsTest, AFullWidthDigitInTheComboBoxArrivesAsItsDigitAndSaves)
+{
+    const std::vector<std::pair<const char*, std::function<void(ui::Control&)>>> ways = {
+        {"typed", [](ui::Control& c) { ui_t::typeText(c, "３a"); }},
+        {"from an input method", [](ui::Control& c) { ui_t::commitText(c, "３ａ"); }},
+    };
+    for (const auto& [way, input] : ways) {
+        SCOPED_TRACE(way);
+        withDialog([&](class frmListSettings& d) {
+            d.Combo1.setText("");
+            input(d.Combo1);
+            EXPECT_EQ(d.Combo1.text(), "3");
+            d.Command1.press();
+            EXPECT_EQ(readBytes(file("ListDefi.dat")), "05003050005001503000\r\n");
+            EXPECT_EQ(IncDisplayCount, 3);
+            d.Combo1.setText("15");
+            d.Command1.press();
+            d.Command2.press();
+        });
+        EXPECT_TRUE(host.boxes.empty());
+    }
+}
+
 TEST_F(ListSettingsTest, CloseAndCloseBoxPrompts)
 {
     withDialog([&](class frmListSettings& d) {

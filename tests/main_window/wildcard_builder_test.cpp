@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,6 +11,7 @@
 #include "engine/search/search_state.h"
 #include "main_window/frm_find.h"
 #include "main_window/frm_search.h"
+#include "platform/ui/app.h"
 #include "tests/support/main_window_fixture.h"
 
 using namespace wm;
@@ -91,6 +95,34 @@ TEST_F(WildcardBuilderTest, OpensInWildcardModeWithTheMainWindowDisabled)
     EXPECT_EQ(f->txtFind.text(), "apple");
     EXPECT_FALSE(wm::testing::exists(file("Wildhist.dat")));
     EXPECT_TRUE(host.boxes.empty());
+}
+
+// A count comes from its list only: nothing typed, committed by an input method, pasted or
+// cut changes the count box's text.
+TEST_F(WildcardBuilderTest, TheCountBoxesTakeNoTextFromAnyInput)
+{
+    withBuilder([&](class frmSearch& b) {
+        const std::vector<std::pair<const char*, std::function<void(ui::Control&)>>> inputs = {
+            {"a full-width digit typed", [](ui::Control& c) { ui_t::typeText(c, "５"); }},
+            {"an input method's commit", [](ui::Control& c) { ui_t::commitText(c, "１２"); }},
+            {"Ctrl+V", [](ui::Control& c) { ui_t::pressKey(c, Qt::Key_V, Qt::ControlModifier); }},
+            {"Ctrl+X", [](ui::Control& c) { ui_t::pressKey(c, Qt::Key_X, Qt::ControlModifier); }},
+            {"Backspace", [](ui::Control& c) { ui_t::pressKey(c, Qt::Key_Backspace); }},
+        };
+        b.Text2.setText("ab");  // shows the second count
+        for (auto* combo : {&b.Combo1, &b.Combo2}) {
+            for (const auto& [what, input] : inputs) {
+                SCOPED_TRACE(combo->name() + ", " + what);
+                combo->setText("12");
+                combo->comboWidget()->lineEdit()->selectAll();
+                ui::setClipboardText("34");
+                input(*combo);
+                EXPECT_EQ(combo->text(), "12");
+                EXPECT_EQ(ui::clipboardText(), "34");
+            }
+        }
+        b.Command2.press();
+    });
 }
 
 TEST_F(WildcardBuilderTest, CountCaptionsFollowTheTexts)

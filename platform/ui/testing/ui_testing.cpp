@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -236,6 +237,15 @@ void typeText(Control& c, const std::string& text)
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
+}
+
+void commitText(Control& c, const std::string& text)
+{
+    c.setFocus();
+    QWidget* w = c.widget()->focusProxy() ? c.widget()->focusProxy() : c.widget();
+    QInputMethodEvent e;
+    e.setCommitString(QString::fromStdString(text));
+    QApplication::sendEvent(w, &e);
 }
 
 void pressKey(Control& c, int qtKey, int qtModifiers)

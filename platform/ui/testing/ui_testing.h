@@ -95,6 +95,8 @@ void ensureApplication();
 
 // Real input through Qt, as a user gives it.
 void typeText(Control& c, const std::string& text);   // key by key
+// Text an input method commits to the control once it has the focus.
+void commitText(Control& c, const std::string& text);
 void pressKey(Control& c, int qtKey, int qtModifiers = 0);
 void mousePress(Control& c, int button = kLeftButton, int xPixels = 2, int yPixels = 2);
 void mouseRelease(Control& c, int button = kLeftButton, int xPixels = 2, int yPixels = 2);
