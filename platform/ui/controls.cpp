@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -386,10 +387,51 @@ void PictureBox::setBackColor(Colour c)
 
 // ------------------------------------------------------------------ buttons
 
+namespace {
+// A command button takes Enter itself: Enter presses the button that has the focus, as Space
+// does (the window's default button takes Enter only from a control that is no command
+// button). While it has the focus it is drawn as the default, and the window's default button
+// is drawn so again once the focus has left the command buttons.
+class CommandWidget : public QPushButton {
+public:
+    CommandWidget(Form* form, QWidget* parent) : QPushButton(parent), form_(form) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusInEvent(e);
+        redrawDefault();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusOutEvent(e);
+        redrawDefault();
+    }
+
+private:
+    void redrawDefault()
+    {
+        if (form_)
+            form_->drawDefaultFrame();
+    }
+    Form* form_;
+};
+}  // namespace
+
 CommandButton::CommandButton(Form* form, std::string name, Control* container)
-    : Control(form, std::move(name), new QPushButton(parentFor(form, container))),
+    : Control(form, std::move(name), new CommandWidget(form, parentFor(form, container))),
       button_(static_cast<QPushButton*>(widget()))
 {
+    // Not Qt's auto-default: the window's own key handling and the frame drawing above
+    // decide which button Enter presses.
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [this] {
         if (Click)
@@ -406,8 +448,22 @@ void CommandButton::setCaption(const std::string& c)
 
 void CommandButton::setDefault(bool on)
 {
-    button_->setDefault(on);
+    default_ = on;
     button_->setProperty("wmDefault", on);
+    if (form_)
+        form_->drawDefaultFrame();
+    else
+        drawAsDefault(on);
+}
+
+void CommandButton::drawAsDefault(bool on)
+{
+    button_->setDefault(on);
+}
+
+bool CommandButton::drawnAsDefault() const
+{
+    return button_->isDefault();
 }
 
 void CommandButton::setCancel(bool on)

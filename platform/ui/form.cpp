@@ -234,7 +234,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        // Enter presses the form's default button and Esc its cancel button.
+        // Enter from a control that is no command button (a button presses itself) presses the
+        // form's default button, and Esc its cancel button.
         CommandButton* b = nullptr;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
             b = form_->defaultButton();
@@ -875,6 +876,14 @@ CommandButton* Form::defaultButton() const
 CommandButton* Form::cancelButton() const
 {
     return buttonMarked(controls_, "wmCancel");
+}
+
+void Form::drawDefaultFrame()
+{
+    auto* focused = dynamic_cast<CommandButton*>(activeControl());
+    for (Control* c : controls_)
+        if (auto* b = dynamic_cast<CommandButton*>(c))
+            b->drawAsDefault(focused ? b == focused : b->isDefault());
 }
 
 Control* Form::activeControl() const
