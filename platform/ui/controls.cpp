@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -388,23 +387,14 @@ void PictureBox::setBackColor(Colour c)
 // ------------------------------------------------------------------ buttons
 
 namespace {
-// A command button takes Enter itself: Enter presses the button that has the focus, as Space
-// does (the window's default button takes Enter only from a control that is no command
-// button). While it has the focus it is drawn as the default, and the window's default button
-// is drawn so again once the focus has left the command buttons.
+// A command button is drawn as the default while it has the focus, and the window's default
+// button is drawn so again once the focus has left the command buttons (Form::drawDefaultFrame).
+// The button drawn as the default takes Enter itself: Enter presses the button that has the focus.
 class CommandWidget : public QPushButton {
 public:
     CommandWidget(Form* form, QWidget* parent) : QPushButton(parent), form_(form) {}
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(e);
-    }
     void focusInEvent(QFocusEvent* e) override
     {
         QPushButton::focusInEvent(e);
@@ -430,8 +420,8 @@ CommandButton::CommandButton(Form* form, std::string name, Control* container)
     : Control(form, std::move(name), new CommandWidget(form, parentFor(form, container))),
       button_(static_cast<QPushButton*>(widget()))
 {
-    // Not Qt's auto-default: the window's own key handling and the frame drawing above
-    // decide which button Enter presses.
+    // Not Qt's auto-default, which draws a focused button as the default without taking the
+    // frame from the window's default button: the window draws the one frame (above).
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [this] {
         if (Click)

@@ -229,13 +229,17 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+            // The focus may have moved while the window was inactive, with no focus events.
+            form_->drawDefaultFrame();
             runGuarded([this] { form_->windowActivated(); });
+        }
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        // Enter from a control that is no command button (a button presses itself) presses the
-        // form's default button, and Esc its cancel button.
+        // Enter that reaches the window comes from a control that is no command button (the
+        // command button with the focus is drawn as the default and takes Enter itself): it
+        // presses the form's default button. Esc presses the cancel button.
         CommandButton* b = nullptr;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
             b = form_->defaultButton();

@@ -414,6 +414,18 @@ TEST_F(EnterInWindowsTest, TheDefaultFrameMovesWithTheFocus)
         {"the program puts the focus on the third", [](ButtonForm& f) { ASSERT_TRUE(f.cancel.setFocus()); }, "--x",
          "--x"},
         {"a click into the check box", [](ButtonForm& f) { t::mouseClick(f.check); }, "x--", "---"},
+        {"the focus on the second button, then into the text box while another window is active",
+         [](ButtonForm& f) {
+             ASSERT_TRUE(f.other.setFocus());
+             t::processEvents();
+             QWidget elsewhere;
+             elsewhere.show();
+             elsewhere.activateWindow();
+             t::processEvents();
+             ASSERT_NE(QApplication::activeWindow(), f.window());
+             ASSERT_TRUE(f.text.setFocus());  // activates the window again
+         },
+         "x--", "---"},
         {"the focused button hidden", [](ButtonForm& f) {
              ASSERT_TRUE(f.other.setFocus());
              f.other.setVisible(false);
