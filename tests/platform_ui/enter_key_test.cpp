@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -196,6 +199,10 @@ std::optional<std::string> runInputBox(const std::function<void(QInputDialog&)>&
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();  // keys reach the box once it is active
+            return;
+        }
         timer.stop();
         act(*dialog);
         if (dialog->isVisible()) {
@@ -248,10 +255,36 @@ TEST(EnterKey, InTheInputBoxEnterAnswersWithTheButtonThatHasTheFocusAndFromTheTe
     }
 }
 
+namespace {
+
+// The style as a desktop theme makes it: stock icons on the buttons of dialogs' button boxes.
+class IconsOnDialogButtons : public QProxyStyle {
+public:
+    IconsOnDialogButtons() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
+
 TEST(EnterKey, TheInputBoxDrawsItsButtonsAsTheMessageBoxesDoWithoutStockIcons)
 {
     t::ensureApplication();
     setHost(nullptr);
+    struct StyleBack {
+        QString name = QApplication::style()->name();
+        ~StyleBack() { QApplication::setStyle(name); }
+    } styleBack;
+    QApplication::setStyle(new IconsOnDialogButtons);
+    {
+        QDialogButtonBox plain(QDialogButtonBox::Ok);
+        ASSERT_FALSE(plain.button(QDialogButtonBox::Ok)->icon().isNull()) << "the style gives no stock icons";
+    }
     std::vector<std::string> texts;
     std::vector<bool> icons;
     runInputBox([&](QInputDialog& dialog) {
