@@ -62,6 +62,18 @@ protected:
     x11::Connection x;
 };
 
+// A window a failed row left loaded is unloaded, so that the next row starts afresh.
+void unloadLeftOver(const std::string& name)
+{
+    for (ui::Form* form : ui::loadedForms())
+        if (form->name() == name) {
+            if (auto* e = dynamic_cast<class frmMstmnt*>(form))
+                e->CloseHandled = 1;
+            form->unload();
+            return;
+        }
+}
+
 // The message box of this title is up with the keyboard, its focus on the button whose caption
 // begins with `caption`, that button drawn as the default and no other.
 bool boxWithFocusOn(const std::string& title, const std::string& caption)
@@ -173,6 +185,7 @@ TEST_F(EnterKeyTest, TheEditorsQuestionBeforeASearchAnswersWithTheButtonTheUserT
         });
         steps.add(r + ": the editor is gone", [] { return !shownForm("frmMstmnt"); }, [] {});
         steps.run([] { return keyboardState() + "; " + boxButtons(); });
+        unloadLeftOver("frmMstmnt");
     }
     EXPECT_EQ(host.shown, (std::vector<std::string>{"変更確認", "変更確認"}));
 }
@@ -240,6 +253,7 @@ TEST_F(EnterKeyTest, ADeleteQuestionAnsweredWithEnterOnNoRemovesNothing)
         });
         steps.add(r + ": the window is gone", [&] { return !shownForm(row.form); }, [] {});
         steps.run([] { return keyboardState() + "; " + boxButtons(); });
+        unloadLeftOver(row.form);
     }
     EXPECT_EQ(host.shown, (std::vector<std::string>{"削除確認", "削除確認"}));
 }
@@ -304,6 +318,7 @@ TEST_F(EnterKeyTest, EnterPressesTheCommandButtonThatHasTheFocus)
             row.after(steps, r);
         steps.add(r + ": the window is gone", [&] { return !shownForm(row.form); }, [] {});
         steps.run([] { return keyboardState() + "; " + boxButtons(); });
+        unloadLeftOver(row.form);
     }
     EXPECT_EQ(host.shown, (std::vector<std::string>{"最適化ファイル名なし"}));
 }
@@ -323,5 +338,6 @@ TEST_F(EnterKeyTest, TheKeypadsEnterClosesTheAboutBoxFromItsVersionTextAsReturnD
         }, [&] { x.key(key); });
         steps.add(r + ": the about box closed", [] { return !shownForm("frmAbout"); }, [] {}, 3000);
         steps.run(keyboardState);
+        unloadLeftOver("frmAbout");
     }
 }

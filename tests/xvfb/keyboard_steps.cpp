@@ -25,7 +25,13 @@ void Steps::run(const std::function<std::string()>& state)
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (acting || failed || next >= steps_.size())
+        // After a failure, a box or window that still comes (the rest of a handler runs on) is
+        // closed too: nothing may wait for a user.
+        if (failed) {
+            closeEverything();
+            return;
+        }
+        if (acting || next >= steps_.size())
             return;
         Step& s = steps_[next];
         if (!s.ready()) {
@@ -52,7 +58,7 @@ void Steps::closeEverything()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            d->reject();
+            d->done(QDialog::Rejected);  // also a question without a cancel button
     for (ui::Form* form : ui::loadedForms())
         if (form->isModal() && form->visible())
             form->hide();

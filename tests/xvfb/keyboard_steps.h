@@ -33,7 +33,7 @@ public:
     }
 
     // Runs every step; the first that never becomes ready fails the test with its description
-    // and whatever `state` then tells.
+    // and whatever `state` then tells, and every box and modal window is closed from then on.
     void run(const std::function<std::string()>& state);
 
     // Ends every box and modal window, so that a failed run leaves no loop running.
