@@ -71,11 +71,9 @@ public:
         dlg.setLabelText(q(r.prompt));
         dlg.setInputMode(QInputDialog::TextInput);
         dlg.setTextValue(q(r.defaultText));
-        // Its buttons as the message boxes draw theirs: a caption and no stock icon.
         dlg.setOkButtonText("OK");
         dlg.setCancelButtonText("キャンセル");
-        for (QAbstractButton* b : dlg.findChildren<QAbstractButton*>())
-            b->setIcon(QIcon());
+        drawButtonsPlain(dlg);
         setWindowOwner(&dlg, dialogOwner());
         back.box(&dlg);
         if (dlg.exec() != QDialog::Accepted)

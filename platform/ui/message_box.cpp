@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -124,6 +125,12 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* e)
         }
     }
     QDialog::keyPressEvent(e);
+}
+
+void drawButtonsPlain(QWidget& box)
+{
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+        b->setIcon(QIcon());
 }
 
 }  // namespace wm::ui

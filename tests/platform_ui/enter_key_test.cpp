@@ -189,14 +189,14 @@ TEST(EnterKey, InAMessageBoxSpaceEscAndTheArrowKeysKeepTheirWork)
 
 namespace {
 
-// Runs the program's own input box; `act` presses its keys once it is up (a box still open
-// afterwards is cancelled and fails the test, so nothing waits for a user).
-std::optional<std::string> runInputBox(const std::function<void(QInputDialog&)>& act)
+// Opens a box through the program's own host; `act` presses its keys once it is up and active
+// (a box still open afterwards is cancelled and fails the test, so nothing waits for a user).
+void withShownBox(const std::function<void()>& open, const std::function<void(QDialog&)>& act)
 {
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
         if (QApplication::activeWindow() != dialog) {
@@ -206,12 +206,20 @@ std::optional<std::string> runInputBox(const std::function<void(QInputDialog&)>&
         timer.stop();
         act(*dialog);
         if (dialog->isVisible()) {
-            ADD_FAILURE() << "the input box is still open";
+            ADD_FAILURE() << "the box is still open";
             dialog->reject();
         }
     });
     timer.start();
-    return host().inputBox({"マイ ワードブックに追加する見出し語を入力してください...", "追加", "apple"});
+    open();
+}
+
+std::optional<std::string> runInputBox(const std::function<void(QDialog&)>& act)
+{
+    std::optional<std::string> answer;
+    withShownBox([&] { answer = host().inputBox({"マイ ワードブックに追加する見出し語を入力してください...", "追加", "apple"}); },
+                 act);
+    return answer;
 }
 
 QPushButton* buttonNamed(const std::vector<QPushButton*>& buttons, const std::string& text)
@@ -237,7 +245,7 @@ TEST(EnterKey, InTheInputBoxEnterAnswersWithTheButtonThatHasTheFocusAndFromTheTe
         for (const EnterKey& key : kEnterKeys) {
             SCOPED_TRACE(std::string("focus on ") + (*c.focus ? c.focus : "the text") + ", " + key.name);
             std::string drawn;
-            const auto answer = runInputBox([&](QInputDialog& dialog) {
+            const auto answer = runInputBox([&](QDialog& dialog) {
                 const std::vector<QPushButton*> buttons = buttonsOf(dialog);
                 QPushButton* ok = buttonNamed(buttons, "OK");
                 QPushButton* cancel = buttonNamed(buttons, "キャンセル");
@@ -272,7 +280,7 @@ public:
 
 }  // namespace
 
-TEST(EnterKey, TheInputBoxDrawsItsButtonsAsTheMessageBoxesDoWithoutStockIcons)
+TEST(EnterKey, TheInputBoxAndTheFontBoxDrawTheirButtonsAsTheMessageBoxesDoWithoutStockIcons)
 {
     t::ensureApplication();
     setHost(nullptr);
@@ -285,18 +293,30 @@ TEST(EnterKey, TheInputBoxDrawsItsButtonsAsTheMessageBoxesDoWithoutStockIcons)
         QDialogButtonBox plain(QDialogButtonBox::Ok);
         ASSERT_FALSE(plain.button(QDialogButtonBox::Ok)->icon().isNull()) << "the style gives no stock icons";
     }
-    std::vector<std::string> texts;
-    std::vector<bool> icons;
-    runInputBox([&](QInputDialog& dialog) {
-        for (QPushButton* b : buttonsOf(dialog)) {
-            texts.push_back(b->text().toStdString());
-            icons.push_back(!b->icon().isNull());
-        }
-        dialog.reject();
-    });
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"OK", "キャンセル"}));
-    EXPECT_EQ(icons, (std::vector<bool>{false, false})) << "a stock icon on a button";
+    struct Case {
+        const char* box;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"input box", [] { host().inputBox({"検索する辞書レコードの見出し語を入力してください...", "検索", ""}); }},
+        {"font box", [] { host().fontDialog({}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        std::vector<std::string> withIcons;
+        std::vector<std::string> texts;
+        withShownBox(c.open, [&](QDialog& dialog) {
+            for (QPushButton* b : buttonsOf(dialog)) {
+                texts.push_back(b->text().toStdString());
+                if (!b->icon().isNull())
+                    withIcons.push_back(b->text().toStdString());
+            }
+            dialog.reject();
+        });
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), "OK") != texts.end());
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), "キャンセル") != texts.end());
+        EXPECT_TRUE(withIcons.empty()) << "a stock icon on " << ::testing::PrintToString(withIcons);
+    }
 }
 
 // ------------------------------------------------------------------ windows
