@@ -309,9 +309,11 @@ bool InputRouter::keyPress(Control* c, QEvent* event)
             return true;  // the handler destroyed the control
     }
     // In a window with a default button, Enter in a multi-line box presses the button: the
-    // box takes no line break from Enter then (as the standard dialogs behave).
-    if (auto* tb = dynamic_cast<TextBox*>(c); tb && tb->multiLine() && ke->modifiers() == Qt::NoModifier &&
-                                               (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+    // box takes no line break from Enter then (as the standard dialogs behave). The keypad's
+    // Enter is Enter too (it comes with the keypad modifier).
+    if (auto* tb = dynamic_cast<TextBox*>(c);
+        tb && tb->multiLine() && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
         if (CommandButton* b = c->form() ? c->form()->defaultButton() : nullptr) {
             b->press();
             return true;

@@ -420,10 +420,42 @@ void PictureBox::setBackColor(Colour c)
 
 // ------------------------------------------------------------------ buttons
 
+namespace {
+// A command button is drawn as the default while it has the focus, and the window's default
+// button is drawn so again once the focus has left the command buttons (Form::drawDefaultFrame).
+// The button drawn as the default takes Enter itself: Enter presses the button that has the focus.
+class CommandWidget : public QPushButton {
+public:
+    CommandWidget(Form* form, QWidget* parent) : QPushButton(parent), form_(form) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusInEvent(e);
+        redrawDefault();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusOutEvent(e);
+        redrawDefault();
+    }
+
+private:
+    void redrawDefault()
+    {
+        if (form_)
+            form_->drawDefaultFrame();
+    }
+    Form* form_;
+};
+}  // namespace
+
 CommandButton::CommandButton(Form* form, std::string name, Control* container)
-    : Control(form, std::move(name), new QPushButton(parentFor(form, container))),
+    : Control(form, std::move(name), new CommandWidget(form, parentFor(form, container))),
       button_(static_cast<QPushButton*>(widget()))
 {
+    // Not Qt's auto-default, which draws a focused button as the default without taking the
+    // frame from the window's default button: the window draws the one frame (above).
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [this] {
         if (Click)
@@ -440,8 +472,22 @@ void CommandButton::setCaption(const std::string& c)
 
 void CommandButton::setDefault(bool on)
 {
-    button_->setDefault(on);
+    default_ = on;
     button_->setProperty("wmDefault", on);
+    if (form_)
+        form_->drawDefaultFrame();
+    else
+        drawAsDefault(on);
+}
+
+void CommandButton::drawAsDefault(bool on)
+{
+    button_->setDefault(on);
+}
+
+bool CommandButton::drawnAsDefault() const
+{
+    return button_->isDefault();
 }
 
 void CommandButton::setCancel(bool on)

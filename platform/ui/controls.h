@@ -227,14 +227,23 @@ public:
     CommandButton(Form* form, std::string name, Control* container = nullptr);
     std::string caption() const { return caption_; }
     void setCaption(const std::string& c);
-    void setDefault(bool on);  // Enter presses it
+    // The window's default button: Enter pressed where the focus is on a control that is no
+    // command button presses it.
+    void setDefault(bool on);
+    bool isDefault() const { return default_; }
     void setCancel(bool on);   // Esc presses it
     // Presses the button as the user does (fires Click when enabled).
     void press();
+    // Whether the button is drawn as the default (the one Enter presses: the command button
+    // with the focus, else the window's default button).
+    bool drawnAsDefault() const;
 
 private:
+    friend class Form;
+    void drawAsDefault(bool on);
     QPushButton* button_;
     std::string caption_;
+    bool default_ = false;
 };
 
 class CheckBox : public Control {

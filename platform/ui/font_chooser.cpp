@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/activation.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/window_owner.h"
 
 namespace wm::ui {
@@ -72,6 +73,7 @@ public:
         form->addRow(QStringLiteral("サンプル:"), preview_);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+        drawButtonsPlain(*buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         auto* top = new QVBoxLayout(this);

@@ -230,12 +230,17 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+            // The focus may have moved while the window was inactive, with no focus events.
+            form_->drawDefaultFrame();
             runGuarded([this] { form_->windowActivated(); });
+        }
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        // Enter presses the form's default button and Esc its cancel button.
+        // Enter that reaches the window comes from a control that is no command button (the
+        // command button with the focus is drawn as the default and takes Enter itself): it
+        // presses the form's default button. Esc presses the cancel button.
         CommandButton* b = nullptr;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
             b = form_->defaultButton();
@@ -876,6 +881,14 @@ CommandButton* Form::defaultButton() const
 CommandButton* Form::cancelButton() const
 {
     return buttonMarked(controls_, "wmCancel");
+}
+
+void Form::drawDefaultFrame()
+{
+    auto* focused = dynamic_cast<CommandButton*>(activeControl());
+    for (Control* c : controls_)
+        if (auto* b = dynamic_cast<CommandButton*>(c))
+            b->drawAsDefault(focused ? b == focused : b->isDefault());
 }
 
 Control* Form::activeControl() const

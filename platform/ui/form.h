@@ -210,6 +210,9 @@ public:
     // The button Enter presses and the one Esc presses, when it is visible and enabled.
     CommandButton* defaultButton() const;
     CommandButton* cancelButton() const;
+    // Draws as the default the button Enter presses: the command button that has this
+    // window's focus, else the default button (run as the focus enters or leaves a button).
+    void drawDefaultFrame();
 
     const std::vector<Control*>& controls() const { return controls_; }
     const std::vector<std::pair<std::string, LineControl*>>& lineControls() const { return lines_; }

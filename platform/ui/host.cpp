@@ -71,6 +71,9 @@ public:
         dlg.setLabelText(q(r.prompt));
         dlg.setInputMode(QInputDialog::TextInput);
         dlg.setTextValue(q(r.defaultText));
+        dlg.setOkButtonText("OK");
+        dlg.setCancelButtonText("キャンセル");
+        drawButtonsPlain(dlg);
         setWindowOwner(&dlg, dialogOwner());
         back.box(&dlg);
         if (dlg.exec() != QDialog::Accepted)

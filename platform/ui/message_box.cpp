@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -72,7 +73,9 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest& r)
     const std::size_t defaultIndex = (r.style & mb::DefaultButton3) ? 2 : (r.style & mb::DefaultButton2) ? 1 : 0;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* b = new QPushButton(buttons[i].second, this);
-        b->setAutoDefault(false);
+        // Enter presses the button that has the focus, which is drawn as the default (Qt's
+        // auto-default in a dialog): the frame moves with the focus.
+        b->setAutoDefault(true);
         const int code = buttons[i].first;
         codes_[b] = code;
         connect(b, &QPushButton::clicked, this, [this, code] { choose(code); });
@@ -122,6 +125,12 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* e)
         }
     }
     QDialog::keyPressEvent(e);
+}
+
+void drawButtonsPlain(QWidget& box)
+{
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+        b->setIcon(QIcon());
 }
 
 }  // namespace wm::ui

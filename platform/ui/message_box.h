@@ -38,4 +38,8 @@ private:
     int answer_;
 };
 
+// Draws the buttons of another box as a message box draws its own: a caption and no stock
+// icon (a desktop theme gives the standard buttons of Qt's button boxes one).
+void drawButtonsPlain(QWidget& box);
+
 }  // namespace wm::ui

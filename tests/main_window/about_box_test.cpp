@@ -97,17 +97,27 @@ TEST_F(AboutBoxTest, ClosingByTheCloseBoxEnablesTheMainWindowAndEachOpeningStart
 TEST_F(AboutBoxTest, EnterInTheVersionTextPressesOK)
 {
     // The version text is a multi-line box with the focus when the box opens; in a window with
-    // a default button Enter is that button's, never a line break of the box.
-    bool closed = false;
-    host.onModal("frmAbout", [&](ui::Form& form) {
-        auto& d = static_cast<class frmAbout&>(form);
-        const std::string text = d.Text1.text();
-        d.Text1.setFocus();
-        ui_t::pressKey(d.Text1, Qt::Key_Return);
-        EXPECT_EQ(d.Text1.text(), text);
-        closed = !d.visible();
-    });
-    f->mnuAbout->choose();
-    EXPECT_TRUE(closed) << "Enter in the version text left the about box open";
-    EXPECT_TRUE(f->enabled());
+    // a default button Enter is that button's, never a line break of the box. The keypad's
+    // Enter comes with the keypad modifier and is Enter all the same.
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key& key : {Key{"Return", Qt::Key_Return, Qt::NoModifier},
+                           Key{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(key.name);
+        bool closed = false;
+        host.onModal("frmAbout", [&](ui::Form& form) {
+            auto& d = static_cast<class frmAbout&>(form);
+            const std::string text = d.Text1.text();
+            d.Text1.setFocus();
+            ui_t::pressKey(d.Text1, key.key, static_cast<int>(key.modifiers));
+            EXPECT_EQ(d.Text1.text(), text);
+            closed = !d.visible();
+        });
+        f->mnuAbout->choose();
+        EXPECT_TRUE(closed) << "Enter in the version text left the about box open";
+        EXPECT_TRUE(f->enabled());
+    }
 }

@@ -34,7 +34,8 @@ inline constexpr std::uint32_t kMotifDecorAll = 1, kMotifDecorTitle = 8, kMotifD
 // own character codes).
 namespace keysym {
 inline constexpr std::uint32_t BackSpace = 0xff08, Tab = 0xff09, Return = 0xff0d, Escape = 0xff1b,
-                               Shift_L = 0xffe1, Control_L = 0xffe3, Alt_L = 0xffe9, ISO_Level3_Shift = 0xfe03;
+                               Shift_L = 0xffe1, Control_L = 0xffe3, Alt_L = 0xffe9, ISO_Level3_Shift = 0xfe03,
+                               KP_Enter = 0xff8d;
 }  // namespace keysym
 
 class Connection {
