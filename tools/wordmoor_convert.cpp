@@ -3,8 +3,9 @@
 //
 //   wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE]
 //                    [--line-ends all|main|cr] SOURCE TARGET.mdb
+//   wordmoor-convert --help
 //
-// SOURCE's line ends (engine/convert/conv_line_ends.h): a
+// SOURCE's line ends (engine/convert/conv_line_ends.h; the usage text below says the same): a
 // file of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) reads one line per line
 // end. In a file that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF where
 // the file holds any, else the more frequent of LF and CR) ends a line, and a line end of
@@ -28,9 +29,10 @@
 // stops the run after the line in hand; what was stored is committed.
 //
 // The last line of standard output is "read L, rejected M, stored N" (N: committed rows).
-// Exit codes: 0 done; 1 a failure, a source without lines, or a stop; 2 wrong arguments, a
-// format that is not built yet, files refused before anything is made, or a source whose line
-// ends are asked about without --line-ends. Failures are reported on standard error.
+// Exit codes: 0 done (and --help, which prints the usage on standard output); 1 a failure, a
+// source without lines, or a stop; 2 wrong arguments, a format that is not built yet, files
+// refused before anything is made, or a source whose line ends are asked about without
+// --line-ends. Failures are reported on standard error.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -63,6 +65,33 @@ void onInterrupt(int)
 
 constexpr const char* kUsage = "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] "
                                "[--log FILE] [--line-ends all|main|cr] SOURCE TARGET.mdb\n";
+
+// What --help prints.
+constexpr const char* kHelp =
+    "Converts a text dictionary into a Wordmoor dictionary database.\n"
+    "\n"
+    "  --format F         the source's format: eijiro (英辞郎／和英辞郎), oneline (１行テキスト),\n"
+    "                     pdic (ＰＤＩＣテキスト), csv (ＣＳＶ（カンマ区切り）), glossary (MS Glossary)\n"
+    "  --append           add to TARGET, an existing dictionary database (else TARGET is created)\n"
+    "  --log FILE         where rejected lines go (default: ConvErr.log beside TARGET)\n"
+    "  --line-ends all|main|cr\n"
+    "                     how line ends are read where the source mixes them (see below)\n"
+    "  -h, --help         print this text\n"
+    "\n"
+    "Line ends: a source of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) has one line\n"
+    "per line end. In a source that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF\n"
+    "where the source holds any, else the more frequent of LF and CR) ends a line, and so does a\n"
+    "line end followed only by line ends and spaces. A line end of another kind may end a line only\n"
+    "where the line before it and the text after it up to the next line end are both lines the\n"
+    "format takes (PDIC text takes every line); any other is text of its line, as a line break\n"
+    "inside a spreadsheet's CSV cell. Where none may end a line, the source is read by its main\n"
+    "kind. Where some may, as lines appended with LF to a CR LF file, the source is refused with\n"
+    "the counts (exit status 2) unless --line-ends all (they end a line too) or --line-ends main\n"
+    "(only the main kind ends a line) is given. --line-ends cr ends a line at CR LF and CR only.\n"
+    "\n"
+    "The last line printed is \"read L, rejected M, stored N\". Exit status: 0 done, 1 a failure,\n"
+    "a source without lines or a stop (SIGINT), 2 wrong arguments or files refused before anything\n"
+    "was written.\n";
 
 int usage(const std::string& why)
 {
@@ -161,6 +190,11 @@ int main(int argc, char** argv)
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
         if (a == "--format" || a == "--log" || a == "--line-ends") {
             if (i + 1 >= argc)
                 return usage(a + " needs a value");

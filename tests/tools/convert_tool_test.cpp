@@ -171,6 +171,49 @@ TEST(ConvertTool, WrongArgumentsExitTwoAndTouchNothing)
     EXPECT_EQ(wm::testing::readBytes(dir.file("text.mdb")), "no database");
 }
 
+// --help and -h print the usage and what the options do on standard output, also after other
+// arguments, and exit 0 without touching a file.
+TEST(ConvertTool, HelpPrintsTheUsageOnStandardOutput)
+{
+    wm::testing::TempDir dir;
+    const std::string help =
+        "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
+        "[--line-ends all|main|cr] SOURCE TARGET.mdb\n"
+        "Converts a text dictionary into a Wordmoor dictionary database.\n"
+        "\n"
+        "  --format F         the source's format: eijiro (英辞郎／和英辞郎), oneline (１行テキスト),\n"
+        "                     pdic (ＰＤＩＣテキスト), csv (ＣＳＶ（カンマ区切り）), glossary (MS Glossary)\n"
+        "  --append           add to TARGET, an existing dictionary database (else TARGET is created)\n"
+        "  --log FILE         where rejected lines go (default: ConvErr.log beside TARGET)\n"
+        "  --line-ends all|main|cr\n"
+        "                     how line ends are read where the source mixes them (see below)\n"
+        "  -h, --help         print this text\n"
+        "\n"
+        "Line ends: a source of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) has one line\n"
+        "per line end. In a source that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF\n"
+        "where the source holds any, else the more frequent of LF and CR) ends a line, and so does a\n"
+        "line end followed only by line ends and spaces. A line end of another kind may end a line only\n"
+        "where the line before it and the text after it up to the next line end are both lines the\n"
+        "format takes (PDIC text takes every line); any other is text of its line, as a line break\n"
+        "inside a spreadsheet's CSV cell. Where none may end a line, the source is read by its main\n"
+        "kind. Where some may, as lines appended with LF to a CR LF file, the source is refused with\n"
+        "the counts (exit status 2) unless --line-ends all (they end a line too) or --line-ends main\n"
+        "(only the main kind ends a line) is given. --line-ends cr ends a line at CR LF and CR only.\n"
+        "\n"
+        "The last line printed is \"read L, rejected M, stored N\". Exit status: 0 done, 1 a failure,\n"
+        "a source without lines or a stop (SIGINT), 2 wrong arguments or files refused before anything\n"
+        "was written.\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--format", "eijiro", "--help", "x.txt", "x.mdb"}}) {
+        SCOPED_TRACE(args.front());
+        const ToolRun r = runTool(args, dir.path());
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.out, help);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(wm::testing::folderEntries(dir.path()), (std::vector<std::string>{"tool-err", "tool-out"}));
+}
+
 TEST(ConvertTool, FailuresAndEmptySourcesExitOne)
 {
     wm::testing::TempDir dir;
