@@ -334,8 +334,8 @@ inline FormatSample testFileSample(TestFile f, ConvFormat format)
         if (f == TestFile::CellLfs && format == ConvFormat::MSGlossary && line.find("訳") != std::string::npos) {
             // The glossary's translation in its quoted form.
             const std::size_t at = line.find("訳");
-            line.insert(at, "\"");
-            line.insert(line.find(",y,"), "\"");
+            line.insert(at, 1, '"');
+            line.insert(line.find(",y,"), 1, '"');
         }
         extend(line);
     }

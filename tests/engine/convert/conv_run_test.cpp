@@ -561,8 +561,9 @@ TEST(ConvRun, ASourceRewrittenWithAsManyLinesOrTouchedEndsAsAnError)
     // A source left alone, and only read meanwhile, finishes.
     RunCase untouched(five);
     untouched.host.onYield = [&](int n) {
-        if (n == 5 + 2)
+        if (n == 5 + 2) {
             EXPECT_EQ(wm::testing::readBytes(untouched.source), five);
+        }
     };
     EXPECT_EQ(untouched.run().outcome, ConvOutcome::Finished);
     EXPECT_EQ(untouched.host.titles(), std::vector<std::string>{"変換処理終了"});
