@@ -188,41 +188,73 @@ std::size_t LineReader::findAnyLineEnd(std::size_t from)
     return at < len_ ? at : kNone;
 }
 
-// Where the next line begins after the line end at `at`: past an LF that follows a CR. A CR
-// that is the last byte read so far is followed by the next read, so that the kind of every
-// line end is known when its line is given (the bytes may move then, and `at` with them). The
-// kind is kept for lastLineEnd().
-std::size_t LineReader::afterLineEnd(std::size_t& at)
+// A CR that is the last byte read so far is followed by the next read, so that the kind of
+// every line end is known when its line is given: the bytes may move then, and `at` with them.
+// At the end of the file, or on a read error (given with the next line), the CR is lone.
+void LineReader::readAfterCr(std::size_t& at)
 {
-    if (buf_[at] == '\n') {
-        // Under the LF rule the CR of a CR LF is in the line's bytes (or was passed over by skip()).
-        const bool crLf = ends_ == LineEnds::LfOrCrLf && (at > pos_ ? buf_[at - 1] == '\r' : passedCr_);
-        lastEnd_ = crLf ? LineEndKind::CrLf : LineEndKind::Lf;
-        return at + 1;
-    }
-    if (at + 1 == len_) {
-        const std::size_t start = pos_;
-        fill();  // at the end, or on a read error (given with the next line), the CR is lone
-        at -= start - pos_;
-    }
-    const bool crLf = at + 1 < len_ && buf_[at + 1] == '\n';
-    lastEnd_ = crLf ? LineEndKind::CrLf : LineEndKind::Cr;
-    return crLf ? at + 2 : at + 1;
+    const std::size_t start = pos_;
+    fill();
+    at -= start - pos_;
 }
 
-// Under LineEnds::Any: the bytes from `from` to `to` (at pos_ and on, not yet consumed) are
-// part of a line; the last of them that is no space moves contentEnd_. A line seldom ends in
-// a space, so this looks at one byte per line.
-void LineReader::noteContent(std::size_t from, std::size_t to)
+// Under LineEnds::Any: the last byte of the line in hand from pos_ to `to` that is no space
+// moves contentEnd_, when the line holds one (a line that ends in a space is looked at here).
+void LineReader::noteContentBefore(std::size_t to)
 {
-    if (ends_ != LineEnds::Any)
-        return;
     const char* base = buf_.get();
-    for (std::size_t i = to; i > from; --i)
+    for (std::size_t i = to; i > pos_; --i)
         if (base[i - 1] != ' ') {
             contentEnd_ = consumed_ + (i - pos_);
             return;
         }
+}
+
+// Under LineEnds::Any: the bytes from pos_ to `to` (not yet consumed) are part of a line. A
+// line seldom ends in a space, so this looks at one byte per line.
+inline void LineReader::noteContent(std::size_t to)
+{
+    if (ends_ != LineEnds::Any || to == pos_)
+        return;
+    if (buf_[to - 1] != ' ')
+        contentEnd_ = consumed_ + (to - pos_);
+    else
+        noteContentBefore(to);
+}
+
+// Passes the line end at `at` that ends the line at pos_: the next line begins past it (past
+// the LF of a CR LF), its kind is kept for lastLineEnd(), and under LineEnds::Any the line's
+// text and the line end are counted.
+inline void LineReader::passLineEnd(std::size_t at)
+{
+    noteContent(at);
+    std::size_t after = at + 1;
+    if (buf_[at] == '\n') {
+        // Under the LF rule the CR of a CR LF is in the line's bytes (or was passed over by skip()).
+        const bool crLf = ends_ == LineEnds::LfOrCrLf && (at > pos_ ? buf_[at - 1] == '\r' : passedCr_);
+        lastEnd_ = crLf ? LineEndKind::CrLf : LineEndKind::Lf;
+    } else {
+        if (after == len_) {
+            readAfterCr(at);
+            after = at + 1;
+        }
+        const bool crLf = after < len_ && buf_[after] == '\n';
+        after += crLf ? 1 : 0;
+        lastEnd_ = crLf ? LineEndKind::CrLf : LineEndKind::Cr;
+    }
+    consumed_ += after - pos_;
+    pos_ = after;
+    if (ends_ != LineEnds::Any)
+        return;
+    afterLastAny_ = consumed_;
+    if (lastEnd_ == LineEndKind::Lf) {
+        ++loneLfs_;
+        return;
+    }
+    ++crs_;
+    afterLastCr_ = consumed_;
+    if (lastEnd_ == LineEndKind::CrLf)
+        ++crLfs_;
 }
 
 // The length of the line that ends at `at`: without the CR of a CR LF under the LF rule.
@@ -243,22 +275,6 @@ std::size_t LineReader::partialLength() const
     return n;
 }
 
-// Counts the line end at `at` (the next line begins at `after`, position() is past it).
-void LineReader::passLineEnd(std::size_t at, std::size_t after)
-{
-    if (ends_ != LineEnds::Any)
-        return;
-    afterLastAny_ = consumed_;
-    if (buf_[at] == '\n') {
-        ++loneLfs_;
-        return;
-    }
-    ++crs_;
-    afterLastCr_ = consumed_;
-    if (after == at + 2)
-        ++crLfs_;
-}
-
 bool LineReader::next(std::string& rawLine)
 {
     rawLine.clear();
@@ -274,11 +290,7 @@ bool LineReader::next(std::string& rawLine)
                 return false;
             }
             rawLine.assign(buf_.get() + pos_, length);
-            noteContent(pos_, at);
-            const std::size_t after = afterLineEnd(at);
-            consumed_ += after - pos_;
-            pos_ = after;
-            passLineEnd(at, after);
+            passLineEnd(at);
             return true;
         }
         if (overLimit(partialLength())) {
@@ -295,7 +307,7 @@ bool LineReader::next(std::string& rawLine)
                 return false;
             }
             rawLine.assign(buf_.get() + pos_, len_ - pos_);
-            noteContent(pos_, len_);
+            noteContent(len_);
             consumed_ += len_ - pos_;
             pos_ = len_;
             lastEnd_ = LineEndKind::None;
@@ -316,18 +328,14 @@ bool LineReader::skip()
             lastEnd_ = LineEndKind::None;
             return inLine && !failed_;
         }
-        std::size_t at = findLineEnd(pos_);
+        const std::size_t at = findLineEnd(pos_);
         if (at != kNone) {
-            noteContent(pos_, at);
-            const std::size_t after = afterLineEnd(at);
-            consumed_ += after - pos_;
-            pos_ = after;
-            passLineEnd(at, after);
+            passLineEnd(at);
             return true;
         }
         inLine = true;
         passedCr_ = buf_[len_ - 1] == '\r';
-        noteContent(pos_, len_);
+        noteContent(len_);
         consumed_ += len_ - pos_;
         pos_ = len_;
     }

@@ -126,12 +126,13 @@ private:
     bool fill();
     std::size_t findLineEnd(std::size_t from);
     std::size_t findAnyLineEnd(std::size_t from);
-    std::size_t afterLineEnd(std::size_t& at);
-    void noteContent(std::size_t from, std::size_t to);
+    void readAfterCr(std::size_t& at);
+    void noteContentBefore(std::size_t to);
+    void noteContent(std::size_t to);
+    void passLineEnd(std::size_t at);
     std::size_t lineLength(std::size_t at) const;
     bool overLimit(std::size_t bytes) const { return limit_ != 0 && bytes > limit_; }
     std::size_t partialLength() const;
-    void passLineEnd(std::size_t at, std::size_t after);
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<char[]> buf_;  // not zero-filled: only bytes read are ever looked at
     std::size_t cap_ = 0;
