@@ -1,10 +1,14 @@
 // convert_bench: the conversion run on a synthetic 英辞郎／和英辞郎 text dictionary.
 //
-//   convert_bench [--lines N] [--source PATH] [--runs R] [--batch ROWS] [--only count|new|append|stop]
+//   convert_bench [--lines N] [--appended K] [--source PATH] [--runs R] [--batch ROWS]
+//                 [--only count|new|append|stop]
 //
 // The source (default /tmp/wordmoor-bench-eijiro-N.txt, CP932, CR LF) is written once and
-// reused. Figures, each the median of R runs (warm cache):
-//   count   CountSourceRecords over the source                          target < 1 s
+// reused; with --appended K, K more lines follow it with LF alone, as `echo >>` appends them
+// (/tmp/wordmoor-bench-eijiro-N+K.txt): its line ends are mixed, and from K = 2 on some LFs
+// may end a line (the question is answered はい). Figures, each the median of R runs (warm cache):
+//   count   CountSourceRecords over the source, and for a mixed source the
+//           look for the line ends that may end a line (the run's count)  target < 1 s
 //   new     a whole run into a database the run created (the count, the
 //           lines, the final commit and the index build)                 target < 20 s
 //   append  a whole run appending to a dictionary of N entries           target < 40 s
@@ -25,6 +29,7 @@
 
 #include "bench/synthetic_eijiro.h"
 #include "engine/convert/conv_count.h"
+#include "engine/convert/conv_line_ends.h"
 #include "engine/convert/conv_run.h"
 #include "engine/search/search_state.h"
 #include "platform/db/db.h"
@@ -41,6 +46,7 @@ double msBetween(Clock::time_point a, Clock::time_point b)
 
 struct Options {
     std::uint64_t lines = 2000000;
+    std::uint64_t appended = 0;
     std::string source;
     int runs = 3;
     std::int64_t batch = 0;  // 0: the run's own
@@ -69,7 +75,8 @@ public:
         endMessageAt = Clock::now();
         if ((n.style & 0x70) == wm::notice::Critical)
             std::fprintf(stderr, "convert_bench: %s\n", n.text.c_str());
-        return (n.style & 7) == wm::notice::YesNo ? wm::notice::Yes : wm::notice::OK;
+        const int buttons = n.style & 7;
+        return buttons == wm::notice::YesNo || buttons == wm::notice::YesNoCancel ? wm::notice::Yes : wm::notice::OK;
     }
     wm::ConvFileCheck checkFiles() override { return files; }
     void setState(wm::ConvState s) override
@@ -215,6 +222,8 @@ int main(int argc, char** argv)
         };
         if (a == "--lines")
             o.lines = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--appended")
+            o.appended = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--source")
             o.source = value();
         else if (a == "--runs")
@@ -224,7 +233,8 @@ int main(int argc, char** argv)
         else if (a == "--batch")
             o.batch = std::strtoll(value().c_str(), nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: convert_bench [--lines N] [--source PATH] [--runs R] [--batch ROWS] [--only count|new|append|stop]\n");
+            std::fprintf(stderr, "usage: convert_bench [--lines N] [--appended K] [--source PATH] [--runs R] [--batch ROWS] "
+                                 "[--only count|new|append|stop]\n");
             return 2;
         }
     }
@@ -239,6 +249,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (o.appended > 0) {
+        const std::string mixed = o.source.substr(0, o.source.rfind(".txt")) + "+" + std::to_string(o.appended) + ".txt";
+        if (!wm::text::fileExists(mixed)) {
+            std::printf("writing %s ...\n", mixed.c_str());
+            std::filesystem::copy_file(o.source, mixed);
+            std::FILE* f = std::fopen(mixed.c_str(), "ab");
+            for (std::uint64_t i = 1; f && i <= o.appended; ++i)
+                std::fprintf(f, "\x81\xA1" "appended%llu : x\n", static_cast<unsigned long long>(i));  // "■appended<i> : x"
+            if (!f || std::fclose(f) != 0) {
+                std::fprintf(stderr, "cannot write %s\n", mixed.c_str());
+                return 1;
+            }
+        }
+        o.source = mixed;
+        o.lines += o.appended;
+    }
     const std::string target = "/tmp/wordmoor-bench-convert-" + n + ".mdb";
     const std::string base = "/tmp/wordmoor-bench-convert-base-" + n + ".mdb";
     std::printf("source %s: %llu lines, %.1f MB\n", o.source.c_str(), static_cast<unsigned long long>(o.lines),
@@ -251,7 +277,13 @@ int main(int argc, char** argv)
         for (int i = 0; i <= o.runs; ++i) {
             wm::StopFlag = 0;
             const Clock::time_point t0 = Clock::now();
-            const std::int64_t counted = wm::CountSourceRecords(o.source, wm::ConvFormat::Eijiro, warm.host);
+            wm::ConvSourceLineEnds found;
+            const std::int64_t counted =
+                wm::CountSourceRecords(o.source, wm::ConvFormat::Eijiro, warm.host, {}, &found.counts.tally);
+            if (found.counts.tally.mixed() &&
+                !wm::FindLineEndsThatMayEndALine(o.source, wm::ConvFormatRulesOf(wm::ConvFormat::Eijiro), warm.host, {},
+                                                 found))
+                std::fprintf(stderr, "the look for line ends failed\n");
             const double t = msBetween(t0, Clock::now());
             if (counted != static_cast<std::int64_t>(o.lines))
                 std::fprintf(stderr, "count gave %lld\n", static_cast<long long>(counted));

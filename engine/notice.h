@@ -11,7 +11,7 @@ namespace notice {
 // Buttons and icons (added together into a style).
 inline constexpr int OKOnly = 0, OKCancel = 1, YesNoCancel = 3, YesNo = 4;
 inline constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
-inline constexpr int DefaultButton2 = 256;
+inline constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
 // Answers.
 inline constexpr int OK = 1, Cancel = 2, Yes = 6, No = 7;
 // Beeps: none, the simple beep and the system sounds.

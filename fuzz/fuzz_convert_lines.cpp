@@ -6,8 +6,11 @@
 //     at CR or at CR LF, a lone LF staying in the line; or at LF or CR LF, a lone CR staying
 //     in the line; or, for the count, at any of them), stops at the first line over the limit
 //     and says so, and skip() passes over as many lines as there are;
-//   - the count's tally holds every CR and every lone LF, the lines under both rules, and the
-//     rule the majority chooses (a tie keeps the CR rule);
+//   - the count's tally holds every CR LF, lone LF and lone CR, the lines under both rules and
+//     where the file's text ends; each line tells the kind of line end it ended at;
+//   - a mixed file gives, by its main kind and with the line ends of another kind that may end
+//     a line, exactly the lines a plain loop over its pieces finds by the rule, with the
+//     英辞郎／和英辞郎 parse deciding which lines the format takes;
 //   - every line parses or is rejected without a crash; a good line begins with "■", its
 //     pronunciation is text of the line (after "【発音！】" became "【発音】") and so is its
 //     example once the pronunciation with its mark is taken out,
@@ -24,7 +27,9 @@
 #include <vector>
 
 #include "engine/convert/conv_entry.h"
+#include "engine/convert/conv_line_ends.h"
 #include "engine/convert/line_parsers.h"
+#include "engine/search/search_state.h"
 #include "platform/text/cp932.h"
 #include "platform/text/line_reader.h"
 #include "platform/text/utf8.h"
@@ -88,6 +93,127 @@ std::vector<std::string> referenceLines(std::string_view b, wm::text::LineEnds e
     return out;
 }
 
+// A file's pieces: the text between two line ends of any kind, with the line end after it
+// ("" for the last piece) and where that line end stands.
+struct Piece {
+    std::string text;
+    std::string end;
+    std::size_t at = 0;
+};
+std::vector<Piece> piecesOf(std::string_view b)
+{
+    std::vector<Piece> out;
+    std::string cur;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == '\r' || b[i] == '\n') {
+            const bool crLf = b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n';
+            out.push_back({cur, crLf ? "\r\n" : std::string(1, b[i]), i});
+            cur.clear();
+            i += crLf ? 1 : 0;
+        } else {
+            cur += b[i];
+        }
+    }
+    if (!cur.empty())
+        out.push_back({cur, "", b.size()});
+    return out;
+}
+
+wm::text::LineEndKind kindOf(const std::string& end)
+{
+    using K = wm::text::LineEndKind;
+    return end == "\r\n" ? K::CrLf : end == "\n" ? K::Lf : end == "\r" ? K::Cr : K::None;
+}
+
+// The lines of a mixed file by the rule, by a plain loop over its pieces: by the main kind
+// (and the line ends followed only by line ends and spaces), and with the line ends of
+// another kind between two lines the 英辞郎／和英辞郎 parse takes.
+struct RuleLines {
+    std::vector<std::string> main, mayEnd;
+};
+RuleLines referenceRule(std::string_view b)
+{
+    const std::vector<Piece> pieces = piecesOf(b);
+    std::size_t crLfs = 0, lfs = 0, crs = 0;
+    for (const Piece& p : pieces) {
+        crLfs += p.end == "\r\n";
+        lfs += p.end == "\n";
+        crs += p.end == "\r";
+    }
+    const std::string main = crLfs > 0 ? "\r\n" : lfs >= crs ? "\n" : "\r";
+    std::size_t contentEnd = 0;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (b[i] != ' ' && b[i] != '\r' && b[i] != '\n')
+            contentEnd = i + 1;
+    auto takes = [](const std::string& line) {
+        wm::ConvEntry e;
+        return line.size() <= wm::kConvMaxLineBytes && wm::ParseEijiroLine(wm::text::fromCp932(line), e);
+    };
+    RuleLines out;
+    for (const bool mayEnd : {false, true}) {
+        std::vector<std::string>& lines = mayEnd ? out.mayEnd : out.main;
+        std::string line;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Piece& p = pieces[k];
+            line += p.text;
+            const bool ends = p.end.empty() || p.end == main || p.at >= contentEnd ||
+                              (mayEnd && takes(line) && k + 1 < pieces.size() && takes(pieces[k + 1].text));
+            if (ends) {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += p.end;
+            }
+        }
+        if (!line.empty())
+            lines.push_back(line);  // never: a line end that is text has text after it
+    }
+    return out;
+}
+
+class QuietHost : public wm::ConversionHost {
+public:
+    int asked = 0;
+    int ask(const wm::Notice&) override { return ++asked, wm::notice::OK; }
+    wm::ConvFileCheck checkFiles() override { return {}; }
+    void setState(wm::ConvState) override {}
+    void showCountDialog(const wm::CountDialogTexts&) override {}
+    void closeCountDialog(bool) override {}
+    void setProgressMax(std::int64_t) override {}
+    void setProgress(std::int64_t) override {}
+    void setPercent(const std::string&) override {}
+    void yield() override {}
+    void closeWindow() override {}
+};
+
+// The count's two passes and the readings of a mixed file against the plain loop.
+void checkMixedReadings(std::string_view bytes, std::size_t chunk)
+{
+    const wm::ConvSourceOpener open = [&](const std::string&) { return std::make_unique<MemorySource>(bytes, chunk); };
+    const wm::ConvFormatRules& rules = wm::ConvFormatRulesOf(wm::ConvFormat::Eijiro);
+    QuietHost host;
+    wm::ConvSourceLineEnds found;
+    wm::StopFlag = 0;
+    wm::CountSourceRecords("source", rules.format, host, open, &found.counts.tally);
+    if (!found.counts.tally.mixed())
+        return;
+    check(wm::FindLineEndsThatMayEndALine("source", rules, host, open, found) && host.asked == 0,
+          "the line ends of a mixed file are gone through");
+    const RuleLines expected = referenceRule(bytes);
+    for (const wm::ConvReading reading : {wm::ConvReading::Main, wm::ConvReading::MayEnd}) {
+        wm::ConvSourceLines lines;
+        check(lines.open("source", open, reading, &found), "a reading opens");
+        std::vector<std::string> got;
+        std::string line;
+        while (lines.next(line))
+            got.push_back(line);
+        check(!lines.failed() && !lines.tooLong(), "a reading from memory ends at the end");
+        const std::vector<std::string>& want = reading == wm::ConvReading::Main ? expected.main : expected.mayEnd;
+        check(got == want, "a reading gives the lines of the rule");
+        check(found.counts.lines(reading) == want.size(), "the count of a reading is its lines");
+    }
+}
+
 bool validUtf8(std::string_view s)
 {
     std::string again;
@@ -143,10 +269,12 @@ void checkReader(std::string_view bytes, std::size_t chunk, std::size_t limit, w
     reader.setLineLimit(limit);
     reader.setLineEnds(ends);
     std::vector<std::string> got;
+    std::vector<wm::text::LineEndKind> kinds;
     std::string line;
     while (reader.next(line)) {
         checkParse(line);
         got.push_back(line);
+        kinds.push_back(reader.lastLineEnd());
     }
     check(!reader.failed(), "no read error from memory");
     std::size_t firstLong = expected.size();
@@ -185,6 +313,17 @@ void checkReader(std::string_view bytes, std::size_t chunk, std::size_t limit, w
     const std::size_t byCr = referenceLines(bytes, wm::text::LineEnds::CrOrCrLf).size();
     check(tally.linesByCr == byCr && tally.linesByAll == passed, "the tally gives the lines under each reading");
     check(tally.mixed() == (loneLfs > 0 && (crLfs > 0 || loneCrs > 0)), "lone LFs beside CRs make a mixed file");
+    std::uint64_t contentEnd = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != ' ' && bytes[i] != '\r' && bytes[i] != '\n')
+            contentEnd = i + 1;
+    check(tally.contentEnd == contentEnd, "the tally knows where the text ends");
+    if (!reader.tooLong()) {
+        std::vector<wm::text::LineEndKind> expectedKinds;
+        for (const Piece& p : piecesOf(bytes))
+            expectedKinds.push_back(kindOf(p.end));
+        check(kinds == expectedKinds, "each line tells the kind of line end it ended at");
+    }
 }
 
 }  // namespace
@@ -199,5 +338,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReader(bytes, chunk, limit, wm::text::LineEnds::CrOrCrLf);
     checkReader(bytes, chunk, limit, wm::text::LineEnds::LfOrCrLf);
     checkReader(bytes, chunk, limit, wm::text::LineEnds::Any);
+    checkMixedReadings(bytes, chunk);
     return 0;
 }

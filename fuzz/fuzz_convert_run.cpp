@@ -2,10 +2,13 @@
 // 3 CSV, 4 MS Glossary) through the conversion core, with a user interface that answers
 // every question with OK, on a database in a temporary folder.
 //
-// The first byte chooses the batch size and whether the run appends to a dictionary or
-// fills one it created (dropping and building the index); the rest is the source file.
-// Checks: the run ends (finished, stopped by an error, or no data) and says so; a finished
-// run of a line format stored every line it did not reject, and PDIC text one row per pair;
+// The first byte chooses the batch size, whether the run appends to a dictionary or fills one
+// it created (dropping and building the index), and how line ends are read where the source
+// mixes them (--line-ends all, main or cr); the rest is the source file.
+// Checks: the run ends (finished, stopped by an error, or no data) and says so; it reads by
+// the reading chosen, whose count lies between the main kind's and every line end's; a
+// finished run read every line of that reading, stored every line of a line format it did not
+// reject, and PDIC text one row per pair;
 // the database holds exactly the rows the run says it committed, each within its column
 // sizes with its headword trimmed, and has its index; ConvErr.log holds one line per
 // rejected line (PDIC text never touches it); the stop flag is back at 1.
@@ -118,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool append = data[0] & 1;
     const std::int64_t batch = 1 + (data[0] >> 1) % 8;
-    const bool cr = data[0] & 0x10;  // the line ends read: only CR LF and CR, else every one
+    // The line ends read: only CR LF and CR; or, where the source mixes them, only the main
+    // kind, or those of another kind that may end a line too.
+    const bool cr = data[0] & 0x10;
+    const bool mainOnly = data[0] & 0x20;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const std::string source = folder() + "/source.txt";
@@ -148,10 +154,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wm::ConversionOptions options;
     options.logPath = log;
     options.batchRows = batch;
-    options.lineEnds = cr ? wm::ConvLineEnds::Cr : wm::ConvLineEnds::All;
+    options.lineEnds = cr ? wm::ConvLineEnds::Cr : mainOnly ? wm::ConvLineEnds::Main : wm::ConvLineEnds::All;
     const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(kFormat), host, options);
 
-    const std::int64_t lines = lineCount(bytes, cr);
+    // A source of one kind (or read by CR) has the lines of a plain count; a mixed one those
+    // of the reading the run chose, between the lines of its main kind and of every line end.
+    const wm::ConvLineEndCounts& found = s.lineEnds;
+    std::int64_t lines = lineCount(bytes, cr);
+    if (!cr && found.mixed()) {
+        check(found.linesByMain <= found.linesByMayEnd && found.linesByMayEnd <= found.tally.linesByAll,
+              "the main kind's lines are fewest, every line end's most");
+        check(found.linesByMain >= found.mainEnds && found.linesByMayEnd == found.linesByMain + found.mayEndLfs +
+                                                                              found.mayEndCrs,
+              "each line end that may end a line ends one more");
+        const wm::ConvReading chosen =
+            found.asks() && !mainOnly ? wm::ConvReading::MayEnd : wm::ConvReading::Main;
+        check(s.reading == chosen, "the run reads by the reading chosen");
+        lines = static_cast<std::int64_t>(found.lines(chosen));
+    }
     check(wm::ConvStopFlag == 1 && !wm::ConversionRunning(), "the run ends idle");
     if (lines == 0) {
         check(s.outcome == wm::ConvOutcome::NoData, "an empty source has no data");

@@ -2,13 +2,18 @@
 // conversion run as the conversion window, without windows and without questions.
 //
 //   wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE]
-//                    [--line-ends all|cr] SOURCE TARGET.mdb
+//                    [--line-ends all|main|cr] SOURCE TARGET.mdb
+//   wordmoor-convert --help
 //
-// SOURCE's line ends: a file of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) reads
-// as it is. A file that holds lone LFs and also CR LFs or lone CRs may mean either, so without
-// --line-ends it is refused (exit 2) with the count of each kind, before anything is made:
-// --line-ends all ends a line at every CR LF, LF and CR; --line-ends cr only at CR LF and CR,
-// a lone LF staying in its line (as in a spreadsheet's CSV with line breaks in a cell).
+// SOURCE's line ends (engine/convert/conv_line_ends.h; the usage text below says the same): a
+// file of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) reads one line per line
+// end. In a file that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF where
+// the file holds any, else the more frequent of LF and CR) ends a line, and a line end of
+// another kind is text of its line unless the lines on both sides of it are lines the format
+// takes. Where none of them may end a line the file reads by its main kind; where some may,
+// the file is refused (exit 2) with the counts, before anything is made, unless --line-ends
+// all (they end a line too) or --line-ends main (only the main kind ends a line) says how to
+// read it. --line-ends cr ends a line at CR LF and CR only, a lone LF staying in its line.
 //
 // TARGET is used as given. Without --append it must not exist and is created; with
 // --append it must be an existing dictionary database. Rejected lines go to --log FILE
@@ -27,9 +32,10 @@
 // stops the run after the line in hand; what was stored is committed.
 //
 // The last line of standard output is "read L, rejected M, stored N" (N: committed rows).
-// Exit codes: 0 done; 1 a failure, a source without lines, or a stop; 2 wrong arguments, a
-// format that is not built yet, files refused before anything is made, or a source of mixed
-// line ends without --line-ends. Failures are reported on standard error.
+// Exit codes: 0 done (and --help, which prints the usage on standard output); 1 a failure, a
+// source without lines, or a stop; 2 wrong arguments, a format that is not built yet, files
+// refused before anything is made, or a source whose line ends are asked about without
+// --line-ends. Failures are reported on standard error.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -61,13 +67,51 @@ void onInterrupt(int)
     g_interrupted = 1;
 }
 
+constexpr const char* kUsage = "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] "
+                               "[--log FILE] [--line-ends all|main|cr] SOURCE TARGET.mdb\n";
+
+// What --help prints.
+constexpr const char* kHelp =
+    "Converts a text dictionary into a Wordmoor dictionary database.\n"
+    "\n"
+    "  --format F         the source's format: eijiro (英辞郎／和英辞郎), oneline (１行テキスト),\n"
+    "                     pdic (ＰＤＩＣテキスト), csv (ＣＳＶ（カンマ区切り）), glossary (MS Glossary)\n"
+    "  --append           add to TARGET, an existing dictionary database (else TARGET is created)\n"
+    "  --log FILE         where rejected lines go (default: ConvErr.log beside TARGET)\n"
+    "  --line-ends all|main|cr\n"
+    "                     how line ends are read where the source mixes them (see below)\n"
+    "  -h, --help         print this text\n"
+    "\n"
+    "Line ends: a source of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) has one line\n"
+    "per line end. In a source that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF\n"
+    "where the source holds any, else the more frequent of LF and CR) ends a line, and so does a\n"
+    "line end followed only by line ends and spaces. A line end of another kind may end a line only\n"
+    "where the line before it and the text after it up to the next line end are both lines the\n"
+    "format takes (PDIC text takes every line); any other is text of its line, as a line break\n"
+    "inside a spreadsheet's CSV cell. Where none may end a line, the source is read by its main\n"
+    "kind. Where some may, as lines appended with LF to a CR LF file, the source is refused with\n"
+    "the counts (exit status 2) unless --line-ends all (they end a line too) or --line-ends main\n"
+    "(only the main kind ends a line) is given. --line-ends cr ends a line at CR LF and CR only.\n"
+    "\n"
+    "The last line printed is \"read L, rejected M, stored N\". Exit status: 0 done, 1 a failure,\n"
+    "a source without lines or a stop (SIGINT), 2 wrong arguments or files refused before anything\n"
+    "was written.\n";
+
 int usage(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "%s: %s\nusage: %s --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
-                 "[--line-ends all|cr] SOURCE TARGET.mdb\n",
-                 kProgram, why.c_str(), kProgram);
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
     return 2;
+}
+
+// The line ends of another kind than the main one that may end a line, by kind.
+std::string mayEndCounts(const wm::ConvLineEndCounts& c)
+{
+    std::string out;
+    if (c.main != wm::text::LineEndKind::Lf)
+        out = std::to_string(c.mayEndLfs) + " lone LF";
+    if (c.main != wm::text::LineEndKind::Cr)
+        out += (out.empty() ? "" : " and ") + std::to_string(c.mayEndCrs) + " lone CR";
+    return out;
 }
 
 std::string oneLine(std::string text)
@@ -150,6 +194,11 @@ int main(int argc, char** argv)
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
         if (a == "--format" || a == "--log" || a == "--line-ends") {
             if (i + 1 >= argc)
                 return usage(a + " needs a value");
@@ -179,10 +228,12 @@ int main(int argc, char** argv)
     wm::ConvLineEnds lineEnds = wm::ConvLineEnds::Refuse;
     if (lineEndsName == "all")
         lineEnds = wm::ConvLineEnds::All;
+    else if (lineEndsName == "main")
+        lineEnds = wm::ConvLineEnds::Main;
     else if (lineEndsName == "cr")
         lineEnds = wm::ConvLineEnds::Cr;
     else if (!lineEndsName.empty())
-        return usage("unknown --line-ends '" + lineEndsName + "' (all or cr)");
+        return usage("unknown --line-ends '" + lineEndsName + "' (all, main or cr)");
 
     if (wm::sys::pathStatus(source).kind != wm::sys::PathKind::File)
         return usage("'" + source + "' is not a file that can be converted");
@@ -254,12 +305,16 @@ int main(int argc, char** argv)
     wm::ConvStopFlag = 1;
     const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(format), host, options);
     if (s.outcome == wm::ConvOutcome::LineEndsDeclined) {
-        const wm::text::LineEndTally& t = s.lineEnds;
-        return usage("the source '" + source + "' mixes line ends (" + std::to_string(t.crLfs) + " CR LF, " +
-                     std::to_string(t.loneLfs) + " lone LF, " + std::to_string(t.loneCrs) +
-                     " lone CR); choose how they are read: --line-ends all (every line end ends a line: " +
-                     std::to_string(t.linesByAll) + " lines) or --line-ends cr (CR LF and CR end a line, a lone LF " +
-                     "stays in its line: " + std::to_string(t.linesByCr) + " lines); nothing was written");
+        const wm::ConvLineEndCounts& c = s.lineEnds;
+        const std::string main = c.main == wm::text::LineEndKind::CrLf ? "CR LF"
+                                 : c.main == wm::text::LineEndKind::Lf ? "lone LF"
+                                                                       : "lone CR";
+        return usage("the source '" + source + "' mixes line ends: " + std::to_string(c.mainEnds) + " " + main +
+                     " (the main kind) and " + mayEndCounts(c) +
+                     " that may end a line (the lines on both sides are lines of the format); choose how they are "
+                     "read: --line-ends all (they end a line too: " + std::to_string(c.linesByMayEnd) +
+                     " lines) or --line-ends main (only " + main + " ends a line, the others stay in their lines: " +
+                     std::to_string(c.linesByMain) + " lines); nothing was written");
     }
     if (g_interrupted)
         std::fprintf(stderr, "%s: stopped\n", kProgram);

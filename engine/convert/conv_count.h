@@ -20,20 +20,13 @@ using ConvSourceOpener = std::function<std::unique_ptr<text::ByteSource>(const s
 // Opens the source at `path` into `reader`; false when it cannot be opened (errno tells why).
 bool OpenConvSource(text::LineReader& reader, const std::string& path, const ConvSourceOpener& open);
 
-// How a conversion source's line ends are read.
-enum class ConvLineEnds {
-    Ask,     // a mixed source (text::LineEndTally::mixed) is asked about; any other reads as All
-    All,     // CR LF, LF and CR each end a line
-    Cr,      // CR LF and CR end a line; a lone LF stays in its line
-    Refuse,  // a mixed source is refused; any other reads as All
-};
-
 // The number of lines of the text file at `path` when every line end (CR LF, LF, CR) ends a
 // line (a last line without a line end counts; empty lines count), 0 for a file without
 // lines, or -1 when StopFlag asked for a stop (read after host.yield(), once per line end)
-// or the count failed. `tally`, when given, receives the kinds of line end passed and the
-// lines under each reading (for a completed count): the run takes the count of the reading
-// it reads by. A failure (the file cannot be opened or read) is reported with
+// or the count failed. `tally`, when given, receives the kinds of line end passed, the
+// lines under each reading and where the file's text ends (for a completed count): the run
+// takes the count of the reading it reads by, and goes through a mixed source once more to
+// find which line ends may end a line (conv_line_ends.h). A failure (the file cannot be opened or read) is reported with
 // CountFailedMessage and sets StopFlag. When StopFlag is 1 already, nothing is opened. No
 // line is held in memory.
 std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,

@@ -36,6 +36,19 @@ const ConvFormatRules& ConvFormatRulesOf(ConvFormat format)
     return all[static_cast<int>(format)];
 }
 
+std::string_view TrimSpaceBytes(std::string_view raw)
+{
+    const std::size_t first = raw.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return raw.substr(first, raw.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view ConvLineForParse(const ConvFormatRules& rules, std::string_view raw)
+{
+    return rules.trimLines ? TrimSpaceBytes(raw) : raw;
+}
+
 bool ConvFormatBuilt(ConvFormat format)
 {
     const ConvFormatRules& rules = ConvFormatRulesOf(format);

@@ -36,6 +36,13 @@ struct ConvFormatRules {
 // The rules of a format.
 const ConvFormatRules& ConvFormatRulesOf(ConvFormat format);
 
+// A source line's bytes without ASCII spaces at either end (a CP932 trail byte is never a space).
+std::string_view TrimSpaceBytes(std::string_view raw);
+
+// The bytes of a source line that the format's parse is given (decoded first): the line as
+// read, or without its ASCII spaces at either end where the format trims its lines.
+std::string_view ConvLineForParse(const ConvFormatRules& rules, std::string_view raw);
+
 // True when the format converts (its parse or its loop is built).
 bool ConvFormatBuilt(ConvFormat format);
 

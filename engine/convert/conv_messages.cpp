@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/convert/conv_line_ends.h"
 #include "engine/settings/app_files.h"
 
 namespace wm {
@@ -115,20 +116,28 @@ Notice CountFailedMessage(const std::string& formatName)
                 "データ変換異常終了", notice::OKOnly + notice::Critical, notice::QuestionBeep);
 }
 
-Notice MixedLineEndsPrompt(const std::string& sourcePath, const text::LineEndTally& t)
+Notice MixedLineEndsPrompt(const std::string& sourcePath, const ConvLineEndCounts& c)
 {
-    const bool everyLineEnd = t.loneLfs >= t.crLfs + t.loneCrs;
     auto count = [](std::uint64_t n) { return FormatConvCount(static_cast<std::int64_t>(n)); };
+    const std::string main = c.main == text::LineEndKind::CrLf ? "CR LF" : c.main == text::LineEndKind::Lf ? "LF" : "CR";
+    // The kinds other than the main one: lone LFs unless they are the main kind, likewise lone CRs.
+    std::string others;
+    if (c.main != text::LineEndKind::Lf)
+        others = "LF のみ " + count(c.mayEndLfs) + " 個";
+    if (c.main != text::LineEndKind::Cr)
+        others += (others.empty() ? "" : "、") + std::string("CR のみ ") + count(c.mayEndCrs) + " 個";
     return make(lines({"変換元のテキストファイル「" + sourcePath + "」には、種類の異なる改行コードが混在しています。", "",
-                       "CR LF： " + count(t.crLfs) + " 個", "LF のみ： " + count(t.loneLfs) + " 個",
-                       "CR のみ： " + count(t.loneCrs) + " 個", "",
-                       "[はい] CR LF、LF、CR のすべてを行の終わりとして読み込みます (" + count(t.linesByAll) + " 行)。",
-                       "[いいえ] CR LF と CR だけを行の終わりとし、LF のみの改行は行の中の文字として読み込みます (" +
-                           count(t.linesByCr) + " 行)。",
+                       "主な改行コード： " + main + " " + count(c.mainEnds) + " 個",
+                       "行の終わりになり得るほかの改行コード： " + others, "",
+                       "ほかの改行コードは、その前の行とその後に続く行がどちらも変換できるレコードになる場合だけ行の終わりになり得ます。",
+                       "そうでないものは行の中の文字として読み込みます。後に改行コードと空白しかないファイル末尾の改行コードは行の終わりです。", "",
+                       "[はい] 行の終わりになり得る改行コードもすべて行の終わりとして読み込みます (" +
+                           count(c.linesByMayEnd) + " 行)。",
+                       "[いいえ] " + main + " だけを行の終わりとし、ほかの改行コードは行の中の文字として読み込みます (" +
+                           count(c.linesByMain) + " 行)。",
                        "[キャンセル] 変換を中止します。", "",
-                       "すべての改行コードを行の終わりとして読み込みますか？"}),
-                "改行コードの確認",
-                notice::YesNoCancel + notice::Question + (everyLineEnd ? 0 : notice::DefaultButton2),
+                       "行の終わりになり得る改行コードもすべて行の終わりとして読み込みますか？"}),
+                "改行コードの確認", notice::YesNoCancel + notice::Question + notice::DefaultButton3,
                 notice::QuestionBeep);
 }
 

@@ -7,9 +7,10 @@
 
 #include "engine/errors.h"
 #include "engine/notice.h"
-#include "platform/text/line_reader.h"
 
 namespace wm {
+
+struct ConvLineEndCounts;  // conv_line_ends.h
 
 // A count as the messages write it: digits grouped by three with commas ("#,##0").
 std::string FormatConvCount(std::int64_t n);
@@ -32,12 +33,12 @@ Notice ConversionFinishedMessage(std::int64_t currentRecNo, std::int64_t badRecC
                                  const std::string& logPath);
 // The line count failed (the file could not be opened or read).
 Notice CountFailedMessage(const std::string& formatName);
-// A source that holds lone LFs and also CR LFs or lone CRs, asked about after its count and
-// before anything is made: the count of each kind and the lines under each reading. Yes: every
-// line end ends a line; No: only CR LF and CR do, a lone LF stays in its line; Cancel: stop.
-// The default button is the reading most line ends point to: Yes when the lone LFs are at
-// least as many as the CR LFs and lone CRs together (the reading that never joins lines), else No.
-Notice MixedLineEndsPrompt(const std::string& sourcePath, const text::LineEndTally& tally);
+// A mixed source in which a line end of another kind than the main one may end a line
+// (conv_line_ends.h), asked about after its count and before anything is made: the count of
+// the main kind, of the others that may end a line, and the lines under each reading. Yes:
+// those end a line too; No: only the main kind does, the others stay in their lines; Cancel:
+// stop. Either answer may join or split entries, so the default is Cancel: Enter makes nothing.
+Notice MixedLineEndsPrompt(const std::string& sourcePath, const ConvLineEndCounts& counts);
 
 // The PDIC text format's own messages.
 Notice OddLineCountPrompt(const std::string& formatName);

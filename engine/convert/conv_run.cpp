@@ -31,15 +31,6 @@ public:
     void release() { g_running = false; }
 };
 
-// The line's bytes without ASCII spaces at either end (a CP932 trail byte is never a space).
-std::string_view trimmedBytes(std::string_view raw)
-{
-    const std::size_t first = raw.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return raw.substr(first, raw.find_last_not_of(' ') - first + 1);
-}
-
 class Run {
 public:
     Run(const ConvFormatRules& rules, ConversionHost& host, const ConversionOptions& options)
@@ -60,9 +51,9 @@ private:
     void reportError(const std::exception& e);
     ConvSummary summary(ConvOutcome outcome) const
     {
-        return {outcome, currentRecNo_, badRecCount_, stored_, failed_, tally_};
+        return {outcome, currentRecNo_, badRecCount_, stored_, failed_, lineEnds_.counts, reading_};
     }
-    std::optional<text::LineEnds> chooseLineEnds();
+    std::optional<ConvReading> chooseReading();
 
     const ConvFormatRules& rules_;
     ConversionHost& host_;
@@ -70,8 +61,9 @@ private:
     const std::string formatName_;
     std::string sourcePath_;
     std::optional<sys::FileStamp> sourceStamp_;  // the source as the count found it
-    text::LineEndTally tally_;                   // the kinds of line end the count found
-    text::LineReader reader_;
+    ConvSourceLineEnds lineEnds_;                // what the count found of the source's line ends
+    ConvReading reading_ = ConvReading::Every;   // the reading the run reads by
+    ConvSourceLines reader_;
     ConvErrLog log_;
     std::int64_t sourceRecCount_ = 0;
     std::int64_t progressStep_ = 0;
@@ -147,24 +139,28 @@ bool Run::readLine(std::string& raw)
     return false;
 }
 
-// How the counted source is read: a source of one kind of line end reads every line end as
-// ending a line (the same lines as the CR rule of the program's own files where it holds no
-// lone LF); a mixed one as the options or the user say, the count taken under that reading.
-// nullopt: the user stopped, or the options refuse a mixed source.
-std::optional<text::LineEnds> Run::chooseLineEnds()
+// How the counted source is read (conv_line_ends.h): a source of one kind of line end by
+// every line end; a mixed one by its main kind where no line end of another kind may end a
+// line, else as the options or the user say. The count is the count of the reading chosen.
+// nullopt: the user stopped, or the options refuse the source.
+std::optional<ConvReading> Run::chooseReading()
 {
-    ConvLineEnds choice = options_.lineEnds;
-    if (tally_.mixed() && choice == ConvLineEnds::Ask) {
-        const int answer = host_.ask(MixedLineEndsPrompt(sourcePath_, tally_));
-        choice = answer == notice::Yes ? ConvLineEnds::All : answer == notice::No ? ConvLineEnds::Cr : ConvLineEnds::Refuse;
+    const ConvLineEndCounts& counts = lineEnds_.counts;
+    ConvReading reading = !counts.mixed() ? ConvReading::Every : ConvReading::Main;
+    if (options_.lineEnds == ConvLineEnds::Cr) {
+        reading = ConvReading::CrOrCrLf;
+    } else if (counts.asks()) {
+        ConvLineEnds choice = options_.lineEnds;
+        if (choice == ConvLineEnds::Ask) {
+            const int answer = host_.ask(MixedLineEndsPrompt(sourcePath_, counts));
+            choice = answer == notice::Yes ? ConvLineEnds::All : answer == notice::No ? ConvLineEnds::Main : ConvLineEnds::Refuse;
+        }
+        if (choice == ConvLineEnds::Refuse)
+            return std::nullopt;
+        reading = choice == ConvLineEnds::All ? ConvReading::MayEnd : ConvReading::Main;
     }
-    if (tally_.mixed() && choice == ConvLineEnds::Refuse)
-        return std::nullopt;
-    if (choice == ConvLineEnds::Cr) {
-        sourceRecCount_ = static_cast<std::int64_t>(tally_.linesByCr);
-        return text::LineEnds::CrOrCrLf;
-    }
-    return text::LineEnds::Any;
+    sourceRecCount_ = static_cast<std::int64_t>(counts.lines(reading));
+    return reading;
 }
 
 // The message of a run-time error: a failed write names the file written, any other sends
@@ -208,7 +204,7 @@ void Run::lineLoop(ConvTarget& target)
             } else {
                 ++currentRecNo_;
                 host_.setProgress(currentRecNo_);
-                const std::string_view line = rules_.trimLines ? trimmedBytes(raw) : std::string_view(raw);
+                const std::string_view line = ConvLineForParse(rules_, raw);
                 entry.clear();
                 if (rules_.parseLine(text::fromCp932(line), entry)) {
                     MakeConvRow(entry, row);
@@ -258,7 +254,7 @@ void Run::pairLoop(ConvTarget& target)
                     throw AppError(kErrConvPastEnd, "ファイルの終わりを超えて入力しようとしました。");
                 entry.clear();
                 entry.headword = lastHeadword;
-                entry.description = text::fromCp932(trimmedBytes(raw));
+                entry.description = text::fromCp932(TrimSpaceBytes(raw));
                 ++currentRecNo_;
                 host_.setProgress(currentRecNo_);
                 MakeConvRow(entry, row);
@@ -294,7 +290,12 @@ ConvSummary Run::run()
     host_.setState(ConvState::Counting);
     host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
     sourceStamp_ = sys::fileStamp(files.source);
-    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &tally_);
+    sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &lineEnds_.counts.tally);
+    // A mixed source is gone through once more, while the dialog still shows, for the line
+    // ends of another kind that may end a line.
+    if (sourceRecCount_ > 0 && lineEnds_.counts.tally.mixed() &&
+        !FindLineEndsThatMayEndALine(files.source, rules_, host_, options_.openSource, lineEnds_))
+        sourceRecCount_ = -1;
     host_.closeCountDialog(rules_.frontAfterCount);
     if (sourceRecCount_ == 0) {
         host_.ask(NoSourceDataMessage(files.source));
@@ -302,16 +303,16 @@ ConvSummary Run::run()
         host_.setState(ConvState::Idle);
         return summary(ConvOutcome::NoData);
     }
-    // The reading of the line ends, before anything is made: a mixed source is asked about.
-    text::LineEnds lineEnds = text::LineEnds::Any;
+    // The reading of the line ends, before anything is made: where a line end of another kind
+    // may end a line, it is asked about.
     if (sourceRecCount_ > 0) {
-        const std::optional<text::LineEnds> chosen = chooseLineEnds();
+        const std::optional<ConvReading> chosen = chooseReading();
         if (!chosen) {
             ConvStopFlag = 1;
             host_.setState(ConvState::Idle);
             return summary(ConvOutcome::LineEndsDeclined);
         }
-        lineEnds = *chosen;
+        reading_ = *chosen;
     }
     if (rules_.pairs && sourceRecCount_ > 0 && sourceRecCount_ % 2 != 0 &&
         host_.ask(OddLineCountPrompt(formatName_)) != notice::OK) {
@@ -345,10 +346,9 @@ ConvSummary Run::run()
         }
         target = std::make_unique<ConvTarget>(files.target, files.targetCreated || made, options_.batchRows,
                                               options_.targetOpened);
-        if (!OpenConvSource(reader_, files.source, options_.openSource))
+        // By the reading the count's lines were taken under.
+        if (!reader_.open(files.source, options_.openSource, reading_, &lineEnds_))
             throwFileError(files.source, "ファイルを開けません");
-        reader_.setLineLimit(kConvMaxLineBytes);
-        reader_.setLineEnds(lineEnds);  // the reading the count's lines were taken under
         if (!rules_.pairs)
             log_.open(options_.logPath);
         target->prepareForLoad();

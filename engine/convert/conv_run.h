@@ -13,6 +13,7 @@
 #include "engine/convert/conv_count.h"
 #include "engine/convert/conv_format.h"
 #include "engine/convert/conv_host.h"
+#include "engine/convert/conv_line_ends.h"
 #include "engine/errors.h"
 #include "platform/db/db.h"
 
@@ -26,10 +27,6 @@ extern int ConvStopFlag;
 // True from the start of a run to its very end, also while a stopped run is still
 // unwinding: the conversion window must not close while it is true.
 bool ConversionRunning();
-
-// The lines of one source line that the run takes at most: a longer line stops the run
-// through its error path (1 MiB).
-inline constexpr std::size_t kConvMaxLineBytes = 1 << 20;
 
 // Error numbers of the run's own run-time errors.
 inline constexpr std::int32_t kErrConvOverflow = 6;     // a source line longer than kConvMaxLineBytes
@@ -51,8 +48,9 @@ struct ConversionOptions {
     ConvSourceOpener openSource;
     // Called once the target database is open (tests set a commit guard there).
     std::function<void(db::Connection&)> targetOpened;
-    // How the source's line ends are read: the window asks about a mixed source
-    // (MixedLineEndsPrompt), the command line takes the reading its user chose or refuses.
+    // How the source's line ends are read (conv_line_ends.h): the window asks where a line end
+    // of another kind may end a line (MixedLineEndsPrompt), the command line takes the reading
+    // its user chose or refuses.
     ConvLineEnds lineEnds = ConvLineEnds::Ask;
 };
 
@@ -61,7 +59,7 @@ enum class ConvOutcome {
     Refused,           // CheckConvFiles answered 0
     NoData,            // the source has no line
     CountCancelled,    // the count was stopped or failed
-    LineEndsDeclined,  // a source of mixed line ends, and the user stopped (or the options refuse it)
+    LineEndsDeclined,  // a line end of another kind may end a line, and the user stopped (or the options refuse it)
     OddCountDeclined,  // PDIC text with an odd line count, and the user declined
     FailedBeforeLoop,  // the target, the source or the log could not be opened
     Finished,          // the whole source was read and every row committed
@@ -74,7 +72,8 @@ struct ConvSummary {
     std::int64_t rejected = 0;   // BadRecCount
     std::int64_t stored = 0;     // rows committed to the database
     bool failed = false;         // a run-time error was reported
-    text::LineEndTally lineEnds; // the count's tally of the source's line ends
+    ConvLineEndCounts lineEnds;  // what the count found of the source's line ends
+    ConvReading reading = ConvReading::Every;  // the reading the run read by
 };
 
 // Runs the frame with a format's rules (tests give rules of their own; the window and the command

@@ -51,6 +51,17 @@ std::vector<std::string> splitLines(std::string_view bytes, std::size_t most)
     return out;
 }
 
+const char* lineEndBytes(LineEndKind kind)
+{
+    switch (kind) {
+    case LineEndKind::CrLf: return "\r\n";
+    case LineEndKind::Lf: return "\n";
+    case LineEndKind::Cr: return "\r";
+    case LineEndKind::None: break;
+    }
+    return "";
+}
+
 std::unique_ptr<ByteSource> openFileSource(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -85,11 +96,12 @@ void LineReader::open(std::unique_ptr<ByteSource> source)
     pos_ = len_ = 0;
     consumed_ = 0;
     ends_ = LineEnds::CrOrCrLf;
-    eof_ = failed_ = tooLong_ = pendingLf_ = false;
+    eof_ = failed_ = tooLong_ = false;
+    lastEnd_ = LineEndKind::None;
     error_ = 0;
     crAt_ = lfAt_ = kNone;
     crs_ = crLfs_ = loneLfs_ = 0;
-    afterLastCr_ = afterLastAny_ = 0;
+    afterLastCr_ = afterLastAny_ = contentEnd_ = 0;
 }
 
 void LineReader::close()
@@ -105,6 +117,7 @@ LineEndTally LineReader::tally() const
     t.loneCrs = crs_ - crLfs_;
     t.linesByCr = crs_ + (consumed_ > afterLastCr_ ? 1 : 0);
     t.linesByAll = crs_ + loneLfs_ + (consumed_ > afterLastAny_ ? 1 : 0);
+    t.contentEnd = contentEnd_;
     return t;
 }
 
@@ -136,25 +149,6 @@ bool LineReader::fill()
         return false;
     }
     len_ += static_cast<std::size_t>(n);
-    return true;
-}
-
-// After a line that ended at the last CR read so far, an LF that follows belongs to it.
-bool LineReader::dropPendingLf()
-{
-    if (!pendingLf_)
-        return true;
-    pendingLf_ = false;
-    if (pos_ == len_ && !fill())
-        return !failed_;
-    if (buf_[pos_] == '\n') {
-        ++pos_;
-        ++consumed_;
-        if (ends_ == LineEnds::Any) {
-            ++crLfs_;
-            afterLastCr_ = afterLastAny_ = consumed_;
-        }
-    }
     return true;
 }
 
@@ -194,19 +188,73 @@ std::size_t LineReader::findAnyLineEnd(std::size_t from)
     return at < len_ ? at : kNone;
 }
 
-// Where the next line begins after the line end at `at`: past an LF that follows a CR.
-std::size_t LineReader::afterLineEnd(std::size_t at)
+// A CR that is the last byte read so far is followed by the next read, so that the kind of
+// every line end is known when its line is given: the bytes may move then, and `at` with them.
+// At the end of the file, or on a read error (given with the next line), the CR is lone.
+void LineReader::readAfterCr(std::size_t& at)
 {
+    const std::size_t start = pos_;
+    fill();
+    at -= start - pos_;
+}
+
+// Under LineEnds::Any: the last byte of the line in hand from pos_ to `to` that is no space
+// moves contentEnd_, when the line holds one (a line that ends in a space is looked at here).
+void LineReader::noteContentBefore(std::size_t to)
+{
+    const char* base = buf_.get();
+    for (std::size_t i = to; i > pos_; --i)
+        if (base[i - 1] != ' ') {
+            contentEnd_ = consumed_ + (i - pos_);
+            return;
+        }
+}
+
+// Under LineEnds::Any: the bytes from pos_ to `to` (not yet consumed) are part of a line. A
+// line seldom ends in a space, so this looks at one byte per line.
+inline void LineReader::noteContent(std::size_t to)
+{
+    if (ends_ != LineEnds::Any || to == pos_)
+        return;
+    if (buf_[to - 1] != ' ')
+        contentEnd_ = consumed_ + (to - pos_);
+    else
+        noteContentBefore(to);
+}
+
+// Passes the line end at `at` that ends the line at pos_: the next line begins past it (past
+// the LF of a CR LF), its kind is kept for lastLineEnd(), and under LineEnds::Any the line's
+// text and the line end are counted.
+inline void LineReader::passLineEnd(std::size_t at)
+{
+    noteContent(at);
     std::size_t after = at + 1;
-    if (buf_[at] != '\r')
-        return after;
-    if (after < len_) {
-        if (buf_[after] == '\n')
-            ++after;
+    if (buf_[at] == '\n') {
+        // Under the LF rule the CR of a CR LF is in the line's bytes (or was passed over by skip()).
+        const bool crLf = ends_ == LineEnds::LfOrCrLf && (at > pos_ ? buf_[at - 1] == '\r' : passedCr_);
+        lastEnd_ = crLf ? LineEndKind::CrLf : LineEndKind::Lf;
     } else {
-        pendingLf_ = true;  // the LF, if any, is in the next block
+        if (after == len_) {
+            readAfterCr(at);
+            after = at + 1;
+        }
+        const bool crLf = after < len_ && buf_[after] == '\n';
+        after += crLf ? 1 : 0;
+        lastEnd_ = crLf ? LineEndKind::CrLf : LineEndKind::Cr;
     }
-    return after;
+    consumed_ += after - pos_;
+    pos_ = after;
+    if (ends_ != LineEnds::Any)
+        return;
+    afterLastAny_ = consumed_;
+    if (lastEnd_ == LineEndKind::Lf) {
+        ++loneLfs_;
+        return;
+    }
+    ++crs_;
+    afterLastCr_ = consumed_;
+    if (lastEnd_ == LineEndKind::CrLf)
+        ++crLfs_;
 }
 
 // The length of the line that ends at `at`: without the CR of a CR LF under the LF rule.
@@ -227,30 +275,14 @@ std::size_t LineReader::partialLength() const
     return n;
 }
 
-// Counts the line end at `at` (the next line begins at `after`, position() is past it).
-void LineReader::passLineEnd(std::size_t at, std::size_t after)
-{
-    if (ends_ != LineEnds::Any)
-        return;
-    afterLastAny_ = consumed_;
-    if (buf_[at] == '\n') {
-        ++loneLfs_;
-        return;
-    }
-    ++crs_;
-    afterLastCr_ = consumed_;
-    if (after == at + 2)
-        ++crLfs_;
-}
-
 bool LineReader::next(std::string& rawLine)
 {
     rawLine.clear();
-    if (!source_ || failed_ || tooLong_ || !dropPendingLf())
+    if (!source_ || failed_ || tooLong_)
         return false;
     std::size_t scanFrom = pos_;
     while (true) {
-        const std::size_t at = findLineEnd(scanFrom);
+        std::size_t at = findLineEnd(scanFrom);
         if (at != kNone) {
             const std::size_t length = lineLength(at);
             if (overLimit(length)) {
@@ -258,10 +290,7 @@ bool LineReader::next(std::string& rawLine)
                 return false;
             }
             rawLine.assign(buf_.get() + pos_, length);
-            const std::size_t after = afterLineEnd(at);
-            consumed_ += after - pos_;
-            pos_ = after;
-            passLineEnd(at, after);
+            passLineEnd(at);
             return true;
         }
         if (overLimit(partialLength())) {
@@ -278,8 +307,10 @@ bool LineReader::next(std::string& rawLine)
                 return false;
             }
             rawLine.assign(buf_.get() + pos_, len_ - pos_);
+            noteContent(len_);
             consumed_ += len_ - pos_;
             pos_ = len_;
+            lastEnd_ = LineEndKind::None;
             return true;
         }
         scanFrom = pos_ + scanned;
@@ -288,21 +319,23 @@ bool LineReader::next(std::string& rawLine)
 
 bool LineReader::skip()
 {
-    if (!source_ || failed_ || tooLong_ || !dropPendingLf())
+    if (!source_ || failed_ || tooLong_)
         return false;
     bool inLine = false;  // bytes of the line were passed over already
+    passedCr_ = false;
     while (true) {
-        if (pos_ == len_ && !fill())
+        if (pos_ == len_ && !fill()) {
+            lastEnd_ = LineEndKind::None;
             return inLine && !failed_;
+        }
         const std::size_t at = findLineEnd(pos_);
         if (at != kNone) {
-            const std::size_t after = afterLineEnd(at);
-            consumed_ += after - pos_;
-            pos_ = after;
-            passLineEnd(at, after);
+            passLineEnd(at);
             return true;
         }
         inLine = true;
+        passedCr_ = buf_[len_ - 1] == '\r';
+        noteContent(len_);
         consumed_ += len_ - pos_;
         pos_ = len_;
     }

@@ -3,7 +3,9 @@
 // elsewhere may use LF instead (as this system writes text), or mix the kinds: such a file
 // may be read with every line end (CR LF, LF, CR) ending a line (LineEnds::Any), and the
 // reader then tallies the kinds it passed (tally()), so the caller can tell a file of one
-// kind from a mixed one. Neither CR nor LF is ever the trail byte of a CP932 character.
+// kind from a mixed one, and tells the kind of line end each line ended at (lastLineEnd()),
+// so the caller can join lines where a line end is text. Neither CR nor LF is ever the trail
+// byte of a CP932 character.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,17 @@ enum class LineEnds {
 // The reads of a file open for lines: a line end split between two of them is one line end.
 inline constexpr std::size_t kLineReadBlock = 1 << 16;
 
+// The kinds of line end.
+enum class LineEndKind : std::uint8_t {
+    None,  // no line end: the last line of a file that does not end with one
+    CrLf,
+    Lf,    // an LF not after a CR
+    Cr,    // a CR not before an LF
+};
+
+// The bytes of a line end of a kind ("" for None).
+const char* lineEndBytes(LineEndKind kind);
+
 // What a reader under LineEnds::Any passed, once it reached the end of the file.
 struct LineEndTally {
     std::uint64_t crLfs = 0;      // CR LF pairs
@@ -53,6 +66,9 @@ struct LineEndTally {
     std::uint64_t loneCrs = 0;    // CRs not before an LF
     std::uint64_t linesByCr = 0;  // the lines of the file under CrOrCrLf
     std::uint64_t linesByAll = 0; // the lines of the file under Any (every line end ends a line)
+    // The position just past the last byte that is neither a space nor a line end (0 when
+    // there is none): a line end at or past it is followed only by line ends and spaces.
+    std::uint64_t contentEnd = 0;
 
     // The file holds lone LFs and also CR LFs or lone CRs: the two readings give other lines.
     // A file of one kind (CR LF, lone LF or lone CR alone, or CR LF with lone CRs) reads the
@@ -84,6 +100,9 @@ public:
     // Under LineEnds::Any: the kinds of line ends passed so far, and the lines they make
     // under each rule (a last line without a line end counted, as next() gives it).
     LineEndTally tally() const;
+    // The kind of the line end the last line given by next() or passed by skip() ended at
+    // (None for a last line without one). The line end ends just before position().
+    LineEndKind lastLineEnd() const { return lastEnd_; }
 
     // Reads the next line's bytes (without its line end). False at the end of the file,
     // after a read error (failed()) and at a line longer than the limit (tooLong()); the
@@ -105,14 +124,15 @@ public:
 
 private:
     bool fill();
-    bool dropPendingLf();
     std::size_t findLineEnd(std::size_t from);
     std::size_t findAnyLineEnd(std::size_t from);
-    std::size_t afterLineEnd(std::size_t at);
+    void readAfterCr(std::size_t& at);
+    void noteContentBefore(std::size_t to);
+    void noteContent(std::size_t to);
+    void passLineEnd(std::size_t at);
     std::size_t lineLength(std::size_t at) const;
     bool overLimit(std::size_t bytes) const { return limit_ != 0 && bytes > limit_; }
     std::size_t partialLength() const;
-    void passLineEnd(std::size_t at, std::size_t after);
     std::unique_ptr<ByteSource> source_;
     std::unique_ptr<char[]> buf_;  // not zero-filled: only bytes read are ever looked at
     std::size_t cap_ = 0;
@@ -124,7 +144,8 @@ private:
     bool eof_ = false;
     bool failed_ = false;
     bool tooLong_ = false;
-    bool pendingLf_ = false;  // the last line ended at a CR that was the last byte read so far
+    LineEndKind lastEnd_ = LineEndKind::None;
+    bool passedCr_ = false;  // skip() passed over bytes of the line that end with a CR
     int error_ = 0;
     // Under LineEnds::Any: the next CR and the next LF in the buffer as last searched (len_
     // when there is none up to len_; size_t(-1), not known, after the buffer moved or grew).
@@ -135,6 +156,7 @@ private:
     std::uint64_t loneLfs_ = 0;
     std::uint64_t afterLastCr_ = 0;  // position() after the last line end under CrOrCrLf
     std::uint64_t afterLastAny_ = 0; // position() after the last line end of any kind
+    std::uint64_t contentEnd_ = 0;   // LineEndTally::contentEnd so far
 };
 
 }  // namespace wm::text

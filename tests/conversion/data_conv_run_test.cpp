@@ -138,25 +138,32 @@ TEST_F(DataConvRunTest, AnExistingDictionaryIsAppendedTo)
     EXPECT_EQ(readBytes(logPath()), "");  // emptied by the run
 }
 
-// A source whose line ends are mixed (60 entries with CR LF, then 40 appended with LF) is
+// A source of 100 entries with CR LF and 5 appended with LF, as `echo >>` appends them, is
 // asked about in the conversion window once it is counted, before anything is made, with the
-// count of each kind and いいえ the default (most line ends are CR LF): キャンセル leaves the
-// window as it was and nothing made, はい reads 100 entries, いいえ 61 lines (the 40 appended
-// entries in the 61st).
-TEST_F(DataConvRunTest, ASourceOfMixedLineEndsIsAskedAboutBeforeAnythingIsMade)
+// count of CR LFs and of the 4 LFs that may end a line (the fifth ends the file), and
+// キャンセル the default: キャンセル leaves the window as it was and nothing made, はい reads
+// 105 entries, いいえ 101 lines (the 5 appended entries in the 101st). The record count the
+// progress runs to is the count of the reading chosen.
+TEST_F(DataConvRunTest, ASourceWithLinesAppendedWithLfIsAskedAboutBeforeAnythingIsMade)
 {
     std::string text;
-    for (int i = 1; i <= 100; ++i)
-        text += "■word" + std::to_string(i) + " : 訳" + std::to_string(i) + (i <= 60 ? "\r\n" : "\n");
+    for (int i = 1; i <= 105; ++i)
+        text += "■word" + std::to_string(i) + " : 訳" + std::to_string(i) + (i <= 100 ? "\r\n" : "\n");
     source = file("appended.txt");
     writeBytes(source, sjis(text));
-    const Notice question = MixedLineEndsPrompt(source, {60, 40, 0, 61, 100});
-    EXPECT_EQ(question.style, notice::YesNoCancel + notice::Question + notice::DefaultButton2);
+    ConvLineEndCounts counts;
+    counts.main = text::LineEndKind::CrLf;
+    counts.mainEnds = 100;
+    counts.mayEndLfs = 4;
+    counts.linesByMain = 101;
+    counts.linesByMayEnd = 105;
+    const Notice question = MixedLineEndsPrompt(source, counts);
+    EXPECT_EQ(question.style, notice::YesNoCancel + notice::Question + notice::DefaultButton3);
     struct Case {
         const char* what;
         int answer;
         std::int64_t read;  // 0: nothing read
-    } cases[] = {{"キャンセル", notice::Cancel, 0}, {"はい", notice::Yes, 100}, {"いいえ", notice::No, 61}};
+    } cases[] = {{"キャンセル", notice::Cancel, 0}, {"はい", notice::Yes, 105}, {"いいえ", notice::No, 101}};
     main = &start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,7 +172,14 @@ TEST_F(DataConvRunTest, ASourceOfMixedLineEndsIsAskedAboutBeforeAnythingIsMade)
         main->mnuCnv->choose();
         class frmDataConv& w = frmDataConv();
         choosePaths(w, source, target);
+        std::vector<int> progressMax;
+        host.onDoEvents = [&] {
+            const wm::testing::RunSnapshot s = snapshot(w);
+            if (converting(s))
+                progressMax.push_back(s.progressMax);
+        };
         startRun(w, c.answer == notice::Cancel ? std::vector<int>{c.answer} : std::vector<int>{c.answer, notice::OK});
+        host.onDoEvents = nullptr;
         host.expectAllAnswersUsed();
         if (c.answer == notice::Cancel) {
             expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), question});
@@ -178,11 +192,52 @@ TEST_F(DataConvRunTest, ASourceOfMixedLineEndsIsAskedAboutBeforeAnythingIsMade)
         }
         expectBoxes({ConversionStartPrompt("英辞郎／和英辞郎"), question,
                      ConversionFinishedMessage(c.read, 0, false, logPath())});
+        ASSERT_FALSE(progressMax.empty());
+        EXPECT_EQ(progressMax.front(), c.read);
         const std::vector<ConvRowTuple> rows = rowsOf(target);
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.read));
-        const std::string last = c.answer == notice::Yes ? "訳100" : "訳61\n■word62 : 訳62\n■word63 : 訳63";
-        EXPECT_EQ(std::get<3>(rows.back()).substr(0, last.size()), last);
+        EXPECT_EQ(std::get<3>(rows.back()),
+                  c.answer == notice::Yes ? "訳105"
+                                          : "訳101\n■word102 : 訳102\n■word103 : 訳103\n■word104 : 訳104\n■word105 : 訳105");
         EXPECT_FALSE(frmDataConvExists());
+        db::CloseAllKeptConnections();
+        std::remove(target.c_str());
+    }
+}
+
+// Mixed line ends that cannot end a line are no question: a line appended with LF, and a
+// spreadsheet's CSV that ends its records with CR LF and keeps line breaks inside its cells as
+// lone LFs, convert every entry as it stands, the record count the lines so read.
+TEST_F(DataConvRunTest, MixedLineEndsThatCannotEndALineAreNoQuestion)
+{
+    struct Case {
+        wm::testing::TestFile file;
+        ConvFormat format;
+    } cases[] = {{wm::testing::TestFile::EchoOne, ConvFormat::Eijiro}, {wm::testing::TestFile::CellLfs, ConvFormat::CSV}};
+    main = &start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wm::testing::kTestFileNames[static_cast<int>(c.file)]);
+        host.clearRecords();
+        const wm::testing::FormatSample sample = wm::testing::testFileSample(c.file, c.format);
+        source = file("mixed.txt");
+        writeBytes(source, wm::testing::testFileBytes(c.file, sample));
+        main->mnuCnv->choose();
+        class frmDataConv& w = frmDataConv();
+        chooseFormat(w, c.format);
+        choosePaths(w, source, target);
+        std::vector<int> progressMax;
+        host.onDoEvents = [&] {
+            const wm::testing::RunSnapshot s = snapshot(w);
+            if (converting(s))
+                progressMax.push_back(s.progressMax);
+        };
+        startRun(w, {notice::OK});
+        host.onDoEvents = nullptr;
+        host.expectAllAnswersUsed();
+        expectBoxes({ConversionStartPrompt(ConvFormatName(c.format)), ConversionFinishedMessage(100, 0, false, logPath())});
+        ASSERT_FALSE(progressMax.empty());
+        EXPECT_EQ(progressMax.front(), 100);
+        EXPECT_EQ(rowsOf(target), sample.rows);
         db::CloseAllKeptConnections();
         std::remove(target.c_str());
     }

@@ -260,20 +260,25 @@ TEST(LineReader, TheCountTalliesEachKindOfLineEndAndTheLinesUnderEachReading)
         std::size_t passed;  // lines passed over by skip(): one per line end of any kind
         std::uint64_t crLfs, loneLfs, loneCrs, linesByCr, linesByAll;
         bool mixed;
+        std::uint64_t contentEnd;  // past the last byte that is no space and no line end
     } cases[] = {
-        {"", 0, 0, 0, 0, 0, 0, false},
-        {"abc", 1, 0, 0, 0, 1, 1, false},
-        {"a\nb\nc", 3, 0, 2, 0, 1, 3, false},
-        {"a\nb\n", 2, 0, 2, 0, 1, 2, false},
-        {"a\r\nb\r\n", 2, 2, 0, 0, 2, 2, false},
-        {"a\rb\r", 2, 0, 0, 2, 2, 2, false},
-        {"a\r\nb\rc", 3, 1, 0, 1, 3, 3, false},  // CR LF with lone CRs: one reading
+        {"", 0, 0, 0, 0, 0, 0, false, 0},
+        {"abc", 1, 0, 0, 0, 1, 1, false, 3},
+        {"a\nb\nc", 3, 0, 2, 0, 1, 3, false, 5},
+        {"a\nb\n", 2, 0, 2, 0, 1, 2, false, 3},
+        {"a\r\nb\r\n", 2, 2, 0, 0, 2, 2, false, 4},
+        {"a\rb\r", 2, 0, 0, 2, 2, 2, false, 3},
+        {"a\r\nb\rc", 3, 1, 0, 1, 3, 3, false, 6},  // CR LF with lone CRs: one reading
         // Lone LFs with CR LFs or lone CRs: the readings differ.
-        {"a\nb\r\nc", 3, 1, 1, 0, 2, 3, true},
-        {"a\n\r", 2, 0, 1, 1, 1, 2, true},
-        {"a\nb\nc\r\nd", 4, 1, 2, 0, 2, 4, true},
-        {"a\rb\nc\nd\n", 4, 0, 3, 1, 2, 4, true},
-        {"x\r\r\n\n", 3, 1, 1, 1, 3, 3, true},
+        {"a\nb\r\nc", 3, 1, 1, 0, 2, 3, true, 6},
+        {"a\n\r", 2, 0, 1, 1, 1, 2, true, 1},
+        {"a\nb\nc\r\nd", 4, 1, 2, 0, 2, 4, true, 8},
+        {"a\rb\nc\nd\n", 4, 0, 3, 1, 2, 4, true, 7},
+        {"x\r\r\n\n", 3, 1, 1, 1, 3, 3, true, 1},
+        // Spaces are no text: line ends and spaces after the last text are the end of the file.
+        {"a b  \r\n  \n \r\n  ", 4, 2, 1, 0, 3, 4, true, 3},
+        {"   ", 1, 0, 0, 0, 1, 1, false, 0},
+        {"\n \r\nx", 3, 1, 1, 0, 2, 3, true, 5},
     };
     for (const auto& c : cases) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
@@ -288,10 +293,50 @@ TEST(LineReader, TheCountTalliesEachKindOfLineEndAndTheLinesUnderEachReading)
             EXPECT_EQ(t.linesByCr, c.linesByCr);
             EXPECT_EQ(t.linesByAll, c.linesByAll);
             EXPECT_EQ(t.mixed(), c.mixed);
+            EXPECT_EQ(t.contentEnd, c.contentEnd);
             // Read by either reading, the file gives the lines counted for it.
             LineReader r;
             EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::CrOrCrLf).size(), t.linesByCr);
             EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::Any).size(), t.linesByAll);
         }
     }
+}
+
+// Each line tells the kind of line end it ended at, and where that line end ends (position()),
+// when the reads split a CR LF, and whether the lines are given or passed over.
+TEST(LineReader, TellsTheKindOfLineEndEachLineEndedAt)
+{
+    using K = LineEndKind;
+    struct Case {
+        LineEnds ends;
+        std::string bytes;
+        std::vector<K> kinds;  // one per line
+        std::vector<std::uint64_t> after;  // position() after each line
+    } cases[] = {
+        {LineEnds::Any, "a\r\nb\nc\rd", {K::CrLf, K::Lf, K::Cr, K::None}, {3, 5, 7, 8}},
+        {LineEnds::Any, "\r\r\n\n\r", {K::Cr, K::CrLf, K::Lf, K::Cr}, {1, 3, 4, 5}},
+        {LineEnds::CrOrCrLf, "a\nb\r\nc\r", {K::CrLf, K::Cr}, {5, 7}},
+        {LineEnds::LfOrCrLf, "a\rb\r\nc\n", {K::CrLf, K::Lf}, {5, 7}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+            SCOPED_TRACE(::testing::PrintToString(c.bytes) + " chunk " + std::to_string(chunk));
+            for (const bool passOver : {false, true}) {
+                LineReader r;
+                r.open(std::make_unique<ScriptedSource>(c.bytes, chunk));
+                r.setLineEnds(c.ends);
+                std::vector<K> kinds;
+                std::vector<std::uint64_t> after;
+                std::string line;
+                while (passOver ? r.skip() : r.next(line)) {
+                    kinds.push_back(r.lastLineEnd());
+                    after.push_back(r.position());
+                }
+                EXPECT_EQ(kinds, c.kinds);
+                EXPECT_EQ(after, c.after);
+            }
+        }
+    }
+    EXPECT_EQ(std::string(lineEndBytes(K::CrLf)) + lineEndBytes(K::Lf) + lineEndBytes(K::Cr) + lineEndBytes(K::None),
+              "\r\n\n\r");
 }

@@ -172,6 +172,49 @@ TEST(ConvertTool, WrongArgumentsExitTwoAndTouchNothing)
     EXPECT_EQ(wm::testing::readBytes(dir.file("text.mdb")), "no database");
 }
 
+// --help and -h print the usage and what the options do on standard output, also after other
+// arguments, and exit 0 without touching a file.
+TEST(ConvertTool, HelpPrintsTheUsageOnStandardOutput)
+{
+    wm::testing::TempDir dir;
+    const std::string help =
+        "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
+        "[--line-ends all|main|cr] SOURCE TARGET.mdb\n"
+        "Converts a text dictionary into a Wordmoor dictionary database.\n"
+        "\n"
+        "  --format F         the source's format: eijiro (英辞郎／和英辞郎), oneline (１行テキスト),\n"
+        "                     pdic (ＰＤＩＣテキスト), csv (ＣＳＶ（カンマ区切り）), glossary (MS Glossary)\n"
+        "  --append           add to TARGET, an existing dictionary database (else TARGET is created)\n"
+        "  --log FILE         where rejected lines go (default: ConvErr.log beside TARGET)\n"
+        "  --line-ends all|main|cr\n"
+        "                     how line ends are read where the source mixes them (see below)\n"
+        "  -h, --help         print this text\n"
+        "\n"
+        "Line ends: a source of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) has one line\n"
+        "per line end. In a source that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF\n"
+        "where the source holds any, else the more frequent of LF and CR) ends a line, and so does a\n"
+        "line end followed only by line ends and spaces. A line end of another kind may end a line only\n"
+        "where the line before it and the text after it up to the next line end are both lines the\n"
+        "format takes (PDIC text takes every line); any other is text of its line, as a line break\n"
+        "inside a spreadsheet's CSV cell. Where none may end a line, the source is read by its main\n"
+        "kind. Where some may, as lines appended with LF to a CR LF file, the source is refused with\n"
+        "the counts (exit status 2) unless --line-ends all (they end a line too) or --line-ends main\n"
+        "(only the main kind ends a line) is given. --line-ends cr ends a line at CR LF and CR only.\n"
+        "\n"
+        "The last line printed is \"read L, rejected M, stored N\". Exit status: 0 done, 1 a failure,\n"
+        "a source without lines or a stop (SIGINT), 2 wrong arguments or files refused before anything\n"
+        "was written.\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--format", "eijiro", "--help", "x.txt", "x.mdb"}}) {
+        SCOPED_TRACE(args.front());
+        const ToolRun r = runTool(args, dir.path());
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.out, help);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(wm::testing::folderEntries(dir.path()), (std::vector<std::string>{"tool-err", "tool-out"}));
+}
+
 TEST(ConvertTool, FailuresAndEmptySourcesExitOne)
 {
     wm::testing::TempDir dir;
@@ -389,6 +432,55 @@ TEST(ConvertTool, AStrayLineEndOfTheOtherKindLosesNoEntryInAnyFormat)
                                         std::to_string(sample.rows.size()));
             EXPECT_EQ(wm::testing::rowsOf(dir.file("t.mdb")), sample.rows);
         }
+    }
+}
+
+// Sources whose mixed line ends are no question convert without --line-ends, every entry
+// as it stands in the file: a line appended with LF, a spreadsheet's CSV with line breaks in
+// its cells, a stray CR or an LF inside translations. PDIC text takes every line, so its
+// stray line ends are asked about: --line-ends main pairs every line right.
+TEST(ConvertTool, ASourceReadWithoutAQuestionNeedsNoLineEnds)
+{
+    using wm::testing::TestFile;
+    struct Case {
+        TestFile file;
+        const char* name;
+        wm::ConvFormat format;
+        const char* lineEnds;  // nullptr: none given
+    } cases[] = {
+        {TestFile::EchoOne, "eijiro", wm::ConvFormat::Eijiro, nullptr},
+        {TestFile::EchoOne, "oneline", wm::ConvFormat::OneLineText, nullptr},
+        {TestFile::EchoOne, "pdic", wm::ConvFormat::PDICText, nullptr},
+        {TestFile::EchoOne, "csv", wm::ConvFormat::CSV, nullptr},
+        {TestFile::EchoOne, "glossary", wm::ConvFormat::MSGlossary, nullptr},
+        {TestFile::CellLfs, "csv", wm::ConvFormat::CSV, nullptr},
+        {TestFile::CellLfs, "glossary", wm::ConvFormat::MSGlossary, nullptr},
+        {TestFile::StrayCr, "eijiro", wm::ConvFormat::Eijiro, nullptr},
+        {TestFile::StrayCr, "csv", wm::ConvFormat::CSV, nullptr},
+        {TestFile::StrayCr, "pdic", wm::ConvFormat::PDICText, "main"},
+        {TestFile::LfInTranslation, "oneline", wm::ConvFormat::OneLineText, nullptr},
+        {TestFile::LfInTranslation, "glossary", wm::ConvFormat::MSGlossary, nullptr},
+        {TestFile::LfInTranslation, "pdic", wm::ConvFormat::PDICText, "main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(wm::testing::kTestFileNames[static_cast<int>(c.file)]) + ", " + c.name);
+        wm::testing::TempDir dir;
+        const wm::testing::FormatSample sample = wm::testing::testFileSample(c.file, c.format);
+        wm::testing::writeBytes(dir.file("s.txt"), wm::testing::testFileBytes(c.file, sample));
+        std::vector<std::string> args = {"--format", c.name, dir.file("s.txt"), dir.file("t.mdb")};
+        if (c.lineEnds) {
+            const ToolRun refused = runTool(args, dir.path());
+            EXPECT_EQ(refused.exit, 2);
+            EXPECT_NE(refused.err.find("that may end a line"), std::string::npos) << refused.err;
+            EXPECT_FALSE(wm::testing::exists(dir.file("t.mdb")));
+            args.insert(args.begin(), {"--line-ends", c.lineEnds});
+        }
+        const ToolRun r = runTool(args, dir.path());
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.lastLine(), "read " + std::to_string(sample.read) + ", rejected 0, stored " +
+                                    std::to_string(sample.rows.size()));
+        EXPECT_EQ(wm::testing::rowsOf(dir.file("t.mdb")), sample.rows);
     }
 }
 
@@ -778,10 +870,11 @@ TEST(ConvertTool, ATargetOrLogNameTooLongForTheFileSystemIsRefused)
     EXPECT_EQ(wm::testing::folderEntries(dir.path()), (std::vector<std::string>{"e.txt", "tool-err", "tool-out"}));
 }
 
-// A source that holds lone LFs and also CR LFs or lone CRs is refused with the count of each
-// kind and exit status 2 before anything is made, unless --line-ends says how to read it;
-// the reading chosen holds for the count and the run alike. A source of one kind needs none.
-TEST(ConvertTool, ASourceOfMixedLineEndsNeedsLineEndsToSayHowItIsRead)
+// A source in which a line end of another kind than the main one may end a line is refused
+// with the counts and exit status 2 before anything is made, unless --line-ends says how to
+// read it; the reading chosen holds for the count and the run alike. A source of one kind
+// needs none.
+TEST(ConvertTool, ASourceWhoseLineEndsAreAskedAboutNeedsLineEndsToSayHowItIsRead)
 {
     wm::testing::TempDir dir;
     // 60 entries with CR LF, then 40 appended with LF, as echo >> appends them.
@@ -797,14 +890,19 @@ TEST(ConvertTool, ASourceOfMixedLineEndsNeedsLineEndsToSayHowItIsRead)
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err,
               "wordmoor-convert: the source '" + source +
-                  "' mixes line ends (60 CR LF, 40 lone LF, 0 lone CR); choose how they are read: --line-ends all (every "
-                  "line end ends a line: 100 lines) or --line-ends cr (CR LF and CR end a line, a lone LF stays in its "
-                  "line: 61 lines); nothing was written\n"
+                  "' mixes line ends: 60 CR LF (the main kind) and 39 lone LF and 0 lone CR that may end a line (the "
+                  "lines on both sides are lines of the format); choose how they are read: --line-ends all (they end a "
+                  "line too: 100 lines) or --line-ends main (only CR LF ends a line, the others stay in their lines: 61 "
+                  "lines); nothing was written\n"
                   "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
-                  "[--line-ends all|cr] SOURCE TARGET.mdb\n");
+                  "[--line-ends all|main|cr] SOURCE TARGET.mdb\n");
     EXPECT_FALSE(wm::testing::exists(dir.file("t.mdb")));
     EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), "kept\r\n");
 
+    // The 40 appended entries, joined in one translation where only CR LF ends a line.
+    std::string joined = "訳61";
+    for (int i = 62; i <= 100; ++i)
+        joined += "\nword" + std::to_string(i) + " /// 訳" + std::to_string(i);
     struct Case {
         const char* lineEnds;
         const char* last;
@@ -812,7 +910,8 @@ TEST(ConvertTool, ASourceOfMixedLineEndsNeedsLineEndsToSayHowItIsRead)
         std::string lastTranslation;
     } cases[] = {
         {"all", "read 100, rejected 0, stored 100", 100, "訳100"},
-        {"cr", "read 61, rejected 0, stored 61", 61, "訳61\nword62 /// 訳62"},
+        {"main", "read 61, rejected 0, stored 61", 61, joined},  // the last LF, at the end, ends its line
+        {"cr", "read 61, rejected 0, stored 61", 61, joined + "\n"},  // CR LF and CR only: it stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lineEnds);
@@ -822,7 +921,7 @@ TEST(ConvertTool, ASourceOfMixedLineEndsNeedsLineEndsToSayHowItIsRead)
         EXPECT_EQ(r.lastLine(), c.last);
         const auto rows = wm::testing::rowsOf(target);
         ASSERT_EQ(rows.size(), c.rows);
-        EXPECT_EQ(std::get<3>(rows.back()).substr(0, c.lastTranslation.size()), c.lastTranslation);
+        EXPECT_EQ(std::get<3>(rows.back()), c.lastTranslation);
     }
     // A source of one kind reads as it is; an explicit reading holds for it too.
     wm::testing::writeBytes(dir.file("lf.txt"), wm::testing::sjis("a /// 1\nb /// 2\n"));
@@ -834,6 +933,6 @@ TEST(ConvertTool, ASourceOfMixedLineEndsNeedsLineEndsToSayHowItIsRead)
     EXPECT_EQ(r.lastLine(), "read 1, rejected 0, stored 1");
     r = runTool({"--line-ends", "lf", "--format", "oneline", source, dir.file("x.mdb")}, dir.path());
     EXPECT_EQ(r.exit, 2);
-    EXPECT_EQ(r.err.rfind("wordmoor-convert: unknown --line-ends 'lf' (all or cr)\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("wordmoor-convert: unknown --line-ends 'lf' (all, main or cr)\n", 0), 0u) << r.err;
     EXPECT_FALSE(wm::testing::exists(dir.file("x.mdb")));
 }

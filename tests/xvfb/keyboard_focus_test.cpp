@@ -441,6 +441,21 @@ TEST_F(KeyboardFocusTest, EveryWindowHoldsTheKeyboardAfterItsBoxesAndTheTypedKey
          },
          "StartButton", {{Box::Message, "変換内容の確認", keysym::Return}, {Box::Message, "変換処理終了", keysym::Return}},
          "txtFind", "txtFind", "frmFind"},
+        // Either answer to the line-end question may join or split entries: Enter answers
+        // キャンセル, and nothing is made.
+        {"the conversion of a source with lines appended in LF alone, whose line-end question Enter answers",
+         "frmDataConv", menu(f.mnuCnv),
+         [&](ui::Form& form) {
+             auto& conv = static_cast<class frmDataConv&>(form);
+             std::string appended;
+             for (int i = 1; i <= 105; ++i)
+                 appended += "■word" + std::to_string(i) + " : 訳" + std::to_string(i) + (i <= 100 ? "\r\n" : "\n");
+             writeBytes(file("appended.txt"), wm::testing::sjis(appended));
+             conv.SourceFile.setText(file("appended.txt"));
+             conv.TargetFile.setText(file("appended.mdb"));
+         },
+         "StartButton", {{Box::Message, "変換内容の確認", keysym::Return}, {Box::Message, "改行コードの確認", keysym::Return}},
+         "StartButton", "TargetFile"},
         {"the dictionary settings' edit with no dictionary chosen", "frmDicList", menu(f.mnuDicAdd),
          [](ui::Form& form) { static_cast<class frmDicList&>(form).DicList.addItem("sample"); }, "ButtonChange",
          {{Box::Message, "辞書の未選択", keysym::Return}}, "ButtonChange", "DicList"},
@@ -590,6 +605,7 @@ TEST_F(KeyboardFocusTest, EveryWindowHoldsTheKeyboardAfterItsBoxesAndTheTypedKey
                 break;
             }
     }
+    EXPECT_FALSE(wm::testing::exists(file("appended.mdb"))) << "Enter on the line-end question made the target";
 }
 
 }  // namespace

@@ -296,6 +296,70 @@ std::string joinedLines(const std::vector<std::string>& lines, EndOf endOf)
     return sjis(text);
 }
 
+// Files of every format whose line ends are mixed as other programs leave them, each of 100
+// lines of the format (MS Glossary: 2 header lines and 98 entries; PDIC text: 50 pairs).
+enum class TestFile {
+    EchoOne,          // CR LF lines, the last appended with LF (as `echo >>` appends it)
+    EchoFive,         // 95 CR LF lines, then 5 appended with LF
+    CellLfs,          // a spreadsheet's CSV: CR LF records, two LFs inside each translation's quoted cell
+    StrayCr,          // LF lines whose translations hold a stray CR before more text ("訳<k>\r続き")
+    LfInTranslation,  // CR LF lines whose translations hold an LF before more text ("訳<k>\nつづき")
+    Appended,         // 60 CR LF lines, then 40 with LF
+    Tie,              // 50 LF lines, then 50 with CR LF
+};
+inline const char* const kTestFileNames[] = {"one line appended", "five lines appended", "a spreadsheet's CSV",
+                                  "a stray CR in each translation", "an LF in each translation",
+                                  "60 CR LF then 40 LF", "50 LF then 50 CR LF"};
+
+// The file's lines and the rows every entry read right makes.
+inline FormatSample testFileSample(TestFile f, ConvFormat format)
+{
+    FormatSample s = formatSample(format, 100, 0, "");
+    const char* inside = f == TestFile::StrayCr ? "\r続き" : f == TestFile::LfInTranslation ? "\nつづき"
+                                                     : f == TestFile::CellLfs       ? "\nつづき\nさらに"
+                                                                                    : nullptr;
+    if (!inside)
+        return s;
+    // After "訳<k>" in each line that holds a translation, and in each row.
+    auto extend = [inside](std::string& text) {
+        const std::size_t at = text.find("訳");
+        if (at == std::string::npos)
+            return;
+        std::size_t end = at + std::strlen("訳");
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        text.insert(end, inside);
+    };
+    for (std::string& line : s.lines) {
+        if (f == TestFile::CellLfs && format == ConvFormat::MSGlossary && line.find("訳") != std::string::npos) {
+            // The glossary's translation in its quoted form.
+            const std::size_t at = line.find("訳");
+            line.insert(at, 1, '"');
+            line.insert(line.find(",y,"), 1, '"');
+        }
+        extend(line);
+    }
+    for (ConvRowTuple& row : s.rows)
+        extend(std::get<3>(row));
+    return s;
+}
+
+inline std::string testFileBytes(TestFile f, const FormatSample& sample)
+{
+    return joinedLines(sample.lines, [f](int i) {
+        switch (f) {
+        case TestFile::EchoOne: return i < 100 ? "\r\n" : "\n";
+        case TestFile::EchoFive: return i <= 95 ? "\r\n" : "\n";
+        case TestFile::CellLfs:
+        case TestFile::LfInTranslation: return "\r\n";
+        case TestFile::StrayCr: return "\n";
+        case TestFile::Appended: return i <= 60 ? "\r\n" : "\n";
+        case TestFile::Tie: return i <= 50 ? "\n" : "\r\n";
+        }
+        return "\n";
+    });
+}
+
 // One run of a format on a file of bytes into a new database, through CheckConvFiles.
 struct FormatRun : TempDir {
     std::string source = file("source.txt");

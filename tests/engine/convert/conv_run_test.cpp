@@ -327,14 +327,23 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
               "変換元のファイルを確認してください。\r\n\r\nエラー番号:  6\r\nエラーソース: Wordmoor\r\n"
               "エラー内容: 変換元ファイルの 2 行目が長すぎます (1 行は 1,048,576 バイトまで)。");
 
-    // In a file of lone CRs and lone LFs read as the user chose, with only CR ending a line,
-    // lines ended by a lone LF are one long line: never stored, never finished.
+    // So in a mixed file: the look for line ends that may end a line stops at the line, and
+    // the run at its error there.
+    RunCase overMixed("+a=1\r\n+b=" + std::string(2 * limit, 'x') + "\n+c=3\r\n");
+    EXPECT_EQ(overMixed.run().outcome, ConvOutcome::Stopped);
+    EXPECT_EQ(rowsOf(overMixed.target), (std::vector<ConvRowTuple>{{"a", "", 1, "1", ""}}));
+    ASSERT_EQ(overMixed.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
+    EXPECT_EQ(overMixed.host.notices[0].text, over.host.notices[0].text);
+
+    // In a file of lone CRs (the main kind: one more of them) and lone LFs read as the user
+    // chose, with only CR ending a line, lines ended by a lone LF are one long line: never
+    // stored, never finished.
     std::string lf;
     std::size_t loneLfs = 0;
     for (; lf.size() <= limit; ++loneLfs)
         lf += "+word=description\n";
     std::string cr;
-    for (std::size_t i = 0; i < loneLfs; ++i)
+    for (std::size_t i = 0; i <= loneLfs; ++i)
         cr += "+cr=line\r";
     RunCase mixed(lf + cr);
     mixed.host.answers["改行コードの確認"] = {notice::No};
@@ -388,12 +397,13 @@ TEST(ConvRun, AFileWithoutCrIsReadLineByLineInEveryFormat)
         }
     }
 
-    // A file of CR LFs with lone LFs read as the user chose, with only CR LF and CR ending a
-    // line: a lone LF stays in its line.
+    // A file of CR LFs with lone LFs that cannot end a line, read without a question: a lone LF
+    // before text that is no line of the format stays in its line, and one followed only by
+    // line ends ends its line.
     RunCase crlf("+a=x\ny\r\n+b=z\n\r\n");
-    crlf.host.answers["改行コードの確認"] = {notice::No};
     EXPECT_EQ(crlf.run().outcome, ConvOutcome::Finished);
-    EXPECT_EQ(rowsOf(crlf.target), (std::vector<ConvRowTuple>{{"a", "", 1, "x\ny", ""}, {"b", "", 1, "z\n", ""}}));
+    EXPECT_EQ(rowsOf(crlf.target), (std::vector<ConvRowTuple>{{"a", "", 1, "x\ny", ""}, {"b", "", 1, "z", ""}}));
+    EXPECT_EQ(crlf.host.titles(), std::vector<std::string>{"変換処理終了"});
 }
 
 namespace {
@@ -551,8 +561,9 @@ TEST(ConvRun, ASourceRewrittenWithAsManyLinesOrTouchedEndsAsAnError)
     // A source left alone, and only read meanwhile, finishes.
     RunCase untouched(five);
     untouched.host.onYield = [&](int n) {
-        if (n == 5 + 2)
+        if (n == 5 + 2) {
             EXPECT_EQ(wm::testing::readBytes(untouched.source), five);
+        }
     };
     EXPECT_EQ(untouched.run().outcome, ConvOutcome::Finished);
     EXPECT_EQ(untouched.host.titles(), std::vector<std::string>{"変換処理終了"});
