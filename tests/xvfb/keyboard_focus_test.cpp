@@ -37,10 +37,19 @@
 #include "platform/ui/form.h"
 #include "platform/ui/input_router.h"
 #include "platform/ui/message_box.h"
+#include "tests/xvfb/keyboard_steps.h"
 #include "tests/xvfb/real_host_fixture.h"
 #include "tests/xvfb/x_window_system.h"
 
 using namespace wm;
+using wm::testing::centreOf;
+using wm::testing::describe;
+using wm::testing::holdsTheKeyboard;
+using wm::testing::keyboardState;
+using wm::testing::noBoxUp;
+using wm::testing::shownBox;
+using wm::testing::shownForm;
+using wm::testing::Steps;
 using wm::testing::waitMs;
 using wm::testing::waitUntil;
 using wm::testing::writeBytes;
@@ -48,89 +57,6 @@ namespace x11 = wm::testing::x11;
 namespace keysym = wm::testing::x11::keysym;
 
 namespace {
-
-// A sequence of steps run from a timer, so that it goes on inside the modal loops of the boxes
-// it answers: each step waits until it is ready (at most its time), then acts.
-class Steps {
-public:
-    struct Step {
-        std::string what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-        int waitMs = 5000;
-    };
-    void add(Step s) { steps_.push_back(std::move(s)); }
-    void add(std::string what, std::function<bool()> ready, std::function<void()> act, int waitMs = 5000)
-    {
-        steps_.push_back({std::move(what), std::move(ready), std::move(act), waitMs});
-    }
-
-    // Runs every step; the first that never becomes ready fails the test with its description
-    // and whatever `state` then tells.
-    void run(const std::function<std::string()>& state)
-    {
-        std::size_t next = 0;
-        QElapsedTimer since;
-        since.start();
-        bool failed = false;
-        bool acting = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acting || failed || next >= steps_.size())
-                return;
-            Step& s = steps_[next];
-            if (!s.ready()) {
-                if (since.elapsed() > s.waitMs) {
-                    failed = true;
-                    ADD_FAILURE() << "step " << next + 1 << " never came: " << s.what << "\n" << state();
-                    closeEverything();
-                }
-                return;
-            }
-            acting = true;
-            ++next;
-            s.act();
-            since.restart();
-            acting = false;
-        });
-        timer.start();
-        waitUntil([&] { return failed || next >= steps_.size(); }, 600000);
-        timer.stop();
-        steps_.clear();
-    }
-
-    // Ends every box and modal window, so that a failed run leaves no loop running.
-    static void closeEverything()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-                d->reject();
-        for (ui::Form* form : ui::loadedForms())
-            if (form->isModal() && form->visible())
-                form->hide();
-    }
-
-private:
-    std::vector<Step> steps_;
-};
-
-template <class D>
-D* shownBox()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = dynamic_cast<D*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-bool noBoxUp()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w) && w->isVisible())
-            return false;
-    return true;
-}
 
 // A box that is up and holds the activation, in Qt and in the window manager's eyes.
 template <class D>
@@ -141,40 +67,6 @@ bool boxUpAndActive()
         return false;
     x11::Connection x;
     return x.activeWindow() == static_cast<x11::WindowId>(box->winId());
-}
-
-std::string describe(QWidget* w)
-{
-    if (!w)
-        return "none";
-    std::ostringstream out;
-    const ui::Control* c = ui::InputRouter::controlOf(w);
-    out << (c ? c->name() : w->metaObject()->className()) << " of \"" << w->window()->windowTitle().toStdString()
-        << "\"" << (w->window()->isVisible() ? "" : " (hidden)");
-    return out.str();
-}
-
-// Where the keyboard is, as Qt, the program and the window manager see it.
-std::string keyboardState()
-{
-    std::ostringstream out;
-    const QWindow* fw = QGuiApplication::focusWindow();
-    out << "Qt's focus window: " << (fw ? "\"" + fw->title().toStdString() + "\"" + (fw->isVisible() ? "" : " (hidden)") : "none")
-        << "; active form: " << (ui::activeForm() ? ui::activeForm()->name() : "none")
-        << "; focus widget: " << describe(QApplication::focusWidget());
-    x11::Connection x;
-    const x11::WindowId active = x.activeWindow();
-    std::string activeTitle = "none";
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && static_cast<x11::WindowId>(w->winId()) == active)
-            activeTitle = "\"" + w->windowTitle().toStdString() + "\"";
-    out << "; the window manager's active window: " << activeTitle;
-    return out.str();
-}
-
-QPoint centreOf(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
 }
 
 // A point inside a text box, right of its text: a click there puts the caret at the end. Two
@@ -215,26 +107,9 @@ bool typedInto(const std::string& text, const std::string& before, char typed)
            std::count(text.begin(), text.end(), typed) == std::count(before.begin(), before.end(), typed) + 1;
 }
 
-// The form holds the keyboard: Qt's focus window, the program's active form, and a control of
-// its own with the focus.
-bool holdsTheKeyboard(ui::Form& f)
-{
-    const QWidget* focus = QApplication::focusWidget();
-    return QGuiApplication::focusWindow() == f.window()->windowHandle() && ui::activeForm() == &f && focus &&
-           focus->window() == f.window();
-}
-
 class KeyboardFocusTest : public wm::testing::RealHostTest {
 protected:
     void SetUp() override { ASSERT_EQ(x11::Connection().windowManagerName(), "Openbox") << "these tests need openbox"; }
-
-    ui::Form* shownForm(const std::string& name)
-    {
-        for (ui::Form* f : ui::loadedForms())
-            if (f->name() == name && f->visible())
-                return f;
-        return nullptr;
-    }
 
     // The entry editor, shown and active.
     class frmMstmnt& openEditor(class frmFind& f)
@@ -618,7 +493,7 @@ TEST_F(KeyboardFocusTest, EveryWindowHoldsTheKeyboardAfterItsBoxesAndTheTypedKey
          {{Box::Message, "削除見出し語未選択", keysym::Return}}, "Command2", "List1"},
     };
 
-    const auto formOf = [this](const BoxRow& row) { return shownForm(row.form); };
+    const auto formOf = [](const BoxRow& row) { return shownForm(row.form); };
     const auto windowOf = [](ui::Form* form) { return static_cast<x11::WindowId>(form->window()->winId()); };
     for (const BoxRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,0 +1,76 @@
+// What the keyboard tests on the real host share: a sequence of steps that goes on inside the
+// modal loops of the boxes it answers, and where the keyboard is, as Qt, the program and the
+// window system see it.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace wm::ui {
+class Form;
+}
+
+namespace wm::testing {
+
+// A sequence of steps run from a timer, so that it goes on inside the modal loops of the boxes
+// it answers: each step waits until it is ready (at most its time), then acts.
+class Steps {
+public:
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+        int waitMs = 5000;
+    };
+    void add(Step s) { steps_.push_back(std::move(s)); }
+    void add(std::string what, std::function<bool()> ready, std::function<void()> act, int waitMs = 5000)
+    {
+        steps_.push_back({std::move(what), std::move(ready), std::move(act), waitMs});
+    }
+
+    // Runs every step; the first that never becomes ready fails the test with its description
+    // and whatever `state` then tells.
+    void run(const std::function<std::string()>& state);
+
+    // Ends every box and modal window, so that a failed run leaves no loop running.
+    static void closeEverything();
+
+private:
+    std::vector<Step> steps_;
+};
+
+// The box of this kind that is up, or nullptr.
+template <class D>
+D* shownBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<D*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+bool noBoxUp();
+
+// The loaded form of this name that is shown, or nullptr.
+ui::Form* shownForm(const std::string& name);
+
+// A control or widget as the tests name it: the control's name (else the widget's class) and
+// its window's title.
+std::string describe(QWidget* w);
+
+// Where the keyboard is, as Qt, the program, the window manager and the X server see it.
+std::string keyboardState();
+
+QPoint centreOf(const QWidget* w);
+
+// The form holds the keyboard: Qt's focus window, the program's active form, and a control of
+// its own with the focus.
+bool holdsTheKeyboard(ui::Form& f);
+
+}  // namespace wm::testing
