@@ -12,6 +12,8 @@
 
 #include <xcb/xcb.h>
 
+#include <utility>
+
 namespace wm::ui {
 
 bool applicationActive()
@@ -65,16 +67,25 @@ QWidget* windowToActivate()
 }
 
 bool g_checkScheduled = false;
+// A window of the program was hidden while it had the focus since the last check (the window
+// may be gone since, as a box of Qt's own is once it has been answered).
+bool g_hiddenWithTheFocus = false;
 
-// Qt's focus window is hidden: the activation goes to the window the user works in.
+// Qt's focus window is hidden, or a window hidden while it had the focus took it away with it
+// (no window manager gave it to another window, and no hand-back of the program did, as after
+// a box of Qt's own that goes): the activation goes to the window the user works in.
 void checkActivation()
 {
     g_checkScheduled = false;
+    const bool hidden = std::exchange(g_hiddenWithTheFocus, false);
     QWindow* focus = QGuiApplication::focusWindow();
-    if (!focus || focus->isVisible())
+    const bool focusOnAHiddenWindow = focus && !focus->isVisible();
+    const bool focusGoneWithAHiddenWindow = !focus && hidden;
+    if (!focusOnAHiddenWindow && !focusGoneWithAHiddenWindow)
         return;
+    // Once on the screen: a window shown meanwhile (a waiting window) may go before it appears.
     if (QWidget* w = windowToActivate())
-        w->activateWindow();
+        requestActivation(w);
 }
 
 void scheduleActivationCheck()
@@ -91,8 +102,12 @@ protected:
     {
         if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
             const QWindow* focus = QGuiApplication::focusWindow();
-            if (focus && focus == static_cast<QWidget*>(watched)->windowHandle())
+            if (focus && focus == static_cast<QWidget*>(watched)->windowHandle()) {
+                // Hidden by the program, not minimised by the user (a minimised window is
+                // still visible to Qt, and the focus goes with it rightly).
+                g_hiddenWithTheFocus = g_hiddenWithTheFocus || !event->spontaneous();
                 scheduleActivationCheck();
+            }
         }
         return false;
     }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -261,4 +263,50 @@ TEST_F(HandBackTest, AWindowEnabledAgainAfterAWaitTakesTheKeyboardBackFromTheWin
     }
     conv.window()->close();
     EXPECT_TRUE(waitUntil([] { return !shownForm("frmDataConv"); }, 3000));
+}
+
+// A box of Qt's own, shown by a file dialog for a name that is no file, goes while it has the
+// focus and without the program's hand-back: the file dialog takes the keyboard back, and the
+// next keys land in its name box. Escape then ends the dialog, and its window has the keyboard.
+TEST_F(HandBackTest, AfterTheFileDialogsOwnBoxTheFileDialogHoldsTheKeyboard)
+{
+    class frmFind& f = start();
+    host.realDialogs = true;
+    class frmDataConv* conv = nullptr;
+    const auto dialogWithTheKeyboard = [] {
+        auto* d = wm::testing::shownBox<QFileDialog>();
+        return d && !wm::testing::shownBox<QMessageBox>() && holdsTheKeyboard(d) &&
+               qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+    };
+    const auto nameTyped = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget())->text().toStdString(); };
+    Steps steps;
+    steps.add("the conversion window opens", [] { return true; }, [&] { f.mnuCnv->action()->trigger(); });
+    steps.add("the conversion window is up with the keyboard", [&] {
+        ui::Form* w = shownForm("frmDataConv");
+        return w && holdsTheKeyboard(*w);
+    }, [&] {
+        conv = static_cast<class frmDataConv*>(shownForm("frmDataConv"));
+        const QPoint p = wm::testing::centreOf(conv->sourceButton.widget());
+        x.click(p.x(), p.y());
+        awayFromTheWindows();
+    });
+    std::string name = "nofile";
+    steps.add("the file dialog is up with the keyboard", dialogWithTheKeyboard, [&] { x.type(name); });
+    for (int i = 1; i <= kRounds; ++i) {
+        const std::string round = "round " + std::to_string(i) + ": ";
+        steps.add(round + "the name is typed", [&] { return nameTyped() == name; }, [&] { x.key(keysym::Return); });
+        steps.add(round + "the file dialog's own box comes up with the keyboard", [] {
+            return holdsTheKeyboard(wm::testing::shownBox<QMessageBox>());
+        }, [&] { x.key(keysym::Return); });
+        steps.add(round + "the file dialog is back with the keyboard in its name box", dialogWithTheKeyboard, [&] {
+            name += "x";
+            x.key('x');
+        });
+    }
+    steps.add("the last key landed in the name box", [&] { return nameTyped() == name; }, [&] { x.key(keysym::Escape); });
+    steps.add("the conversion window is back with the keyboard", [&] {
+        return wm::testing::noBoxUp() && holdsTheKeyboard(*conv);
+    }, [&] { conv->window()->close(); });
+    steps.add("the conversion window is gone", [] { return !shownForm("frmDataConv"); }, [] {});
+    steps.run(keyboardState);
 }
