@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 
 #include "platform/ui/form.h"
@@ -113,6 +114,30 @@ protected:
     }
 };
 
+// Qt forgets, when a window is hidden and shown again, that keys have moved the focus in it
+// (the mark that makes the styles draw the focus frame of the control with the focus): the
+// compaction window, hidden while its report is up, drew no focus frame on スタート until the
+// next Tab. A window the program hides keeps the mark, as a window on the classic system
+// keeps its keyboard cues for its life.
+class KeyboardCueKeeper : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::Hide && event->type() != QEvent::Show) || event->spontaneous() ||
+            !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide)
+            window->setProperty(kCuesShown, window->testAttribute(Qt::WA_KeyboardFocusChange));
+        else if (window->property(kCuesShown).toBool())
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+
+private:
+    static constexpr const char* kCuesShown = "wmKeyboardCuesShown";
+};
+
 // Whether a modal window that is up keeps the user from this top-level window (a window of
 // the modal one's own, owned by it, is not kept from).
 bool blockedByAModalWindow(const QWindow* w)
@@ -219,6 +244,7 @@ void installActivationGuard()
         return;
     installed = true;
     qApp->installEventFilter(new ActivationGuard);
+    qApp->installEventFilter(new KeyboardCueKeeper);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         qApp->installNativeEventFilter(new BlockedFocusLossFilter);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -98,6 +100,19 @@ bool upWithTheKeyboard(const Box& b)
         return qobject_cast<QLineEdit*>(focus) != nullptr;
     const auto* button = qobject_cast<QPushButton*>(focus);
     return button && button->isDefault();
+}
+
+// The pixels of a control as the X server has them on the screen.
+QImage drawn(const QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+}
+
+// The control is on the screen as it draws itself now.
+bool painted(QWidget* w)
+{
+    return drawn(w) == w->grab().toImage().convertToFormat(drawn(w).format());
 }
 
 // One action of a window, done by keys again and again: the keys that do it the first time
@@ -308,5 +323,72 @@ TEST_F(HandBackTest, AfterTheFileDialogsOwnBoxTheFileDialogHoldsTheKeyboard)
         return wm::testing::noBoxUp() && holdsTheKeyboard(*conv);
     }, [&] { conv->window()->close(); });
     steps.add("the conversion window is gone", [] { return !shownForm("frmDataConv"); }, [] {});
+    steps.run(keyboardState);
+}
+
+
+// The focus frame that keys have shown in a window is drawn again when a control takes the
+// focus back after a report, as after an ordinary box: スタート of the compaction window after
+// the report of a run that failed (the window stays up) and of one that succeeded (the window
+// is hidden while the report is up), each drawn as after the box of a start with no file named.
+TEST_F(HandBackTest, AfterAReportTheFocusFrameIsDrawnAsAfterAnOrdinaryBox)
+{
+    class frmFind& f = start();
+    host.realDialogs = true;
+    writeBytes(file("junk.mdb"), "no database");
+    class frmDBCompress* w = nullptr;
+    QImage afterABox, unfocused;
+    const auto back = [&] { return w->visible() && wm::testing::noBoxUp() && holdsTheKeyboard(*w) && w->Command2.hasFocus(); };
+    const auto boxUp = [](const std::string& title) {
+        return [title] { return upWithTheKeyboard({false, title, keysym::Return}); };
+    };
+    const auto drawnAsAfterABox = [&](const std::string& report) {
+        EXPECT_TRUE(waitUntil([&] { return drawn(w->Command2.widget()) == afterABox; }, 3000))
+            << "after the report " << report << ", スタート is not drawn as after an ordinary box";
+    };
+    Steps steps;
+    steps.add("the compaction window opens", [] { return true; }, [&] {
+        QTimer::singleShot(0, [&] { f.mnuCompress->action()->trigger(); });
+    });
+    steps.add("the compaction window is up with the keyboard", [&] {
+        ui::Form* d = shownForm("frmDBCompress");
+        return d && holdsTheKeyboard(*d);
+    }, [&] {
+        w = static_cast<class frmDBCompress*>(shownForm("frmDBCompress"));
+        press({kTab, kTab, kTab, kTab, {kSpace}});
+    });
+    steps.add("the box of a start with no file named", boxUp("最適化ファイル名なし"), [&] { x.key(keysym::Return); });
+    steps.add("スタート has the focus again", back, [&] {
+        EXPECT_TRUE(waitUntil([&] { return painted(w->Command2.widget()); }, 3000)) << "スタート is not drawn as it is";
+        afterABox = drawn(w->Command2.widget());
+        x.key(keysym::Tab);
+    });
+    steps.add("閉じる has the focus", [&] { return w->Command3.hasFocus(); }, [&] {
+        EXPECT_TRUE(waitUntil([&] { return drawn(w->Command2.widget()) != afterABox; }, 3000))
+            << "スタート is drawn the same with the focus and without it: no focus frame to compare";
+        unfocused = drawn(w->Command2.widget());
+        x.key(keysym::Tab, {keysym::Shift_L});
+    });
+    steps.add("スタート has the focus after Shift+Tab", back, [&] {
+        EXPECT_TRUE(waitUntil([&] { return drawn(w->Command2.widget()) == afterABox; }, 3000))
+            << "スタート is drawn otherwise after Shift+Tab than after the box";
+        w->Combo1.addItem(file("junk.mdb"));
+        w->Combo1.setListIndex(w->Combo1.listCount() - 1);
+        x.key(kSpace);
+    });
+    steps.add("the report of a run that failed", boxUp("最適化の中止"), [&] { x.key(keysym::Return); });
+    steps.add("スタート has the focus after the report of a run that failed", back, [&] {
+        drawnAsAfterABox("of a run that failed");
+        w->Combo1.setListIndex(0);
+        w->Check1.setValue(1);  // no backup: the run can be made again
+        x.key(kSpace);
+    });
+    steps.add("the question about no backup", boxUp("バックアップファイル作成確認"), [&] { x.key(keysym::Return); });
+    steps.add("the report of a run that succeeded", boxUp("最適化完了"), [&] { x.key(keysym::Return); });
+    steps.add("スタート has the focus after the report of a run that succeeded", back, [&] {
+        drawnAsAfterABox("of a run that succeeded");
+        w->window()->close();
+    });
+    steps.add("the compaction window is gone", [] { return !shownForm("frmDBCompress"); }, [] {});
     steps.run(keyboardState);
 }
