@@ -71,6 +71,9 @@ bool g_checkScheduled = false;
 // A window of the program was hidden while it had the focus since the last check (the window
 // may be gone since, as a box of Qt's own is once it has been answered).
 bool g_hiddenWithTheFocus = false;
+// Marks a box whose window takes the activation back through its ActivationReturn once it has
+// closed: the guard leaves that hand-back to it (one request, to the window that had the box).
+constexpr const char* kHandedBack = "wmActivationHandedBack";
 
 // Qt's focus window is hidden, or a window hidden while it had the focus took it away with it
 // (no window manager gave it to another window, and no hand-back of the program did, as after
@@ -102,11 +105,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            const auto* window = static_cast<QWidget*>(watched);
             const QWindow* focus = QGuiApplication::focusWindow();
-            if (focus && focus == static_cast<QWidget*>(watched)->windowHandle()) {
+            if (focus && focus == window->windowHandle()) {
                 // Hidden by the program, not minimised by the user (a minimised window is
                 // still visible to Qt, and the focus goes with it rightly).
-                g_hiddenWithTheFocus = g_hiddenWithTheFocus || !event->spontaneous();
+                if (!event->spontaneous() && !window->property(kHandedBack).toBool())
+                    g_hiddenWithTheFocus = true;
                 scheduleActivationCheck();
             }
         }
@@ -221,6 +226,7 @@ void ActivationReturn::box(QWidget* box) const
 {
     if (!wasActive_ || !box)
         return;
+    box->setProperty(kHandedBack, true);
     box->winId();
     if (QWindow* handle = box->windowHandle(); handle && !handle->findChild<QObject*>(ActivateOnExposure::kName))
         new ActivateOnExposure(box);
