@@ -109,7 +109,8 @@ protected:
             const QWindow* focus = QGuiApplication::focusWindow();
             if (focus && focus == window->windowHandle()) {
                 // Hidden by the program, not minimised by the user (a minimised window is
-                // still visible to Qt, and the focus goes with it rightly).
+                // still visible to Qt, and the focus goes with it rightly), and not a box whose
+                // ActivationReturn gives the activation back.
                 if (!event->spontaneous() && !window->property(kHandedBack).toBool())
                     g_hiddenWithTheFocus = true;
                 scheduleActivationCheck();
