@@ -5,12 +5,15 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 
 #include "platform/ui/form.h"
 #include "platform/ui/guard.h"
 
 #include <xcb/xcb.h>
+
+#include <utility>
 
 namespace wm::ui {
 
@@ -65,16 +68,28 @@ QWidget* windowToActivate()
 }
 
 bool g_checkScheduled = false;
+// A window of the program was hidden while it had the focus since the last check (the window
+// may be gone since, as a box of Qt's own is once it has been answered).
+bool g_hiddenWithTheFocus = false;
+// Marks a box whose window takes the activation back through its ActivationReturn once it has
+// closed: the guard leaves that hand-back to it (one request, to the window that had the box).
+constexpr const char* kHandedBack = "wmActivationHandedBack";
 
-// Qt's focus window is hidden: the activation goes to the window the user works in.
+// Qt's focus window is hidden, or a window hidden while it had the focus took it away with it
+// (no window manager gave it to another window, and no hand-back of the program did, as after
+// a box of Qt's own that goes): the activation goes to the window the user works in.
 void checkActivation()
 {
     g_checkScheduled = false;
+    const bool hidden = std::exchange(g_hiddenWithTheFocus, false);
     QWindow* focus = QGuiApplication::focusWindow();
-    if (!focus || focus->isVisible())
+    const bool focusOnAHiddenWindow = focus && !focus->isVisible();
+    const bool focusGoneWithAHiddenWindow = !focus && hidden;
+    if (!focusOnAHiddenWindow && !focusGoneWithAHiddenWindow)
         return;
+    // Once on the screen: a window shown meanwhile (a waiting window) may go before it appears.
     if (QWidget* w = windowToActivate())
-        w->activateWindow();
+        requestActivation(w);
 }
 
 void scheduleActivationCheck()
@@ -90,12 +105,43 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            const auto* window = static_cast<QWidget*>(watched);
             const QWindow* focus = QGuiApplication::focusWindow();
-            if (focus && focus == static_cast<QWidget*>(watched)->windowHandle())
+            if (focus && focus == window->windowHandle()) {
+                // Hidden by the program, not minimised by the user (a minimised window is
+                // still visible to Qt, and the focus goes with it rightly), and not a box whose
+                // ActivationReturn gives the activation back.
+                if (!event->spontaneous() && !window->property(kHandedBack).toBool())
+                    g_hiddenWithTheFocus = true;
                 scheduleActivationCheck();
+            }
         }
         return false;
     }
+};
+
+// Qt forgets, when a window is hidden and shown again, that keys have moved the focus in it
+// (the mark that makes the styles draw the focus frame of the control with the focus): the
+// compaction window, hidden while its report is up, drew no focus frame on スタート until the
+// next Tab. A window the program hides keeps the mark, as a window on the classic system
+// keeps its keyboard cues for its life.
+class KeyboardCueKeeper : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::Hide && event->type() != QEvent::Show) || event->spontaneous() ||
+            !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide)
+            window->setProperty(kCuesShown, window->testAttribute(Qt::WA_KeyboardFocusChange));
+        else if (window->property(kCuesShown).toBool())
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+
+private:
+    static constexpr const char* kCuesShown = "wmKeyboardCuesShown";
 };
 
 // Whether a modal window that is up keeps the user from this top-level window (a window of
@@ -181,6 +227,7 @@ void ActivationReturn::box(QWidget* box) const
 {
     if (!wasActive_ || !box)
         return;
+    box->setProperty(kHandedBack, true);
     box->winId();
     if (QWindow* handle = box->windowHandle(); handle && !handle->findChild<QObject*>(ActivateOnExposure::kName))
         new ActivateOnExposure(box);
@@ -204,6 +251,7 @@ void installActivationGuard()
         return;
     installed = true;
     qApp->installEventFilter(new ActivationGuard);
+    qApp->installEventFilter(new KeyboardCueKeeper);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         qApp->installNativeEventFilter(new BlockedFocusLossFilter);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {

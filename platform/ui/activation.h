@@ -48,7 +48,10 @@ private:
 
 // Watches the activation for the rest of the program's life: when Qt's focus window is one
 // that is hidden (a stale activation carried out late, or a window hidden while it had the
-// focus), the program's active window takes the activation back. Called by initialise().
+// focus), or a window the program hid while it had the focus left the focus nowhere (on an X
+// server without a window manager, after a box of Qt's own in a file dialog), the program's
+// active window takes the activation back. A window the program hides and shows again keeps
+// the focus frame keys have shown in it. Called by initialise().
 void installActivationGuard();
 
 }  // namespace wm::ui

@@ -56,7 +56,7 @@ TEST_F(SearchIndexReleaseTest, EndsAHeldBuildOrVerificationAndWaitsForIt)
         EXPECT_EQ(descriptorsOn(path), onDisk ? 0 : 1);
 
         // The work goes on only once the release has asked it to stop.
-        ASSERT_TRUE(endsWithin(std::chrono::seconds(60), "the release", [&] {
+        ASSERT_TRUE(endsWithin(std::chrono::seconds(20), "the release", [&] {
             std::thread opener([&] {
                 EXPECT_TRUE(gate.waitForStopAsked());
                 gate.open();
@@ -112,7 +112,7 @@ TEST_F(SearchIndexReleaseTest, TheEndOfTheProgramsDatabaseWorkCallsABuildOffAndC
     ASSERT_TRUE(gate.waitForBuild());
     EXPECT_FALSE(keysInOrder(path).empty());  // a kept connection, as the main window keeps one
     EXPECT_EQ(descriptorsOn(path), 2);
-    ASSERT_TRUE(endsWithin(std::chrono::seconds(60), "the end of the database work", [&] {
+    ASSERT_TRUE(endsWithin(std::chrono::seconds(20), "the end of the database work", [&] {
         std::thread opener([&] {
             EXPECT_TRUE(gate.waitForStopAsked());
             gate.open();

@@ -1,10 +1,14 @@
 // Holds the builds and verifications of search indexes at their first step while closed
 // (tests show with it that nothing waits for a build, and that searches meanwhile read the
-// table, or wait for a verification), and sees when such work is called off. A job held for
-// a minute means something waited for it that should not: the gate then opens for good, so
-// that the test goes on and fails on heldTooLong() or on what it finds, instead of hanging.
+// table, or wait for a verification), and sees when such work is called off. Every wait of a
+// gate, a job held at it as a test waiting for it, takes from one minute in all: a gate that
+// has waited that long means something waited for a held job that should not, or the job it
+// waits for never came. It then opens for good and waits no more, so that the test goes on
+// and fails on heldTooLong() or on what it finds, with its message, well within the time
+// limit of a test, however many waits it has.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,7 +32,7 @@ public:
             }
             entered_ = true;
             cv_.notify_all();
-            if (!cv_.wait_for(lock, kLongest, [this] { return open_; })) {
+            if (!waitWithinTheBudget(lock, [this] { return open_; })) {
                 heldTooLong_ = true;
                 open_ = true;
                 cv_.notify_all();
@@ -70,14 +74,14 @@ public:
     bool waitForBuild()
     {
         std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, kLongest, [this] { return entered_; });
+        return waitWithinTheBudget(lock, [this] { return entered_; });
     }
     // Waits until the work on an index was called off (its stop asked) since the gate was
     // last closed; false when it was not.
     bool waitForStopAsked()
     {
         std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, kLongest, [this] { return stopAsked_; });
+        return waitWithinTheBudget(lock, [this] { return stopAsked_; });
     }
     bool heldTooLong() const
     {
@@ -86,7 +90,18 @@ public:
     }
 
 private:
-    static constexpr std::chrono::seconds kLongest{60};
+    using Clock = std::chrono::steady_clock;
+    // Waits until `ready` holds or the gate's time is spent (then for nothing); whether it holds.
+    template <class Ready>
+    bool waitWithinTheBudget(std::unique_lock<std::mutex>& lock, Ready ready)
+    {
+        const Clock::time_point start = Clock::now();
+        const bool holds = cv_.wait_for(lock, std::max(left_, Clock::duration::zero()), ready);
+        left_ -= Clock::now() - start;
+        return holds;
+    }
+    static constexpr std::chrono::seconds kBudget{60};
+    Clock::duration left_ = kBudget;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool open_ = true;

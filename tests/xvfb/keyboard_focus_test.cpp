@@ -490,7 +490,7 @@ TEST_F(KeyboardFocusTest, EveryWindowHoldsTheKeyboardAfterItsBoxesAndTheTypedKey
          {{Box::Message, "削除見出し語未選択", keysym::Return}}, "Command2", "List1"},
     };
 
-    const auto formOf = [this](const BoxRow& row) { return shownForm(row.form); };
+    const auto formOf = [](const BoxRow& row) { return shownForm(row.form); };
     const auto windowOf = [](ui::Form* form) { return static_cast<x11::WindowId>(form->window()->winId()); };
     for (const BoxRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -91,6 +92,26 @@ std::string describe(QWidget* w)
     return out.str();
 }
 
+namespace {
+std::string titleOfWindow(x11::Connection& x, x11::WindowId id)
+{
+    if (id == 0)
+        return "none";
+    if (id == x11::kPointerRoot)
+        return "the window under the pointer";
+    if (id == x.root())
+        return "the root window";
+    std::ostringstream out;
+    out << "a window not the program's";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && static_cast<x11::WindowId>(w->winId()) == id) {
+            out.str("");
+            out << '"' << w->windowTitle().toStdString() << '"';
+        }
+    return out.str();
+}
+}  // namespace
+
 std::string keyboardState()
 {
     std::ostringstream out;
@@ -103,16 +124,9 @@ std::string keyboardState()
     out << "; active form: " << (ui::activeForm() ? ui::activeForm()->name() : "none")
         << "; focus widget: " << describe(QApplication::focusWidget());
     x11::Connection x;
-    const x11::WindowId active = x.activeWindow();
-    out << "; the window manager's active window: ";
-    const QWidget* activeWidget = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && static_cast<x11::WindowId>(w->winId()) == active)
-            activeWidget = w;
-    if (activeWidget)
-        out << '"' << activeWidget->windowTitle().toStdString() << '"';
-    else
-        out << "none";
+    if (!x.windowManagerName().empty())
+        out << "; the window manager's active window: " << titleOfWindow(x, x.activeWindow());
+    out << "; the X server's input focus: " << titleOfWindow(x, x.inputFocus());
     return out.str();
 }
 

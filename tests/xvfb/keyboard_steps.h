@@ -1,6 +1,6 @@
 // What the keyboard tests on the real host share: steps run from a timer, so that a test goes
 // on inside the modal loops of the boxes it answers through the window system, and where the
-// keyboard is, as Qt, the program and the window manager see it.
+// keyboard is, as Qt, the program, the window manager and the X server see it.
 #pragma once
 
 #include <QApplication>
@@ -43,6 +43,7 @@ private:
     std::vector<Step> steps_;
 };
 
+// The box of this kind that is up, or nullptr.
 template <class D>
 D* shownBox()
 {
@@ -65,11 +66,14 @@ bool boxUpAndActive()
     return x.activeWindow() == static_cast<x11::WindowId>(box->winId());
 }
 
-// The form of this name that is loaded and shown, or nullptr.
+// The loaded form of this name that is shown, or nullptr.
 ui::Form* shownForm(const std::string& name);
 
+// A control or widget as the tests name it: the control's name (else the widget's class) and
+// its window's title.
 std::string describe(QWidget* w);
-// Where the keyboard is, as Qt, the program and the window manager see it.
+
+// Where the keyboard is, as Qt, the program, the window manager and the X server see it.
 std::string keyboardState();
 
 QPoint centreOf(const QWidget* w);

@@ -151,6 +151,18 @@ WindowId Connection::activeWindow()
     return v.empty() ? 0 : v.front();
 }
 
+WindowId Connection::inputFocus()
+{
+    if (!c_)
+        return 0;
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    if (!r)
+        return 0;
+    const WindowId focus = r->focus;
+    std::free(r);
+    return focus;
+}
+
 std::pair<int, int> Connection::framePosition(WindowId w)
 {
     xcb_translate_coordinates_reply_t* r =
@@ -184,10 +196,18 @@ void Connection::click(int x, int y)
 {
     if (!c_)
         return;
-    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
-                        static_cast<std::int16_t>(y), 0);
+    movePointer(x, y);
     xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    roundTrip();
+}
+
+void Connection::movePointer(int x, int y)
+{
+    if (!c_)
+        return;
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
     roundTrip();
 }
 

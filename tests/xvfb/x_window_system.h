@@ -13,6 +13,8 @@ struct xcb_connection_t;
 namespace wm::testing::x11 {
 
 using WindowId = std::uint32_t;
+// The input focus that follows the pointer.
+inline constexpr WindowId kPointerRoot = 1;
 
 // WM_NORMAL_HINTS: the smallest and largest sizes a window accepts, where it gives them.
 struct SizeHints {
@@ -60,6 +62,9 @@ public:
     // The clients managed by the window manager, bottom to top (_NET_CLIENT_LIST_STACKING).
     std::vector<WindowId> stacking() { return windows(root_, "_NET_CLIENT_LIST_STACKING"); }
     WindowId activeWindow();
+    // The window that has the X server's keyboard focus (what a window manager sets, and what a
+    // program sets without one): 0 for none, kPointerRoot, the root, or a client window.
+    WindowId inputFocus();
     // Where a window's frame stands on the screen: the top-left of its client area on the root
     // less the frame the window manager says it draws there (_NET_FRAME_EXTENTS), as the server
     // has it now; the client's own place where no manager frames it.
@@ -69,6 +74,8 @@ public:
 
     // A click of the first mouse button at a point of the screen, as the user makes it.
     void click(int x, int y);
+    // The mouse pointer moved to a point of the screen, as the user moves it.
+    void movePointer(int x, int y);
     // Holds down the keys of these key symbols in order and lets them go in reverse order, as
     // the user presses a chord (XK_Alt_L then XK_u is Alt+U), each through the key that gives
     // it in the keyboard layout the display has now. False when the layout has no key for one.

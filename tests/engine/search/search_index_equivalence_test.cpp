@@ -205,8 +205,9 @@ protected:
             EXPECT_EQ(a.throughIndex, viaIndex && indexable(s));
             through += a.throughIndex;
         }
-        if (viaIndex)
+        if (viaIndex) {
             EXPECT_GT(through, 0);
+        }
     }
 
     // Searches while the index is not fresh: none may go through it.
