@@ -113,6 +113,14 @@ public:
         line_.clear();
         over_ = false;
     }
+    // The most lines the reading can store: its lines but those it did not store, and the line
+    // in hand when it is longer than the run takes already.
+    std::uint64_t mostStored() const
+    {
+        const std::uint64_t notStored = (lineNo_ - 1 - figures_.stored) + (over_ ? 1 : 0);
+        return figures_.lines > notStored ? figures_.lines - notStored : 0;
+    }
+    std::uint64_t stored() const { return figures_.stored; }
 
 private:
     ConvLineEndClass cls_;
@@ -126,7 +134,7 @@ private:
 // The main class of a source whose text holds both: both readings go through the text side by
 // side, each piece added to the line in hand of both, and a line end ending the line of its
 // class's reading and joining the other's. Once one reading stores more lines than the other
-// has in all, the choice is made.
+// can (its lines but those it did not store), the choice is made.
 bool chooseMainClass(const std::string& path, const ConvFormatRules& rules, ConversionHost& host,
                      const ConvSourceOpener& open, ConvLineEndCounts& c)
 {
@@ -154,7 +162,7 @@ bool chooseMainClass(const std::string& path, const ConvFormatRules& rules, Conv
                                      ClassReading& joins = &ends == &byCr ? byLf : byCr;
                                      ends.end();
                                      joins.add(text::lineEndBytes(kind), lineEndSize(kind));
-                                     return c.byCr.stored <= c.byLf.lines && c.byLf.stored <= c.byCr.lines;
+                                     return byCr.stored() <= byLf.mostStored() && byLf.stored() <= byCr.mostStored();
                                  });
     if (!walked)
         return false;

@@ -104,7 +104,7 @@ struct ConvSourceLineEnds {
 // class is left as it is (main None). Like the count, it yields once per line end and stops when
 // StopFlag is set; a source that cannot be read is reported with CountFailedMessage and sets
 // StopFlag. Answers false when it stopped or failed. The readings parse their lines only until
-// one stores more lines than the other has; the look for the line ends that may end a line
+// one stores more lines than the other can; the look for the line ends that may end a line
 // parses only the lines beside one of the other class, each once. No more than two lines are held.
 bool FindLineEndsThatMayEndALine(const std::string& path, const ConvFormatRules& rules, ConversionHost& host,
                                  const ConvSourceOpener& open, ConvSourceLineEnds& found);
