@@ -6,9 +6,12 @@
 // The source (default /tmp/wordmoor-bench-eijiro-N.txt, CP932, CR LF) is written once and
 // reused; with --appended K, K more lines follow it with LF alone, as `echo >>` appends them
 // (/tmp/wordmoor-bench-eijiro-N+K.txt): its line ends are mixed, and from K = 2 on some LFs
-// may end a line (the question is answered はい). Figures, each the median of R runs (warm cache):
-//   count   CountSourceRecords over the source, and for a mixed source the
-//           look for the line ends that may end a line (the run's count)  target < 1 s
+// may end a line (the question is answered はい); with K = N, half the lines end with LF, and
+// both readings store as many lines (the most work the choice of the main class makes).
+// Figures, each the median of R runs (warm cache):
+//   count   CountSourceRecords over the source, and for a source of both classes of
+//           line end the choice of the main class and the look for the line ends that
+//           may end a line (the run's count)                              target < 1 s
 //   new     a whole run into a database the run created (the count, the
 //           lines, the final commit and the index build)                 target < 20 s
 //   append  a whole run appending to a dictionary of N entries           target < 40 s
@@ -280,8 +283,7 @@ int main(int argc, char** argv)
             wm::ConvSourceLineEnds found;
             const std::int64_t counted =
                 wm::CountSourceRecords(o.source, wm::ConvFormat::Eijiro, warm.host, {}, &found.counts.tally);
-            if (found.counts.tally.mixed() &&
-                !wm::FindLineEndsThatMayEndALine(o.source, wm::ConvFormatRulesOf(wm::ConvFormat::Eijiro), warm.host, {},
+            if (!wm::FindLineEndsThatMayEndALine(o.source, wm::ConvFormatRulesOf(wm::ConvFormat::Eijiro), warm.host, {},
                                                  found))
                 std::fprintf(stderr, "the look for line ends failed\n");
             const double t = msBetween(t0, Clock::now());

@@ -6,11 +6,14 @@
 //     at CR or at CR LF, a lone LF staying in the line; or at LF or CR LF, a lone CR staying
 //     in the line; or, for the count, at any of them), stops at the first line over the limit
 //     and says so, and skip() passes over as many lines as there are;
-//   - the count's tally holds every CR LF, lone LF and lone CR, the lines under both rules and
-//     where the file's text ends; each line tells the kind of line end it ended at;
-//   - a mixed file gives, by its main kind and with the line ends of another kind that may end
-//     a line, exactly the lines a plain loop over its pieces finds by the rule, with the
-//     英辞郎／和英辞郎 parse deciding which lines the format takes;
+//   - the count's tally holds every CR LF, lone LF and lone CR, the lines under both rules,
+//     where the file's text ends and the line ends of each kind before it; each line tells the
+//     kind of line end it ended at;
+//   - a file whose text holds both classes of line end (CR LF and CR; LF) has the main class a
+//     plain loop over its pieces finds by the rule (the reading that stores more lines, then
+//     rejects fewer), and gives, by it and with the line ends of the other class that may end a
+//     line, exactly the lines that loop finds, with the 英辞郎／和英辞郎 parse deciding which
+//     lines the format stores; a file of one class has none;
 //   - every line parses or is rejected without a crash; a good line begins with "■", its
 //     pronunciation is text of the line (after "【発音！】" became "【発音】") and so is its
 //     example once the pronunciation with its mark is taken out,
@@ -125,38 +128,71 @@ wm::text::LineEndKind kindOf(const std::string& end)
     return end == "\r\n" ? K::CrLf : end == "\n" ? K::Lf : end == "\r" ? K::Cr : K::None;
 }
 
-// The lines of a mixed file by the rule, by a plain loop over its pieces: by the main kind
-// (and the line ends followed only by line ends and spaces), and with the line ends of
-// another kind between two lines the 英辞郎／和英辞郎 parse takes.
+// The lines of a file whose text holds both classes of line end (CR LF and CR; LF) by the
+// rule, by a plain loop over its pieces: the main class is the one whose reading stores more
+// lines, then rejects fewer that are not blank, then CR; the lines by it (and the line ends
+// after the text), and with the line ends of the other class between two lines the
+// 英辞郎／和英辞郎 parse stores. Empty `main` where the text holds one class.
 struct RuleLines {
     std::vector<std::string> main, mayEnd;
 };
 RuleLines referenceRule(std::string_view b)
 {
-    const std::vector<Piece> pieces = piecesOf(b);
-    std::size_t crLfs = 0, lfs = 0, crs = 0;
-    for (const Piece& p : pieces) {
-        crLfs += p.end == "\r\n";
-        lfs += p.end == "\n";
-        crs += p.end == "\r";
-    }
-    const std::string main = crLfs > 0 ? "\r\n" : lfs >= crs ? "\n" : "\r";
+    std::vector<Piece> pieces = piecesOf(b);
     std::size_t contentEnd = 0;
     for (std::size_t i = 0; i < b.size(); ++i)
         if (b[i] != ' ' && b[i] != '\r' && b[i] != '\n')
             contentEnd = i + 1;
+    // The pieces of the text: up to the one whose line end stands after it.
+    if (contentEnd == 0)
+        pieces.clear();
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        if (pieces[k].end.empty() || pieces[k].at >= contentEnd) {
+            pieces.resize(k + 1);
+            pieces.back().end.clear();
+            break;
+        }
+    auto isCr = [](const std::string& end) { return end == "\r\n" || end == "\r"; };
+    std::size_t crs = 0, lfs = 0;
+    for (const Piece& p : pieces) {
+        crs += isCr(p.end);
+        lfs += p.end == "\n";
+    }
+    RuleLines out;
+    if (crs == 0 || lfs == 0)
+        return out;
     auto takes = [](const std::string& line) {
         wm::ConvEntry e;
         return line.size() <= wm::kConvMaxLineBytes && wm::ParseEijiroLine(wm::text::fromCp932(line), e);
     };
-    RuleLines out;
+    // Stored and rejected lines when only one class ends a line.
+    auto figures = [&](bool byCr) {
+        std::size_t stored = 0, rejected = 0;
+        std::string line;
+        for (const Piece& p : pieces) {
+            line += p.text;
+            if (p.end.empty() || isCr(p.end) == byCr) {
+                if (takes(line))
+                    ++stored;
+                else if (line.size() > wm::kConvMaxLineBytes || line.find_first_not_of(' ') != std::string::npos)
+                    ++rejected;
+                line.clear();
+            } else {
+                line += p.end;
+            }
+        }
+        return std::pair<std::size_t, std::size_t>{stored, rejected};
+    };
+    const auto [crStored, crRejected] = figures(true);
+    const auto [lfStored, lfRejected] = figures(false);
+    const bool mainIsCr = crStored != lfStored ? crStored > lfStored : crRejected <= lfRejected;
     for (const bool mayEnd : {false, true}) {
         std::vector<std::string>& lines = mayEnd ? out.mayEnd : out.main;
         std::string line;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const Piece& p = pieces[k];
             line += p.text;
-            const bool ends = p.end.empty() || p.end == main || p.at >= contentEnd ||
+            const bool ends = p.end.empty() || isCr(p.end) == mainIsCr ||
                               (mayEnd && takes(line) && k + 1 < pieces.size() && takes(pieces[k + 1].text));
             if (ends) {
                 lines.push_back(line);
@@ -165,8 +201,6 @@ RuleLines referenceRule(std::string_view b)
                 line += p.end;
             }
         }
-        if (!line.empty())
-            lines.push_back(line);  // never: a line end that is text has text after it
     }
     return out;
 }
@@ -186,7 +220,7 @@ public:
     void closeWindow() override {}
 };
 
-// The count's two passes and the readings of a mixed file against the plain loop.
+// The count's passes and the readings of a file whose text holds both classes against the plain loop.
 void checkMixedReadings(std::string_view bytes, std::size_t chunk)
 {
     const wm::ConvSourceOpener open = [&](const std::string&) { return std::make_unique<MemorySource>(bytes, chunk); };
@@ -195,14 +229,15 @@ void checkMixedReadings(std::string_view bytes, std::size_t chunk)
     wm::ConvSourceLineEnds found;
     wm::StopFlag = 0;
     wm::CountSourceRecords("source", rules.format, host, open, &found.counts.tally);
-    if (!found.counts.tally.mixed())
-        return;
     check(wm::FindLineEndsThatMayEndALine("source", rules, host, open, found) && host.asked == 0,
-          "the line ends of a mixed file are gone through");
+          "the line ends of a file are gone through");
     const RuleLines expected = referenceRule(bytes);
+    check(found.counts.mixed() == !expected.main.empty(), "a file whose text holds both classes has a main class");
+    if (!found.counts.mixed())
+        return;
     for (const wm::ConvReading reading : {wm::ConvReading::Main, wm::ConvReading::MayEnd}) {
         wm::ConvSourceLines lines;
-        check(lines.open("source", open, reading, &found), "a reading opens");
+        check(lines.open("source", open, reading, found), "a reading opens");
         std::vector<std::string> got;
         std::string line;
         while (lines.next(line))
@@ -318,6 +353,15 @@ void checkReader(std::string_view bytes, std::size_t chunk, std::size_t limit, w
         if (bytes[i] != ' ' && bytes[i] != '\r' && bytes[i] != '\n')
             contentEnd = i + 1;
     check(tally.contentEnd == contentEnd, "the tally knows where the text ends");
+    std::uint64_t textCrLfs = 0, textLoneLfs = 0, textLoneCrs = 0;
+    for (std::size_t i = 0; i < contentEnd; ++i) {
+        const bool lfAfter = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        textCrLfs += bytes[i] == '\r' && lfAfter;
+        textLoneCrs += bytes[i] == '\r' && !lfAfter;
+        textLoneLfs += bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+    }
+    check(tally.textCrLfs == textCrLfs && tally.textLoneLfs == textLoneLfs && tally.textLoneCrs == textLoneCrs,
+          "the tally counts the line ends of the text");
     if (!reader.tooLong()) {
         std::vector<wm::text::LineEndKind> expectedKinds;
         for (const Piece& p : piecesOf(bytes))

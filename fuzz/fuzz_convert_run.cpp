@@ -6,7 +6,7 @@
 // it created (dropping and building the index), and how line ends are read where the source
 // mixes them (--line-ends all, main or cr); the rest is the source file.
 // Checks: the run ends (finished, stopped by an error, or no data) and says so; it reads by
-// the reading chosen, whose count lies between the main kind's and every line end's; a
+// the reading chosen, whose count lies between the main class's and every line end's; a
 // finished run read every line of that reading, stored every line of a line format it did not
 // reject, and PDIC text one row per pair;
 // the database holds exactly the rows the run says it committed, each within its column
@@ -94,23 +94,26 @@ std::string read(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The lines of the source read as chosen: every CR LF, LF and CR ends a line, or (`cr`) only
-// CR LF and CR.
+// The lines of the source's text read as chosen: every CR LF, LF and CR ends a line, or (`cr`)
+// only CR LF and CR; the line ends and spaces after the last byte that is neither end the
+// last line and make none.
 std::int64_t lineCount(std::string_view b, bool cr)
 {
+    std::size_t textEnd = 0;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (b[i] != ' ' && b[i] != '\r' && b[i] != '\n')
+            textEnd = i + 1;
+    if (textEnd == 0)
+        return 0;
     std::int64_t ends = 0;
-    bool inLine = false;
-    for (std::size_t i = 0; i < b.size(); ++i) {
+    for (std::size_t i = 0; i < textEnd; ++i) {
         const bool crLf = b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n';
         if (b[i] == '\r' || (b[i] == '\n' && !cr)) {
             ++ends;
-            inLine = false;
             i += crLf ? 1 : 0;
-        } else {
-            inLine = true;
         }
     }
-    return ends + (inLine ? 1 : 0);
+    return ends + 1;
 }
 
 }  // namespace
@@ -157,15 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.lineEnds = cr ? wm::ConvLineEnds::Cr : mainOnly ? wm::ConvLineEnds::Main : wm::ConvLineEnds::All;
     const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(kFormat), host, options);
 
-    // A source of one kind (or read by CR) has the lines of a plain count; a mixed one those
-    // of the reading the run chose, between the lines of its main kind and of every line end.
+    // A source of one class (or read by CR) has the lines of a plain count; one of both those
+    // of the reading the run chose, between the lines of its main class and of every line end.
     const wm::ConvLineEndCounts& found = s.lineEnds;
     std::int64_t lines = lineCount(bytes, cr);
     if (!cr && found.mixed()) {
-        check(found.linesByMain <= found.linesByMayEnd && found.linesByMayEnd <= found.tally.linesByAll,
-              "the main kind's lines are fewest, every line end's most");
-        check(found.linesByMain >= found.mainEnds && found.linesByMayEnd == found.linesByMain + found.mayEndLfs +
-                                                                              found.mayEndCrs,
+        check(found.linesByMain <= found.linesByMayEnd && found.linesByMayEnd <= found.tally.textLines(),
+              "the main class's lines are fewest, every line end's most");
+        check(found.linesByMain == found.mainEnds + 1 && found.linesByMayEnd == found.linesByMain + found.mayEnds(),
               "each line end that may end a line ends one more");
         const wm::ConvReading chosen =
             found.asks() && !mainOnly ? wm::ConvReading::MayEnd : wm::ConvReading::Main;

@@ -5,15 +5,16 @@
 //                    [--line-ends all|main|cr] SOURCE TARGET.mdb
 //   wordmoor-convert --help
 //
-// SOURCE's line ends (engine/convert/conv_line_ends.h; the usage text below says the same): a
-// file of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) reads one line per line
-// end. In a file that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF where
-// the file holds any, else the more frequent of LF and CR) ends a line, and a line end of
-// another kind is text of its line unless the lines on both sides of it are lines the format
-// takes. Where none of them may end a line the file reads by its main kind; where some may,
-// the file is refused (exit 2) with the counts, before anything is made, unless --line-ends
-// all (they end a line too) or --line-ends main (only the main kind ends a line) says how to
-// read it. --line-ends cr ends a line at CR LF and CR only, a lone LF staying in its line.
+// SOURCE's line ends (engine/convert/conv_line_ends.h; the usage text below says the same):
+// CR LF and a lone CR are one class, a lone LF the other. A file whose text holds one class
+// reads one line per line end. In a file that holds both, the main class is the one whose
+// reading stores more lines (then rejects fewer), and a line end of the other class is text of
+// its line unless the lines on both sides of it are lines the format stores. Where none of them
+// may end a line the file reads by its main class; where some may, the file is refused (exit 2)
+// with the counts, before anything is made, unless --line-ends all (they end a line too) or
+// --line-ends main (only the main class ends a line) says how to read it. --line-ends cr ends a
+// line at CR LF and CR only, a lone LF staying in its line. Line ends and spaces after the
+// file's last text end its last line and make no lines.
 //
 // TARGET is used as given. Without --append it must not exist and is created; with
 // --append it must be an existing dictionary database. Rejected lines go to --log FILE
@@ -33,9 +34,9 @@
 //
 // The last line of standard output is "read L, rejected M, stored N" (N: committed rows).
 // Exit codes: 0 done (and --help, which prints the usage on standard output); 1 a failure, a
-// source without lines, or a stop; 2 wrong arguments, a format that is not built yet, files
-// refused before anything is made, or a source whose line ends are asked about without
-// --line-ends. Failures are reported on standard error.
+// source without lines, or a stop; 2 wrong arguments (with the usage), a format that is not
+// built yet, files refused before anything is made, or a source whose line ends are asked
+// about without --line-ends (with the reason alone). Failures are reported on standard error.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -82,35 +83,47 @@ constexpr const char* kHelp =
     "                     how line ends are read where the source mixes them (see below)\n"
     "  -h, --help         print this text\n"
     "\n"
-    "Line ends: a source of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) has one line\n"
-    "per line end. In a source that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF\n"
-    "where the source holds any, else the more frequent of LF and CR) ends a line, and so does a\n"
-    "line end followed only by line ends and spaces. A line end of another kind may end a line only\n"
-    "where the line before it and the text after it up to the next line end are both lines the\n"
-    "format takes (PDIC text takes every line); any other is text of its line, as a line break\n"
-    "inside a spreadsheet's CSV cell. Where none may end a line, the source is read by its main\n"
-    "kind. Where some may, as lines appended with LF to a CR LF file, the source is refused with\n"
-    "the counts (exit status 2) unless --line-ends all (they end a line too) or --line-ends main\n"
-    "(only the main kind ends a line) is given. --line-ends cr ends a line at CR LF and CR only.\n"
+    "Line ends: CR LF and a lone CR are one class, a lone LF the other. A source whose text holds\n"
+    "one class has one line per line end. In a source that holds both, the main class is the one\n"
+    "whose reading stores more lines (then rejects fewer, then CR), and its line ends end a line.\n"
+    "A line end of the other class may end a line only where the line before it and the text after\n"
+    "it up to the next line end are both lines the format stores (PDIC text stores every line); any\n"
+    "other is text of its line, as a line break inside a spreadsheet's CSV cell. Where none may end\n"
+    "a line, the source is read by its main class. Where some may, as lines appended with LF to a\n"
+    "CR LF file, the source is refused with the counts (exit status 2) unless --line-ends all (they\n"
+    "end a line too) or --line-ends main (only the main class ends a line) is given. --line-ends cr\n"
+    "ends a line at CR LF and CR only. Line ends and spaces after the last text end its last line\n"
+    "and make no lines.\n"
     "\n"
     "The last line printed is \"read L, rejected M, stored N\". Exit status: 0 done, 1 a failure,\n"
     "a source without lines or a stop (SIGINT), 2 wrong arguments or files refused before anything\n"
     "was written.\n";
 
+// Wrong arguments: the reason and the usage.
 int usage(const std::string& why)
 {
     std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
     return 2;
 }
 
-// The line ends of another kind than the main one that may end a line, by kind.
-std::string mayEndCounts(const wm::ConvLineEndCounts& c)
+// Files refused before anything is made: the reason alone.
+int refuse(const std::string& why)
 {
+    std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+    return 2;
+}
+
+// The kinds of one class of line end with their counts ("95 CR LF and 3 lone CR").
+std::string classCounts(wm::ConvLineEndClass cls, std::uint64_t lfs, std::uint64_t crLfs, std::uint64_t crs,
+                        const wm::text::LineEndTally& t)
+{
+    if (cls == wm::ConvLineEndClass::Lf)
+        return std::to_string(lfs) + " lone LF";
     std::string out;
-    if (c.main != wm::text::LineEndKind::Lf)
-        out = std::to_string(c.mayEndLfs) + " lone LF";
-    if (c.main != wm::text::LineEndKind::Cr)
-        out += (out.empty() ? "" : " and ") + std::to_string(c.mayEndCrs) + " lone CR";
+    if (t.textCrLfs > 0)
+        out = std::to_string(crLfs) + " CR LF";
+    if (t.textLoneCrs > 0)
+        out += (out.empty() ? "" : " and ") + std::to_string(crs) + " lone CR";
     return out;
 }
 
@@ -236,7 +249,7 @@ int main(int argc, char** argv)
         return usage("unknown --line-ends '" + lineEndsName + "' (all, main or cr)");
 
     if (wm::sys::pathStatus(source).kind != wm::sys::PathKind::File)
-        return usage("'" + source + "' is not a file that can be converted");
+        return refuse("'" + source + "' is not a file that can be converted");
     if (!haveLog) {
         const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         logPath = (folder.empty() ? std::filesystem::path("ConvErr.log") : folder / "ConvErr.log").string();
@@ -248,7 +261,7 @@ int main(int argc, char** argv)
         const std::optional<wm::sys::TooLongName> t =
             role == "target" ? wm::db::DatabasePathTooLong(path) : wm::sys::tooLongName(path);
         if (t)
-            return usage("the " + role + " '" + path + "' has " + tooLongWhat(*t) + " of " + std::to_string(t->bytes) +
+            return refuse("the " + role + " '" + path + "' has " + tooLongWhat(*t) + " of " + std::to_string(t->bytes) +
                          " bytes, longer than the file system allows (" + std::to_string(t->limit) +
                          " bytes); nothing was written");
     }
@@ -262,20 +275,20 @@ int main(int argc, char** argv)
             }
             return "the log '" + logPath + "'";
         };
-        return usage(named(same->first) + " and " + named(same->second) + " are one file; nothing was written");
+        return refuse(named(same->first) + " and " + named(same->second) + " are one file; nothing was written");
     }
     if (append) {
         try {
             wm::db::Connection check(target);
         } catch (const wm::db::Error& e) {
             if (e.number() == wm::db::kErrSideFile)
-                return usage("'" + target + "' is not opened: " + e.description() + "; nothing was written");
-            return usage("'" + target + "' is not an existing dictionary database: " + e.description());
+                return refuse("'" + target + "' is not opened: " + e.description() + "; nothing was written");
+            return refuse("'" + target + "' is not an existing dictionary database: " + e.description());
         }
     } else {
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0)
-            return usage("'" + target + "' already exists; it is not overwritten (use --append to add to a dictionary)");
+            return refuse("'" + target + "' already exists; it is not overwritten (use --append to add to a dictionary)");
         // The run makes the target once the source is counted; whether it can be made is
         // known now, before anything is written.
         if (const int why = wm::sys::newFileRefusal(target)) {
@@ -284,13 +297,13 @@ int main(int argc, char** argv)
             return 1;
         }
         if (const std::optional<wm::db::ForeignSideFile> foreign = wm::db::ForeignSideFileOf(target, false))
-            return usage("'" + target + "' is not made: " + wm::db::ForeignSideFileText("", *foreign) +
+            return refuse("'" + target + "' is not made: " + wm::db::ForeignSideFileText("", *foreign) +
                          " nothing was written");
     }
     if (wm::ConvLogNotRegular(format, logPath))
-        return usage("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");
+        return refuse("the log '" + logPath + "' is not a regular file (a folder, a FIFO or a device); nothing was written");
     if (const int why = wm::ConvLogRefusal(format, logPath))
-        return usage("the log '" + logPath + "' cannot be written (" + wm::text::errorText(why) + "); nothing was written");
+        return refuse("the log '" + logPath + "' cannot be written (" + wm::text::errorText(why) + "); nothing was written");
 
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
@@ -306,15 +319,16 @@ int main(int argc, char** argv)
     const wm::ConvSummary s = wm::RunConversion(wm::ConvFormatRulesOf(format), host, options);
     if (s.outcome == wm::ConvOutcome::LineEndsDeclined) {
         const wm::ConvLineEndCounts& c = s.lineEnds;
-        const std::string main = c.main == wm::text::LineEndKind::CrLf ? "CR LF"
-                                 : c.main == wm::text::LineEndKind::Lf ? "lone LF"
-                                                                       : "lone CR";
-        return usage("the source '" + source + "' mixes line ends: " + std::to_string(c.mainEnds) + " " + main +
-                     " (the main kind) and " + mayEndCounts(c) +
-                     " that may end a line (the lines on both sides are lines of the format); choose how they are "
-                     "read: --line-ends all (they end a line too: " + std::to_string(c.linesByMayEnd) +
-                     " lines) or --line-ends main (only " + main + " ends a line, the others stay in their lines: " +
-                     std::to_string(c.linesByMain) + " lines); nothing was written");
+        const wm::text::LineEndTally& t = c.tally;
+        const wm::ConvLineEndClass other =
+            c.main == wm::ConvLineEndClass::Lf ? wm::ConvLineEndClass::Cr : wm::ConvLineEndClass::Lf;
+        const std::string main = classCounts(c.main, t.textLoneLfs, t.textCrLfs, t.textLoneCrs, t);
+        return refuse("the source '" + source + "' mixes line ends: " + main + " (the main class) and " +
+                      classCounts(other, c.mayEndLfs, c.mayEndCrLfs, c.mayEndCrs, t) +
+                      " that may end a line (the lines on both sides are lines of the format); choose how they are "
+                      "read: --line-ends all (they end a line too: " + std::to_string(c.linesByMayEnd) +
+                      " lines) or --line-ends main (only the main class ends a line, the others stay in their "
+                      "lines: " + std::to_string(c.linesByMain) + " lines); nothing was written");
     }
     if (g_interrupted)
         std::fprintf(stderr, "%s: stopped\n", kProgram);

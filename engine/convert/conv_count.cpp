@@ -24,13 +24,13 @@ std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, Conv
     std::int64_t n = 0;
     if (ok) {
         // Every line end of any kind is passed over once; the tally at the end tells the kinds
-        // and how many lines the file holds under each reading.
+        // and where the file's text ends.
         reader.setLineEnds(text::LineEnds::Any);
         while (StopFlag == 0 && reader.skip())
             host.yield();
         ok = !reader.failed();
         const text::LineEndTally found = reader.tally();
-        n = static_cast<std::int64_t>(found.linesByAll);
+        n = static_cast<std::int64_t>(found.textLines());
         if (tally)
             *tally = found;
         reader.close();

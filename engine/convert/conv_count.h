@@ -21,12 +21,13 @@ using ConvSourceOpener = std::function<std::unique_ptr<text::ByteSource>(const s
 bool OpenConvSource(text::LineReader& reader, const std::string& path, const ConvSourceOpener& open);
 
 // The number of lines of the text file at `path` when every line end (CR LF, LF, CR) ends a
-// line (a last line without a line end counts; empty lines count), 0 for a file without
-// lines, or -1 when StopFlag asked for a stop (read after host.yield(), once per line end)
-// or the count failed. `tally`, when given, receives the kinds of line end passed, the
-// lines under each reading and where the file's text ends (for a completed count): the run
-// takes the count of the reading it reads by, and goes through a mixed source once more to
-// find which line ends may end a line (conv_line_ends.h). A failure (the file cannot be opened or read) is reported with
+// line, up to the end of its text (conv_line_ends.h): the line ends and spaces after its last
+// byte that is no space and no line end end its last line and make no lines. 0 for a file
+// without text, or -1 when StopFlag asked for a stop (read after host.yield(), once per line
+// end) or the count failed. `tally`, when given, receives the kinds of line end passed and
+// where the file's text ends (for a completed count): the run takes the count of the reading
+// it reads by, and goes through a source whose text holds both classes of line end once more
+// (conv_line_ends.h). A failure (the file cannot be opened or read) is reported with
 // CountFailedMessage and sets StopFlag. When StopFlag is 1 already, nothing is opened. No
 // line is held in memory.
 std::int64_t CountSourceRecords(const std::string& path, ConvFormat format, ConversionHost& host,

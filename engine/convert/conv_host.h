@@ -7,10 +7,11 @@
 //   setState(Counting)                   ConvStopFlag is 0 from here on
 //   showCountDialog(counting texts)      frmRecCount; its load clears StopFlag
 //   ... CountSourceRecords: yield() once per line end; ask() when the count fails; a source
-//       whose line ends are mixed is gone through once more the same way (conv_line_ends.h)
+//       whose text holds both classes of line end is gone through twice more the same way
+//       (conv_line_ends.h)
 //   closeCountDialog(front)
 //   no data:          ask(NoSourceDataMessage), setState(Idle)                    -> window stays open
-//   a line end of another kind may end a line: ask(MixedLineEndsPrompt);
+//   a line end of the other class may end a line: ask(MixedLineEndsPrompt);
 //                     not Yes or No: setState(Idle)                               -> window stays open
 //   count cancelled:  setState(Idle), ask(CountCancelledMessage)                  -> window stays open
 //   PDIC text, odd count: ask(OddLineCountPrompt); not OK: setState(Idle)         -> window stays open

@@ -119,21 +119,35 @@ Notice CountFailedMessage(const std::string& formatName)
 Notice MixedLineEndsPrompt(const std::string& sourcePath, const ConvLineEndCounts& c)
 {
     auto count = [](std::uint64_t n) { return FormatConvCount(static_cast<std::int64_t>(n)); };
-    const std::string main = c.main == text::LineEndKind::CrLf ? "CR LF" : c.main == text::LineEndKind::Lf ? "LF" : "CR";
-    // The kinds other than the main one: lone LFs unless they are the main kind, likewise lone CRs.
+    // The kinds of the main class in the text, with their counts, and their names alone.
+    const text::LineEndTally& t = c.tally;
+    std::string main, mainNames;
+    if (c.main == ConvLineEndClass::Lf) {
+        main = "LF " + count(t.textLoneLfs) + " 個";
+        mainNames = "LF";
+    } else if (t.textLoneCrs == 0 || t.textCrLfs == 0) {
+        mainNames = t.textLoneCrs == 0 ? "CR LF" : "CR";
+        main = mainNames + " " + count(c.mainEnds) + " 個";
+    } else {
+        main = "CR LF " + count(t.textCrLfs) + " 個、CR のみ " + count(t.textLoneCrs) + " 個";
+        mainNames = "CR LF と CR";
+    }
+    // The kinds of the other class that may end a line.
     std::string others;
-    if (c.main != text::LineEndKind::Lf)
+    if (c.main != ConvLineEndClass::Lf)
         others = "LF のみ " + count(c.mayEndLfs) + " 個";
-    if (c.main != text::LineEndKind::Cr)
-        others += (others.empty() ? "" : "、") + std::string("CR のみ ") + count(c.mayEndCrs) + " 個";
+    else if (t.textLoneCrs == 0 || t.textCrLfs == 0)
+        others = t.textLoneCrs == 0 ? "CR LF " + count(c.mayEndCrLfs) + " 個" : "CR のみ " + count(c.mayEndCrs) + " 個";
+    else
+        others = "CR LF " + count(c.mayEndCrLfs) + " 個、CR のみ " + count(c.mayEndCrs) + " 個";
     return make(lines({"変換元のテキストファイル「" + sourcePath + "」には、種類の異なる改行コードが混在しています。", "",
-                       "主な改行コード： " + main + " " + count(c.mainEnds) + " 個",
+                       "主な改行コード： " + main,
                        "行の終わりになり得るほかの改行コード： " + others, "",
                        "ほかの改行コードは、その前の行とその後に続く行がどちらも変換できるレコードになる場合だけ行の終わりになり得ます。",
                        "そうでないものは行の中の文字として読み込みます。後に改行コードと空白しかないファイル末尾の改行コードは行の終わりです。", "",
                        "[はい] 行の終わりになり得る改行コードもすべて行の終わりとして読み込みます (" +
                            count(c.linesByMayEnd) + " 行)。",
-                       "[いいえ] " + main + " だけを行の終わりとし、ほかの改行コードは行の中の文字として読み込みます (" +
+                       "[いいえ] " + mainNames + " だけを行の終わりとし、ほかの改行コードは行の中の文字として読み込みます (" +
                            count(c.linesByMain) + " 行)。",
                        "[キャンセル] 変換を中止します。", "",
                        "行の終わりになり得る改行コードもすべて行の終わりとして読み込みますか？"}),

@@ -33,11 +33,12 @@ Notice ConversionFinishedMessage(std::int64_t currentRecNo, std::int64_t badRecC
                                  const std::string& logPath);
 // The line count failed (the file could not be opened or read).
 Notice CountFailedMessage(const std::string& formatName);
-// A mixed source in which a line end of another kind than the main one may end a line
-// (conv_line_ends.h), asked about after its count and before anything is made: the count of
-// the main kind, of the others that may end a line, and the lines under each reading. Yes:
-// those end a line too; No: only the main kind does, the others stay in their lines; Cancel:
-// stop. Either answer may join or split entries, so the default is Cancel: Enter makes nothing.
+// A source of both classes of line end in which a line end of the other class than the main
+// one may end a line (conv_line_ends.h), asked about after its count and before anything is
+// made: the count of the main class's line ends, of the others that may end a line, by kind,
+// and the lines under each reading. Yes: those end a line too; No: only the main class does,
+// the others stay in their lines; Cancel: stop. Either answer may join or split entries, so
+// the default is Cancel: Enter makes nothing.
 Notice MixedLineEndsPrompt(const std::string& sourcePath, const ConvLineEndCounts& counts);
 
 // The PDIC text format's own messages.

@@ -139,9 +139,10 @@ bool Run::readLine(std::string& raw)
     return false;
 }
 
-// How the counted source is read (conv_line_ends.h): a source of one kind of line end by
-// every line end; a mixed one by its main kind where no line end of another kind may end a
-// line, else as the options or the user say. The count is the count of the reading chosen.
+// How the counted source is read (conv_line_ends.h): a source whose text holds one class of
+// line end by every line end; one of both classes by its main class where no line end of the
+// other class may end a line, else as the options or the user say. The count is the count of
+// the reading chosen.
 // nullopt: the user stopped, or the options refuse the source.
 std::optional<ConvReading> Run::chooseReading()
 {
@@ -291,9 +292,9 @@ ConvSummary Run::run()
     host_.showCountDialog(CountingDialogTexts(formatName_, rules_.countingLabel1));
     sourceStamp_ = sys::fileStamp(files.source);
     sourceRecCount_ = CountSourceRecords(files.source, rules_.format, host_, options_.openSource, &lineEnds_.counts.tally);
-    // A mixed source is gone through once more, while the dialog still shows, for the line
-    // ends of another kind that may end a line.
-    if (sourceRecCount_ > 0 && lineEnds_.counts.tally.mixed() &&
+    // A source of both classes of line end is gone through once more, while the dialog still
+    // shows, for its main class and the line ends of the other class that may end a line.
+    if (sourceRecCount_ > 0 &&
         !FindLineEndsThatMayEndALine(files.source, rules_, host_, options_.openSource, lineEnds_))
         sourceRecCount_ = -1;
     host_.closeCountDialog(rules_.frontAfterCount);
@@ -347,7 +348,7 @@ ConvSummary Run::run()
         target = std::make_unique<ConvTarget>(files.target, files.targetCreated || made, options_.batchRows,
                                               options_.targetOpened);
         // By the reading the count's lines were taken under.
-        if (!reader_.open(files.source, options_.openSource, reading_, &lineEnds_))
+        if (!reader_.open(files.source, options_.openSource, reading_, lineEnds_))
             throwFileError(files.source, "ファイルを開けません");
         if (!rules_.pairs)
             log_.open(options_.logPath);

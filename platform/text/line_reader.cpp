@@ -102,6 +102,7 @@ void LineReader::open(std::unique_ptr<ByteSource> source)
     crAt_ = lfAt_ = kNone;
     crs_ = crLfs_ = loneLfs_ = 0;
     afterLastCr_ = afterLastAny_ = contentEnd_ = 0;
+    textCrs_ = textCrLfs_ = textLoneLfs_ = 0;
 }
 
 void LineReader::close()
@@ -118,6 +119,9 @@ LineEndTally LineReader::tally() const
     t.linesByCr = crs_ + (consumed_ > afterLastCr_ ? 1 : 0);
     t.linesByAll = crs_ + loneLfs_ + (consumed_ > afterLastAny_ ? 1 : 0);
     t.contentEnd = contentEnd_;
+    t.textCrLfs = textCrLfs_;
+    t.textLoneLfs = textLoneLfs_;
+    t.textLoneCrs = textCrs_ - textCrLfs_;
     return t;
 }
 
@@ -205,9 +209,19 @@ void LineReader::noteContentBefore(std::size_t to)
     const char* base = buf_.get();
     for (std::size_t i = to; i > pos_; --i)
         if (base[i - 1] != ' ') {
-            contentEnd_ = consumed_ + (i - pos_);
+            noteContentEnd(consumed_ + (i - pos_));
             return;
         }
+}
+
+// Under LineEnds::Any: the file's text goes on to `end`, in the line in hand, so every line
+// end passed so far is one of the text's.
+inline void LineReader::noteContentEnd(std::uint64_t end)
+{
+    contentEnd_ = end;
+    textCrs_ = crs_;
+    textCrLfs_ = crLfs_;
+    textLoneLfs_ = loneLfs_;
 }
 
 // Under LineEnds::Any: the bytes from pos_ to `to` (not yet consumed) are part of a line. A
@@ -217,7 +231,7 @@ inline void LineReader::noteContent(std::size_t to)
     if (ends_ != LineEnds::Any || to == pos_)
         return;
     if (buf_[to - 1] != ' ')
-        contentEnd_ = consumed_ + (to - pos_);
+        noteContentEnd(consumed_ + (to - pos_));
     else
         noteContentBefore(to);
 }

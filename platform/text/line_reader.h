@@ -69,11 +69,21 @@ struct LineEndTally {
     // The position just past the last byte that is neither a space nor a line end (0 when
     // there is none): a line end at or past it is followed only by line ends and spaces.
     std::uint64_t contentEnd = 0;
+    // The line ends before contentEnd, by kind: those of the file's text. The others end
+    // nothing but the text's last line and blank lines after it.
+    std::uint64_t textCrLfs = 0;
+    std::uint64_t textLoneLfs = 0;
+    std::uint64_t textLoneCrs = 0;
 
     // The file holds lone LFs and also CR LFs or lone CRs: the two readings give other lines.
     // A file of one kind (CR LF, lone LF or lone CR alone, or CR LF with lone CRs) reads the
     // same under both.
     bool mixed() const { return loneLfs > 0 && (crLfs > 0 || loneCrs > 0); }
+    // The file's text (up to contentEnd) holds lone LFs and also CR LFs or lone CRs.
+    bool textMixed() const { return textLoneLfs > 0 && (textCrLfs > 0 || textLoneCrs > 0); }
+    // The lines of the file's text when every line end ends a line: its line ends and its last
+    // line (none for a file without text).
+    std::uint64_t textLines() const { return contentEnd == 0 ? 0 : textCrLfs + textLoneLfs + textLoneCrs + 1; }
 };
 
 class LineReader {
@@ -129,6 +139,7 @@ private:
     void readAfterCr(std::size_t& at);
     void noteContentBefore(std::size_t to);
     void noteContent(std::size_t to);
+    void noteContentEnd(std::uint64_t end);
     void passLineEnd(std::size_t at);
     std::size_t lineLength(std::size_t at) const;
     bool overLimit(std::size_t bytes) const { return limit_ != 0 && bytes > limit_; }
@@ -157,6 +168,10 @@ private:
     std::uint64_t afterLastCr_ = 0;  // position() after the last line end under CrOrCrLf
     std::uint64_t afterLastAny_ = 0; // position() after the last line end of any kind
     std::uint64_t contentEnd_ = 0;   // LineEndTally::contentEnd so far
+    // The line ends passed before contentEnd_, by kind (as crs_, crLfs_ and loneLfs_).
+    std::uint64_t textCrs_ = 0;
+    std::uint64_t textCrLfs_ = 0;
+    std::uint64_t textLoneLfs_ = 0;
 };
 
 }  // namespace wm::text

@@ -152,7 +152,9 @@ TEST_F(DataConvRunTest, ASourceWithLinesAppendedWithLfIsAskedAboutBeforeAnything
     source = file("appended.txt");
     writeBytes(source, sjis(text));
     ConvLineEndCounts counts;
-    counts.main = text::LineEndKind::CrLf;
+    counts.main = ConvLineEndClass::Cr;
+    counts.tally.textCrLfs = 100;
+    counts.tally.textLoneLfs = 4;
     counts.mainEnds = 100;
     counts.mayEndLfs = 4;
     counts.linesByMain = 101;
@@ -205,15 +207,23 @@ TEST_F(DataConvRunTest, ASourceWithLinesAppendedWithLfIsAskedAboutBeforeAnything
     }
 }
 
-// Mixed line ends that cannot end a line are no question: a line appended with LF, and a
+// Mixed line ends that cannot end a line are no question: a line appended with LF, a
 // spreadsheet's CSV that ends its records with CR LF and keeps line breaks inside its cells as
-// lone LFs, convert every entry as it stands, the record count the lines so read.
+// lone LFs, a Macintosh CSV that ends them with CR (with as many LFs in its cells, and more),
+// an LF file whose last line ends with CR LF, and one followed by blank lines of mixed line
+// ends convert every entry as it stands, the record count the lines so read.
 TEST_F(DataConvRunTest, MixedLineEndsThatCannotEndALineAreNoQuestion)
 {
     struct Case {
         wm::testing::TestFile file;
         ConvFormat format;
-    } cases[] = {{wm::testing::TestFile::EchoOne, ConvFormat::Eijiro}, {wm::testing::TestFile::CellLfs, ConvFormat::CSV}};
+    } cases[] = {{wm::testing::TestFile::EchoOne, ConvFormat::Eijiro},
+                 {wm::testing::TestFile::CellLfs, ConvFormat::CSV},
+                 {wm::testing::TestFile::MacLfs, ConvFormat::CSV},
+                 {wm::testing::TestFile::MacMoreLfs, ConvFormat::CSV},
+                 {wm::testing::TestFile::MacLfs, ConvFormat::OneLineText},
+                 {wm::testing::TestFile::CrLfLast, ConvFormat::Eijiro},
+                 {wm::testing::TestFile::BlankTail, ConvFormat::OneLineText}};
     main = &start();
     for (const Case& c : cases) {
         SCOPED_TRACE(wm::testing::kTestFileNames[static_cast<int>(c.file)]);

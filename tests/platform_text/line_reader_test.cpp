@@ -261,24 +261,28 @@ TEST(LineReader, TheCountTalliesEachKindOfLineEndAndTheLinesUnderEachReading)
         std::uint64_t crLfs, loneLfs, loneCrs, linesByCr, linesByAll;
         bool mixed;
         std::uint64_t contentEnd;  // past the last byte that is no space and no line end
+        // The line ends before contentEnd, by kind, and whether they mix lone LFs with CRs.
+        std::uint64_t textCrLfs, textLoneLfs, textLoneCrs;
+        bool textMixed;
     } cases[] = {
-        {"", 0, 0, 0, 0, 0, 0, false, 0},
-        {"abc", 1, 0, 0, 0, 1, 1, false, 3},
-        {"a\nb\nc", 3, 0, 2, 0, 1, 3, false, 5},
-        {"a\nb\n", 2, 0, 2, 0, 1, 2, false, 3},
-        {"a\r\nb\r\n", 2, 2, 0, 0, 2, 2, false, 4},
-        {"a\rb\r", 2, 0, 0, 2, 2, 2, false, 3},
-        {"a\r\nb\rc", 3, 1, 0, 1, 3, 3, false, 6},  // CR LF with lone CRs: one reading
+        {"", 0, 0, 0, 0, 0, 0, false, 0, 0, 0, 0, false},
+        {"abc", 1, 0, 0, 0, 1, 1, false, 3, 0, 0, 0, false},
+        {"a\nb\nc", 3, 0, 2, 0, 1, 3, false, 5, 0, 2, 0, false},
+        {"a\nb\n", 2, 0, 2, 0, 1, 2, false, 3, 0, 1, 0, false},
+        {"a\r\nb\r\n", 2, 2, 0, 0, 2, 2, false, 4, 1, 0, 0, false},
+        {"a\rb\r", 2, 0, 0, 2, 2, 2, false, 3, 0, 0, 1, false},
+        {"a\r\nb\rc", 3, 1, 0, 1, 3, 3, false, 6, 1, 0, 1, false},  // CR LF with lone CRs: one reading
         // Lone LFs with CR LFs or lone CRs: the readings differ.
-        {"a\nb\r\nc", 3, 1, 1, 0, 2, 3, true, 6},
-        {"a\n\r", 2, 0, 1, 1, 1, 2, true, 1},
-        {"a\nb\nc\r\nd", 4, 1, 2, 0, 2, 4, true, 8},
-        {"a\rb\nc\nd\n", 4, 0, 3, 1, 2, 4, true, 7},
-        {"x\r\r\n\n", 3, 1, 1, 1, 3, 3, true, 1},
+        {"a\nb\r\nc", 3, 1, 1, 0, 2, 3, true, 6, 1, 1, 0, true},
+        {"a\n\r", 2, 0, 1, 1, 1, 2, true, 1, 0, 0, 0, false},  // in the text, none
+        {"a\nb\nc\r\nd", 4, 1, 2, 0, 2, 4, true, 8, 1, 2, 0, true},
+        {"a\rb\nc\nd\n", 4, 0, 3, 1, 2, 4, true, 7, 0, 2, 1, true},
+        {"x\r\r\n\n", 3, 1, 1, 1, 3, 3, true, 1, 0, 0, 0, false},
         // Spaces are no text: line ends and spaces after the last text are the end of the file.
-        {"a b  \r\n  \n \r\n  ", 4, 2, 1, 0, 3, 4, true, 3},
-        {"   ", 1, 0, 0, 0, 1, 1, false, 0},
-        {"\n \r\nx", 3, 1, 1, 0, 2, 3, true, 5},
+        {"a b  \r\n  \n \r\n  ", 4, 2, 1, 0, 3, 4, true, 3, 0, 0, 0, false},
+        {"   ", 1, 0, 0, 0, 1, 1, false, 0, 0, 0, 0, false},
+        {"\n \r\nx", 3, 1, 1, 0, 2, 3, true, 5, 1, 1, 0, true},
+        {"a\nb \r\n", 2, 1, 1, 0, 1, 2, true, 3, 0, 1, 0, false},
     };
     for (const auto& c : cases) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
@@ -294,6 +298,11 @@ TEST(LineReader, TheCountTalliesEachKindOfLineEndAndTheLinesUnderEachReading)
             EXPECT_EQ(t.linesByAll, c.linesByAll);
             EXPECT_EQ(t.mixed(), c.mixed);
             EXPECT_EQ(t.contentEnd, c.contentEnd);
+            EXPECT_EQ(t.textCrLfs, c.textCrLfs);
+            EXPECT_EQ(t.textLoneLfs, c.textLoneLfs);
+            EXPECT_EQ(t.textLoneCrs, c.textLoneCrs);
+            EXPECT_EQ(t.textMixed(), c.textMixed);
+            EXPECT_EQ(t.textLines(), c.contentEnd == 0 ? 0 : c.textCrLfs + c.textLoneLfs + c.textLoneCrs + 1);
             // Read by either reading, the file gives the lines counted for it.
             LineReader r;
             EXPECT_EQ(linesFrom(std::make_unique<ScriptedSource>(c.bytes, chunk), r, LineEnds::CrOrCrLf).size(), t.linesByCr);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,31 +141,38 @@ TEST(ConvertTool, WrongArgumentsExitTwoAndTouchNothing)
     wm::testing::writeBytes(source, crlf({"■apple : りんご"}));
     wm::testing::writeBytes(dir.file("taken.mdb"), "someone's file");
     wm::testing::writeBytes(dir.file("text.mdb"), "no database");
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {source, dir.file("a.mdb")},                                     // no format
-        {"--format", "klingon", source, dir.file("a.mdb")},
-        {"--format", "eijiro", source},                                  // no target
-        {"--format", "eijiro", source, dir.file("a.mdb"), "extra"},
-        {"--format", "eijiro", "--bogus", source, dir.file("a.mdb")},
-        {"--format", "eijiro", dir.file("missing.txt"), dir.file("a.mdb")},
-        {"--format", "eijiro", dir.path(), dir.file("a.mdb")},           // a folder
-        {"--format", "eijiro", "/dev/null", dir.file("a.mdb")},          // no regular file
-        {"--format", "eijiro", source, dir.file("taken.mdb")},           // exists, no --append
-        {"--format", "eijiro", "--append", source, dir.file("a.mdb")},   // --append to nothing
-        {"--format", "eijiro", "--append", source, dir.file("text.mdb")},
-        {"--format", "eijiro", "--log", "", source, dir.file("a.mdb")},
-        {"--format"},
+    // Wrong arguments are answered with the usage; files refused, with the reason alone.
+    struct Case {
+        std::vector<std::string> args;
+        bool usage;
+    } cases[] = {
+        {{}, true},
+        {{source, dir.file("a.mdb")}, true},                                     // no format
+        {{"--format", "klingon", source, dir.file("a.mdb")}, true},
+        {{"--format", "eijiro", source}, true},                                  // no target
+        {{"--format", "eijiro", source, dir.file("a.mdb"), "extra"}, true},
+        {{"--format", "eijiro", "--bogus", source, dir.file("a.mdb")}, true},
+        {{"--format", "eijiro", "--log", "", source, dir.file("a.mdb")}, true},
+        {{"--format"}, true},
+        {{"--format", "eijiro", dir.file("missing.txt"), dir.file("a.mdb")}, false},
+        {{"--format", "eijiro", dir.path(), dir.file("a.mdb")}, false},           // a folder
+        {{"--format", "eijiro", "/dev/null", dir.file("a.mdb")}, false},          // no regular file
+        {{"--format", "eijiro", source, dir.file("taken.mdb")}, false},           // exists, no --append
+        {{"--format", "eijiro", "--append", source, dir.file("a.mdb")}, false},   // --append to nothing
+        {{"--format", "eijiro", "--append", source, dir.file("text.mdb")}, false},
+        {{"--format", "eijiro", source, source}, false},                          // one file
     };
-    for (const auto& args : cases) {
-        const ToolRun r = runTool(args, dir.path());
+    for (const Case& c : cases) {
+        const ToolRun r = runTool(c.args, dir.path());
         std::string shown;
-        for (const auto& a : args)
+        for (const auto& a : c.args)
             shown += a + " ";
         EXPECT_EQ(r.exit, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_NE(r.err.find("wordmoor-convert: "), std::string::npos) << shown;
-        EXPECT_NE(r.err.find("usage: "), std::string::npos) << shown;
+        EXPECT_EQ(r.err.rfind("wordmoor-convert: ", 0), 0u) << shown;
+        EXPECT_EQ(r.err.find("usage: ") != std::string::npos, c.usage) << shown << r.err;
+        // The reason is one line.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.usage ? 2 : 1) << shown << r.err;
     }
     EXPECT_FALSE(wm::testing::exists(dir.file("a.mdb")));
     EXPECT_FALSE(wm::testing::exists(dir.file("ConvErr.log")));
@@ -190,16 +198,17 @@ TEST(ConvertTool, HelpPrintsTheUsageOnStandardOutput)
         "                     how line ends are read where the source mixes them (see below)\n"
         "  -h, --help         print this text\n"
         "\n"
-        "Line ends: a source of one kind (CR LF, LF or CR alone, or CR LF with lone CRs) has one line\n"
-        "per line end. In a source that holds lone LFs beside CR LFs or lone CRs, the main kind (CR LF\n"
-        "where the source holds any, else the more frequent of LF and CR) ends a line, and so does a\n"
-        "line end followed only by line ends and spaces. A line end of another kind may end a line only\n"
-        "where the line before it and the text after it up to the next line end are both lines the\n"
-        "format takes (PDIC text takes every line); any other is text of its line, as a line break\n"
-        "inside a spreadsheet's CSV cell. Where none may end a line, the source is read by its main\n"
-        "kind. Where some may, as lines appended with LF to a CR LF file, the source is refused with\n"
-        "the counts (exit status 2) unless --line-ends all (they end a line too) or --line-ends main\n"
-        "(only the main kind ends a line) is given. --line-ends cr ends a line at CR LF and CR only.\n"
+        "Line ends: CR LF and a lone CR are one class, a lone LF the other. A source whose text holds\n"
+        "one class has one line per line end. In a source that holds both, the main class is the one\n"
+        "whose reading stores more lines (then rejects fewer, then CR), and its line ends end a line.\n"
+        "A line end of the other class may end a line only where the line before it and the text after\n"
+        "it up to the next line end are both lines the format stores (PDIC text stores every line); any\n"
+        "other is text of its line, as a line break inside a spreadsheet's CSV cell. Where none may end\n"
+        "a line, the source is read by its main class. Where some may, as lines appended with LF to a\n"
+        "CR LF file, the source is refused with the counts (exit status 2) unless --line-ends all (they\n"
+        "end a line too) or --line-ends main (only the main class ends a line) is given. --line-ends cr\n"
+        "ends a line at CR LF and CR only. Line ends and spaces after the last text end its last line\n"
+        "and make no lines.\n"
         "\n"
         "The last line printed is \"read L, rejected M, stored N\". Exit status: 0 done, 1 a failure,\n"
         "a source without lines or a stop (SIGINT), 2 wrong arguments or files refused before anything\n"
@@ -437,8 +446,10 @@ TEST(ConvertTool, AStrayLineEndOfTheOtherKindLosesNoEntryInAnyFormat)
 
 // Sources whose mixed line ends are no question convert without --line-ends, every entry
 // as it stands in the file: a line appended with LF, a spreadsheet's CSV with line breaks in
-// its cells, a stray CR or an LF inside translations. PDIC text takes every line, so its
-// stray line ends are asked about: --line-ends main pairs every line right.
+// its cells (ended by CR LF, or by CR as a Macintosh CSV, with as many LFs and more), a stray
+// CR or an LF inside translations, a paragraph break in some, an LF file whose last line ends
+// with CR LF or which is followed by blank lines. PDIC text stores every line, so its line
+// breaks inside translations are asked about: --line-ends main pairs every line right.
 TEST(ConvertTool, ASourceReadWithoutAQuestionNeedsNoLineEnds)
 {
     using wm::testing::TestFile;
@@ -461,6 +472,16 @@ TEST(ConvertTool, ASourceReadWithoutAQuestionNeedsNoLineEnds)
         {TestFile::LfInTranslation, "oneline", wm::ConvFormat::OneLineText, nullptr},
         {TestFile::LfInTranslation, "glossary", wm::ConvFormat::MSGlossary, nullptr},
         {TestFile::LfInTranslation, "pdic", wm::ConvFormat::PDICText, "main"},
+        {TestFile::MacLfs, "csv", wm::ConvFormat::CSV, nullptr},
+        {TestFile::MacMoreLfs, "csv", wm::ConvFormat::CSV, nullptr},
+        {TestFile::MacLfs, "oneline", wm::ConvFormat::OneLineText, nullptr},
+        {TestFile::MacLfs, "eijiro", wm::ConvFormat::Eijiro, nullptr},
+        {TestFile::MacMoreLfs, "glossary", wm::ConvFormat::MSGlossary, nullptr},
+        {TestFile::MacLfs, "pdic", wm::ConvFormat::PDICText, "main"},
+        {TestFile::ParagraphLfs, "eijiro", wm::ConvFormat::Eijiro, nullptr},
+        {TestFile::ParagraphLfs, "pdic", wm::ConvFormat::PDICText, "main"},
+        {TestFile::BlankTail, "pdic", wm::ConvFormat::PDICText, nullptr},
+        {TestFile::CrLfLast, "eijiro", wm::ConvFormat::Eijiro, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(wm::testing::kTestFileNames[static_cast<int>(c.file)]) + ", " + c.name);
@@ -890,12 +911,10 @@ TEST(ConvertTool, ASourceWhoseLineEndsAreAskedAboutNeedsLineEndsToSayHowItIsRead
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err,
               "wordmoor-convert: the source '" + source +
-                  "' mixes line ends: 60 CR LF (the main kind) and 39 lone LF and 0 lone CR that may end a line (the "
-                  "lines on both sides are lines of the format); choose how they are read: --line-ends all (they end a "
-                  "line too: 100 lines) or --line-ends main (only CR LF ends a line, the others stay in their lines: 61 "
-                  "lines); nothing was written\n"
-                  "usage: wordmoor-convert --format eijiro|oneline|pdic|csv|glossary [--append] [--log FILE] "
-                  "[--line-ends all|main|cr] SOURCE TARGET.mdb\n");
+                  "' mixes line ends: 60 CR LF (the main class) and 39 lone LF that may end a line (the lines on "
+                  "both sides are lines of the format); choose how they are read: --line-ends all (they end a line "
+                  "too: 100 lines) or --line-ends main (only the main class ends a line, the others stay in their "
+                  "lines: 61 lines); nothing was written\n");
     EXPECT_FALSE(wm::testing::exists(dir.file("t.mdb")));
     EXPECT_EQ(wm::testing::readBytes(dir.file("ConvErr.log")), "kept\r\n");
 
@@ -910,8 +929,9 @@ TEST(ConvertTool, ASourceWhoseLineEndsAreAskedAboutNeedsLineEndsToSayHowItIsRead
         std::string lastTranslation;
     } cases[] = {
         {"all", "read 100, rejected 0, stored 100", 100, "訳100"},
-        {"main", "read 61, rejected 0, stored 61", 61, joined},  // the last LF, at the end, ends its line
-        {"cr", "read 61, rejected 0, stored 61", 61, joined + "\n"},  // CR LF and CR only: it stays
+        // The last LF, after the text, ends its line under any reading.
+        {"main", "read 61, rejected 0, stored 61", 61, joined},
+        {"cr", "read 61, rejected 0, stored 61", 61, joined},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lineEnds);

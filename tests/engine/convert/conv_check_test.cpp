@@ -458,43 +458,52 @@ std::int64_t countOf(const std::string& bytes, ConvTestHost& host, text::LineEnd
 
 }  // namespace
 
-TEST(CountSourceRecords, CountsTheLinesEndedByEveryLineEndAndTalliesEachKind)
+TEST(CountSourceRecords, CountsTheLinesOfTheTextEndedByEveryLineEndAndTalliesEachKind)
 {
     struct Case {
         std::string bytes;
-        std::int64_t lines;  // every line end ends a line
+        std::int64_t lines;  // every line end ends a line, up to the end of the text
+        std::uint64_t linesByAll;  // every line end ends a line, to the end of the file
         std::uint64_t crLfs, loneLfs, loneCrs;
         std::uint64_t linesByCr;  // CR LF and CR end a line, a lone LF stays in its line
+        std::uint64_t textCrLfs, textLoneLfs, textLoneCrs;  // the line ends before the end of the text
     } cases[] = {
-        {"", 0, 0, 0, 0, 0},
-        {"a\r\nb\r\nc", 3, 2, 0, 0, 3},             // a last line without a line end counts
-        {"a\r\nb\r\nc\r\n", 3, 3, 0, 0, 3},
-        {"\r\n\r\n", 2, 2, 0, 0, 2},                 // empty lines count
-        {"a\rb\r", 2, 0, 0, 2, 2},
-        {std::string(3 << 20, 'x') + "\r\ny", 2, 1, 0, 0, 2},  // however long a line is
-        {"abc", 1, 0, 0, 0, 1},
+        {"", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"a\r\nb\r\nc", 3, 3, 2, 0, 0, 3, 2, 0, 0},  // a last line without a line end counts
+        {"a\r\nb\r\nc\r\n", 3, 3, 3, 0, 0, 3, 2, 0, 0},
+        // Line ends and spaces after the text end its last line and make no lines.
+        {"\r\n\r\n", 0, 2, 2, 0, 0, 2, 0, 0, 0},
+        {"a\n \r\n\n", 1, 3, 1, 2, 0, 2, 0, 0, 0},
+        {"\r\n a", 2, 2, 1, 0, 0, 2, 1, 0, 0},  // an empty line before the text counts
+        {"a\rb\r", 2, 2, 0, 0, 2, 2, 0, 0, 1},
+        {std::string(3 << 20, 'x') + "\r\ny", 2, 2, 1, 0, 0, 2, 1, 0, 0},  // however long a line is
+        {"abc", 1, 1, 0, 0, 0, 1, 0, 0, 0},
         // A file without any CR: its LFs end its lines.
-        {"a\nb\nc", 3, 0, 2, 0, 1},
-        {"a\nb\nc\n", 3, 0, 3, 0, 1},
-        {"\n\n", 2, 0, 2, 0, 1},
-        // Mixed files: the count of either reading is there for the run to take.
-        {"a\nb\nc\nd\re", 5, 0, 3, 1, 2},
-        {"a\nb\r\nc\n", 3, 1, 2, 0, 2},
-        {"a\nb\r\nc", 3, 1, 1, 0, 2},
-        {"a\r\nb\nc\r\n", 3, 2, 1, 0, 2},
-        {"a\nb\rc\rd\ne", 5, 0, 2, 2, 3},
+        {"a\nb\nc", 3, 3, 0, 2, 0, 1, 0, 2, 0},
+        {"a\nb\nc\n", 3, 3, 0, 3, 0, 1, 0, 2, 0},
+        {"\n\n", 0, 2, 0, 2, 0, 1, 0, 0, 0},
+        // Mixed files: the kinds of line end in the text are there for the run to take.
+        {"a\nb\nc\nd\re", 5, 5, 0, 3, 1, 2, 0, 3, 1},
+        {"a\nb\r\nc\n", 3, 3, 1, 2, 0, 2, 1, 1, 0},
+        {"a\nb\r\nc", 3, 3, 1, 1, 0, 2, 1, 1, 0},
+        {"a\r\nb\nc\r\n", 3, 3, 2, 1, 0, 2, 1, 1, 0},
+        {"a\nb\rc\rd\ne", 5, 5, 0, 2, 2, 3, 0, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
         ConvTestHost host;
         text::LineEndTally t;
         EXPECT_EQ(countOf(c.bytes, host, &t), c.lines);
-        EXPECT_EQ(t.linesByAll, static_cast<std::uint64_t>(c.lines));
+        EXPECT_EQ(t.textLines(), static_cast<std::uint64_t>(c.lines));
+        EXPECT_EQ(t.linesByAll, c.linesByAll);
         EXPECT_EQ(t.crLfs, c.crLfs);
         EXPECT_EQ(t.loneLfs, c.loneLfs);
         EXPECT_EQ(t.loneCrs, c.loneCrs);
         EXPECT_EQ(t.linesByCr, c.linesByCr);
-        EXPECT_EQ(host.yields, c.lines);  // once per line end passed
+        EXPECT_EQ(t.textCrLfs, c.textCrLfs);
+        EXPECT_EQ(t.textLoneLfs, c.textLoneLfs);
+        EXPECT_EQ(t.textLoneCrs, c.textLoneCrs);
+        EXPECT_EQ(host.yields, static_cast<int>(c.linesByAll));  // once per line end passed
         EXPECT_TRUE(host.notices.empty());
         EXPECT_EQ(StopFlag, 0);
     }

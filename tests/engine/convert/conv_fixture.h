@@ -306,33 +306,53 @@ enum class TestFile {
     LfInTranslation,  // CR LF lines whose translations hold an LF before more text ("訳<k>\nつづき")
     Appended,         // 60 CR LF lines, then 40 with LF
     Tie,              // 50 LF lines, then 50 with CR LF
+    MacLfs,           // a Macintosh CSV: CR lines, an LF inside each translation ("訳<k>\n二行目")
+    MacMoreLfs,       // CR lines, two LFs inside the translations of the odd entries and entry 2 or 52, none in the others
+    BlankTail,        // LF lines, the last followed by line ends and spaces: "\n\r\n\n  \r\n \n\n"
+    CrLfLast,         // LF lines, the last one ended with CR LF (by a Windows editor)
+    ParagraphLfs,     // CR LF lines, every tenth translation holding a paragraph break ("訳<k>\n\n続き")
 };
 inline const char* const kTestFileNames[] = {"one line appended", "five lines appended", "a spreadsheet's CSV",
                                   "a stray CR in each translation", "an LF in each translation",
-                                  "60 CR LF then 40 LF", "50 LF then 50 CR LF"};
+                                  "60 CR LF then 40 LF", "50 LF then 50 CR LF", "a Macintosh CSV",
+                                  "a Macintosh CSV with more LFs than CRs", "line ends and spaces at the end",
+                                  "the last line ended with CR LF", "a paragraph break in every tenth translation"};
+
+// What a file holds inside the translation of entry k (nullptr: nothing).
+inline const char* testFileInside(TestFile f, int k)
+{
+    switch (f) {
+    case TestFile::StrayCr: return "\r続き";
+    case TestFile::LfInTranslation: return "\nつづき";
+    case TestFile::CellLfs: return "\nつづき\nさらに";
+    case TestFile::MacLfs: return "\n二行目";
+    case TestFile::MacMoreLfs: return k % 2 == 1 || k % 50 == 2 ? "\n二行目\n三行目" : nullptr;
+    case TestFile::ParagraphLfs: return k % 10 == 0 ? "\n\n続き" : nullptr;
+    default: return nullptr;
+    }
+}
 
 // The file's lines and the rows every entry read right makes.
 inline FormatSample testFileSample(TestFile f, ConvFormat format)
 {
     FormatSample s = formatSample(format, 100, 0, "");
-    const char* inside = f == TestFile::StrayCr ? "\r続き" : f == TestFile::LfInTranslation ? "\nつづき"
-                                                     : f == TestFile::CellLfs       ? "\nつづき\nさらに"
-                                                                                    : nullptr;
-    if (!inside)
-        return s;
     // After "訳<k>" in each line that holds a translation, and in each row.
-    auto extend = [inside](std::string& text) {
+    auto extend = [f](std::string& text) {
         const std::size_t at = text.find("訳");
         if (at == std::string::npos)
             return;
         std::size_t end = at + std::strlen("訳");
         while (end < text.size() && text[end] >= '0' && text[end] <= '9')
             ++end;
-        text.insert(end, inside);
+        const std::size_t digits = at + std::strlen("訳");
+        if (const char* inside = testFileInside(f, std::stoi(text.substr(digits, end - digits))))
+            text.insert(end, inside);
     };
+    const bool quoted = f == TestFile::CellLfs || f == TestFile::MacLfs || f == TestFile::MacMoreLfs;
     for (std::string& line : s.lines) {
-        if (f == TestFile::CellLfs && format == ConvFormat::MSGlossary && line.find("訳") != std::string::npos) {
-            // The glossary's translation in its quoted form.
+        if (quoted && format == ConvFormat::MSGlossary && line.find("訳") != std::string::npos) {
+            // The glossary's translation in its quoted form, as a spreadsheet writes a cell
+            // holding a line break.
             const std::size_t at = line.find("訳");
             line.insert(at, 1, '"');
             line.insert(line.find(",y,"), 1, '"');
@@ -346,18 +366,26 @@ inline FormatSample testFileSample(TestFile f, ConvFormat format)
 
 inline std::string testFileBytes(TestFile f, const FormatSample& sample)
 {
-    return joinedLines(sample.lines, [f](int i) {
+    std::string bytes = joinedLines(sample.lines, [f](int i) {
         switch (f) {
         case TestFile::EchoOne: return i < 100 ? "\r\n" : "\n";
         case TestFile::EchoFive: return i <= 95 ? "\r\n" : "\n";
         case TestFile::CellLfs:
-        case TestFile::LfInTranslation: return "\r\n";
-        case TestFile::StrayCr: return "\n";
+        case TestFile::LfInTranslation:
+        case TestFile::ParagraphLfs: return "\r\n";
+        case TestFile::StrayCr:
+        case TestFile::BlankTail: return "\n";
         case TestFile::Appended: return i <= 60 ? "\r\n" : "\n";
         case TestFile::Tie: return i <= 50 ? "\n" : "\r\n";
+        case TestFile::MacLfs:
+        case TestFile::MacMoreLfs: return "\r";
+        case TestFile::CrLfLast: return i < 100 ? "\n" : "\r\n";
         }
         return "\n";
     });
+    if (f == TestFile::BlankTail)
+        bytes += "\r\n\n  \r\n \n\n";
+    return bytes;
 }
 
 // One run of a format on a file of bytes into a new database, through CheckConvFiles.

@@ -335,9 +335,9 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
     ASSERT_EQ(overMixed.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
     EXPECT_EQ(overMixed.host.notices[0].text, over.host.notices[0].text);
 
-    // In a file of lone CRs (the main kind: one more of them) and lone LFs read as the user
-    // chose, with only CR ending a line, lines ended by a lone LF are one long line: never
-    // stored, never finished.
+    // In a file of lone LF lines and then lone CR lines read as the user chose, with only CR
+    // ending a line, the lines ended by a lone LF are one long line: never stored, never
+    // finished.
     std::string lf;
     std::size_t loneLfs = 0;
     for (; lf.size() <= limit; ++loneLfs)
@@ -346,10 +346,10 @@ TEST(ConvRun, ALineOverOneMebibyteStopsTheRun)
     for (std::size_t i = 0; i <= loneLfs; ++i)
         cr += "+cr=line\r";
     RunCase mixed(lf + cr);
-    mixed.host.answers["改行コードの確認"] = {notice::No};
+    mixed.options.lineEnds = ConvLineEnds::Cr;
     EXPECT_EQ(mixed.run().outcome, ConvOutcome::Stopped);
     EXPECT_TRUE(rowsOf(mixed.target).empty());
-    EXPECT_EQ(mixed.host.titles(), (std::vector<std::string>{"改行コードの確認", "変換処理エラー", "変換処理未完了"}));
+    EXPECT_EQ(mixed.host.titles(), (std::vector<std::string>{"変換処理エラー", "変換処理未完了"}));
 }
 
 TEST(ConvRun, AFileWithoutCrIsReadLineByLineInEveryFormat)

@@ -93,9 +93,8 @@ TEST(EijiroRun, ConvertsACP932FileEndToEnd)
     host.useCheckConvFiles = true;
     host.sourceBox = source;
     host.targetBox = target;
-    // Among CR LFs, the lone CR stands between two entries: it may end a line, and does so when
-    // the user says so; the lone LF is followed by text that is no entry: it stays in its line.
-    host.answers["改行コードの確認"] = {notice::Yes};
+    // The lone CR is of the class of the CR LFs, which ends the entries: it ends a line. The
+    // lone LF is followed by text that is no entry: it stays in its line, without a question.
     ConversionOptions options;
     options.logPath = log;
     const ConvSummary s = RunConversion(ConvFormatRulesOf(ConvFormat::Eijiro), host, options);
@@ -112,13 +111,10 @@ TEST(EijiroRun, ConvertsACP932FileEndToEnd)
                   {"lf", "", 1, "改\n行?", ""},
               }));
     EXPECT_EQ(wm::testing::readBytes(log), wm::testing::sjis("dog : いぬ\r\n") + "\x81\xA1\x64og:\x82\xA2\x82\xCA\r\n");
-    ASSERT_EQ(host.notices.size(), 2u);
-    EXPECT_EQ(host.notices[0].title, "改行コードの確認");
-    EXPECT_NE(host.notices[0].text.find("主な改行コード： CR LF 8 個\r\n"
-                                        "行の終わりになり得るほかの改行コード： LF のみ 0 個、CR のみ 1 個\r\n"),
-              std::string::npos);
-    EXPECT_EQ(host.notices[1].title, "変換処理終了");
-    EXPECT_EQ(host.notices[1].text, "変換元レコード数: 10件\r\n\r\n変換不可レコード数: 2件\r\n\r\n最終変換レコード数: 8件\r\n\r\n\r\n"
+    EXPECT_EQ(s.lineEnds.main, ConvLineEndClass::Cr);
+    ASSERT_EQ(host.notices.size(), 1u);
+    EXPECT_EQ(host.notices[0].title, "変換処理終了");
+    EXPECT_EQ(host.notices[0].text, "変換元レコード数: 10件\r\n\r\n変換不可レコード数: 2件\r\n\r\n最終変換レコード数: 8件\r\n\r\n\r\n"
                                     "変換不可レコードは、" + log + " へ保存されました。");
     EXPECT_TRUE(wm::testing::hasWordIndex(target));
 }
