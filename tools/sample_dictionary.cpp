@@ -12,6 +12,7 @@
 
 #include "platform/db/db.h"
 #include "platform/text/file_io.h"
+#include "platform/text/record_file.h"
 #include "platform/text/utf8.h"
 
 namespace wm::sample {
@@ -152,27 +153,40 @@ InstallResult installSample(const std::string& appFolder, const std::string& sam
         app.pop_back();
     const std::string folder = app + "/dictionaries";
     r.databasePath = folder + "/sample.mdb";
+    struct stat st;
+    if (::lstat(r.databasePath.c_str(), &st) == 0) {
+        r.leftAlone = "'" + r.databasePath + "' is there already; it is left as it is";
+        return r;
+    }
+    // The program, started in the folder, leaves an empty list: that registers nothing. A
+    // list is read where a link leads; a path that holds no file is left to the program.
+    const std::string list = app + "/" + LexiconFileName;
+    if (::lstat(list.c_str(), &st) == 0) {
+        if (::stat(list.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            r.leftAlone = "'" + list + "' is no regular file; the sample dictionary is not installed";
+            return r;
+        }
+        if (text::recordCount(static_cast<std::uint64_t>(st.st_size), kLexiconRecLength) > 0) {
+            r.leftAlone = "dictionaries are registered in '" + list + "'; the sample dictionary is not installed";
+            return r;
+        }
+    }
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw std::runtime_error("cannot create the folder '" + folder + "': " + std::strerror(errno));
-    struct stat st;
-    if (::lstat(r.databasePath.c_str(), &st) != 0) {
-        const std::vector<SampleEntry> entries = readSampleDictionary(samplePath);
-        buildSampleDatabase(entries, r.databasePath);
-        r.built = true;
-        r.entries = entries.size();
+    const std::vector<SampleEntry> entries = readSampleDictionary(samplePath);
+    buildSampleDatabase(entries, r.databasePath);
+    LexiconRec rec;
+    rec.Name = kSampleDictionaryName;
+    rec.Path = r.databasePath;
+    rec.Selected = -1;
+    std::string error;
+    if (!text::writeFileAtomic(list, encodeLexiconRec(rec), &error)) {
+        // Unregistered, the database would mark the sample as installed: it goes again.
+        ::unlink(r.databasePath.c_str());
+        throw std::runtime_error("cannot register the sample dictionary: " + error);
     }
-    // A folder without a list of dictionaries gets one that holds the sample, current.
-    const std::string list = appFolder + "/" + LexiconFileName;
-    if (::lstat(list.c_str(), &st) != 0) {
-        LexiconRec rec;
-        rec.Name = kSampleDictionaryName;
-        rec.Path = r.databasePath;
-        rec.Selected = -1;
-        std::string error;
-        if (!text::writeFileAtomic(list, encodeLexiconRec(rec), &error))
-            throw std::runtime_error("cannot register the sample dictionary: " + error);
-        r.registered = true;
-    }
+    r.built = true;
+    r.entries = entries.size();
     return r;
 }
 

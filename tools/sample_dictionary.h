@@ -54,17 +54,23 @@ void buildSampleDatabase(const std::vector<SampleEntry>& entries, const std::str
 // What installSample did.
 struct InstallResult {
     std::string databasePath;  // <appfolder>/dictionaries/sample.mdb
-    bool built = false;        // false: the database was there already and is left as it is
+    bool built = false;        // true: the sample was built and registered now
     std::size_t entries = 0;   // rows written when built
-    bool registered = false;   // true: a new list of dictionaries now names it
+    // Why nothing was done, when nothing was: the database is there already (installed
+    // before: a user who removed it from the list keeps it removed), a dictionary is
+    // registered, or the list of dictionaries is no regular file.
+    std::string leftAlone;
 };
 
 // The name the sample is registered under.
 inline constexpr const char* kSampleDictionaryName = "サンプル英和辞書";
 
-// Puts the sample dictionary into an application folder: builds
-// <appFolder>/dictionaries/sample.mdb from the sample text unless it exists, and, when the
-// folder has no list of dictionaries yet, writes one that holds the sample as current.
+// Puts the sample dictionary into an application folder where no dictionary is registered
+// (no list of dictionaries, or one that holds none, as the program leaves it when started
+// there) and the sample's database is not there yet: builds
+// <appFolder>/dictionaries/sample.mdb from the sample text and writes a list of dictionaries
+// that holds it as current. Anywhere else it changes nothing. When the list cannot be
+// written, the database built for it is removed again, so the next call tries anew.
 InstallResult installSample(const std::string& appFolder, const std::string& samplePath);
 
 }  // namespace wm::sample

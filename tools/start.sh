@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Starts a built Wordmoor. On the first run in its folder (no lexicons.dat yet) it builds
-# the sample dictionary and registers it, so there is something to look up at once.
+# Starts a built Wordmoor. On the first run in its folder it builds the sample dictionary and
+# registers it, so there is something to look up at once: where no dictionary is registered
+# (no lexicons.dat, or the empty one the program leaves when it was started there directly)
+# and the sample is not installed yet. Once it is, a user who removed every dictionary does
+# not get it back.
 set -euo pipefail
 build=${1:?build folder}
 app="$build/app"
@@ -8,7 +11,9 @@ if [ ! -x "$app/wordmoor" ]; then
   echo "Wordmoor is not built in $build (no $app/wordmoor)." >&2
   exit 1
 fi
-if [ ! -e "$app/lexicons.dat" ]; then
+# The tool decides; it is asked only while the sample's database is not there.
+sample_db="$app/dictionaries/sample.mdb"
+if [ ! -e "$sample_db" ] && [ ! -L "$sample_db" ]; then
   "$build/tools/wordmoor-sample" --install "$app" "$(dirname "$0")/../samples/sample-dictionary.txt"
 fi
 # Without DISPLAY or WAYLAND_DISPLAY it starts only on a platform that needs neither (Qt's

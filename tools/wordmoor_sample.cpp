@@ -3,7 +3,9 @@
 //   wordmoor-sample <sample.txt> <out.mdb>
 //       builds <out.mdb>; an existing file is never overwritten (exit code 1)
 //   wordmoor-sample --install <appfolder> <sample.txt>
-//       builds <appfolder>/dictionaries/sample.mdb unless it is there already
+//       where no dictionary is registered in <appfolder> and the sample is not installed
+//       there yet, builds <appfolder>/dictionaries/sample.mdb and registers it; else
+//       says why it changes nothing
 //
 // Exit codes: 0 done, 1 failed (nothing is left behind), 2 wrong arguments.
 #include <sys/stat.h>
@@ -77,12 +79,12 @@ int installCommand(const std::string& appFolder, const std::string& samplePath)
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    if (r.built)
+    if (r.built) {
         std::printf("%s: wrote %zu entries to '%s'\n", kProgram, r.entries, r.databasePath.c_str());
-    else
-        std::printf("%s: '%s' is there already; it is left as it is\n", kProgram, r.databasePath.c_str());
-    if (r.registered)
         std::printf("%s: registered it as \"%s\"\n", kProgram, wm::sample::kSampleDictionaryName);
+    } else {
+        std::printf("%s: %s\n", kProgram, r.leftAlone.c_str());
+    }
     return 0;
 }
 

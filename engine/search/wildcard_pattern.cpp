@@ -1,5 +1,10 @@
 #include "engine/search/wildcard_pattern.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "platform/text/utf8.h"
 
 namespace wm {
@@ -21,27 +26,65 @@ std::string fromPiece(std::string_view piece)
 
 }  // namespace
 
-std::optional<int> ParseWildcardCount(std::string_view countText)
+std::optional<double> WildcardCountValue(std::string_view countText)
 {
-    if (countText.empty())
+    const std::string t = text::trimSpaces(countText);
+    // The grammar first: from_chars alone would also take "inf", "nan" and hexadecimal digits.
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    const auto sign = [&] {
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+    };
+    sign();
+    std::size_t mantissa = digits();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
         return std::nullopt;
-    int value = 0;
-    for (const char c : countText) {
-        if (c < '0' || c > '9')
+    bool negativeExponent = false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        negativeExponent = i < t.size() && t[i] == '-';
+        sign();
+        if (digits() == 0)
             return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 99)
-            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    // from_chars takes no "+".
+    const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), value);
+    if (end != t.data() + t.size())
+        return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond what a double holds: all but zero after a negative exponent, else huge.
+        const double huge = std::numeric_limits<double>::max();
+        return negativeExponent ? 0.0 : (t[0] == '-' ? -huge : huge);
     }
     return value;
 }
 
 std::string WildcardCountPiece(std::string_view countText)
 {
-    const std::optional<int> n = ParseWildcardCount(countText);
-    if (!n || *n < 1)
+    const std::optional<double> value = WildcardCountValue(countText);
+    if (!value || *value < 1)
         return "%";
-    return std::string(static_cast<std::size_t>(*n), '_');
+    // Rounded to the nearest whole number, a half to the even one.
+    double whole = std::floor(*value);
+    const double rest = *value - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0))
+        whole += 1;
+    const double most = static_cast<double>(kWildcardPatternMaxLength + 1);
+    return std::string(static_cast<std::size_t>(std::min(whole, most)), '_');
 }
 
 std::string EscapeWildcardText(std::string_view text)

@@ -14,11 +14,16 @@ namespace wm {
 // The most characters the main search box holds, and so the longest pattern OK may write.
 inline constexpr std::size_t kWildcardPatternMaxLength = 255;
 
-// A count of the builder: a whole number from 0 to 99 written in ASCII digits only. Any
-// other text (empty, signs, spaces, letters, exponents, more than 99) gives nothing.
-std::optional<int> ParseWildcardCount(std::string_view countText);
+// The numeric value of a count text: a decimal number in ASCII (an optional sign, digits
+// with an optional fraction, an optional exponent), half-width spaces around it allowed,
+// whatever the count's list offers ("150", "2.6", "1e2"). nullopt for any other text (empty,
+// letters, full-width digits, hexadecimal, infinity): a count that is no number.
+std::optional<double> WildcardCountValue(std::string_view countText);
 
-// The piece of a count: that many "_" for a count from 1 to 99, else "%".
+// The piece of a count: "%" when its value is below 1 or it is no number; else that many "_",
+// the value rounded to a whole number, halves to the even number (2.6 gives 3, 2.5 gives 2).
+// A piece longer than the search box holds is cut to one character more than it holds: the
+// pattern it goes into is too long either way.
 std::string WildcardCountPiece(std::string_view countText);
 
 // A literal text for the pattern: every "%" becomes "[%]", then every "_" becomes "[_]".

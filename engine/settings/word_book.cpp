@@ -4,6 +4,7 @@
 
 #include "engine/settings/app_files.h"
 #include "engine/settings/settings_file_size.h"
+#include "platform/text/cp932.h"
 #include "platform/text/record_file.h"
 #include "platform/text/text_compare.h"
 
@@ -25,7 +26,9 @@ std::string encodeWordBookRec(const std::string& word)
 
 std::string decodeWordBookRec(const std::string& bytes)
 {
-    return TrimFixedString(text::RecordReader(bytes).text(kWordBookRecLength));
+    // A character cut by the record's end (a writer that cut the text at 255 bytes) is
+    // dropped, as the writer here drops one that does not fit: it would come back as "?".
+    return TrimFixedString(text::fromCp932Field(text::recordAt(bytes, kWordBookRecLength, 1)));
 }
 
 std::vector<std::string> WordBookFile::entries() const

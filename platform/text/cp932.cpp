@@ -165,6 +165,21 @@ std::string fromCp932(std::string_view bytes)
     return out;
 }
 
+std::string fromCp932Field(std::string_view bytes)
+{
+    // Walk the characters as fromCp932 reads them: a lead byte takes the next byte as its
+    // trail only when that is one.
+    std::size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const bool pair = isLeadByte(static_cast<unsigned char>(bytes[i])) &&
+                          isTrailByte(static_cast<unsigned char>(bytes[i + 1]));
+        i += pair ? 2 : 1;
+    }
+    if (i + 1 == bytes.size() && isLeadByte(static_cast<unsigned char>(bytes[i])))
+        bytes.remove_suffix(1);
+    return fromCp932(bytes);
+}
+
 std::string toCp932(std::string_view utf8, std::size_t* unmappable)
 {
     const Tables& t = tables();

@@ -13,6 +13,11 @@ namespace wm::text {
 // Decodes CP932 bytes to UTF-8. A byte sequence that is not CP932 decodes as "?".
 std::string fromCp932(std::string_view bytes);
 
+// Decodes the bytes of a fixed-width CP932 field as fromCp932 does, except that a double-byte
+// character cut by the field's end (a lead byte as the field's last character) is dropped:
+// a writer that cut the text at the field's width left it, and cp932Field never writes one.
+std::string fromCp932Field(std::string_view bytes);
+
 // Encodes UTF-8 text to CP932. A character CP932 cannot hold becomes "?";
 // `unmappable`, when given, receives how many characters were replaced.
 std::string toCp932(std::string_view utf8, std::size_t* unmappable = nullptr);

@@ -239,17 +239,21 @@ TEST_F(WildcardBuilderTest, CancelKeepsTheHistoryAndTheCloseBoxSavesIt)
     EXPECT_TRUE(f->enabled());
 }
 
-TEST_F(WildcardBuilderTest, AHandEditedHistoryNeverBuildsMoreThanItsCountsAllow)
+TEST_F(WildcardBuilderTest, AHandEditedHistoryIsShownAsReadAndItsCountsBuildTheirValue)
 {
     struct Case {
         std::string file;
         std::vector<std::string> boxes;  // Text1, Text2, Text3, Combo1, Combo2 after opening
-        const char* pattern;
+        std::string pattern;
         std::string history;  // after OK
     } cases[] = {
-        // Counts that are no whole number from 0 to 99 are shown as they are and build "%".
-        {"ab\r\n\r\n\r\n999999999\r\n\r\n", {"ab", "", "", "999999999", ""}, "ab_%", "ab\r\n\r\n\r\n999999999\r\n\r\n"},
-        {"ab\r\n\r\n\r\n1e308\r\n", {"ab", "", "", "1e308", ""}, "ab_%", "ab\r\n\r\n\r\n1e308\r\n\r\n"},
+        // A count the list does not offer is shown as read and counts by its value, rounded
+        // to a whole number (halves to the even one).
+        {"re\r\n\r\ning\r\n150\r\n\r\n", {"re", "", "ing", "150", ""}, "re" + std::string(150, '_') + "ing",
+         "re\r\n\r\ning\r\n150\r\n\r\n"},
+        {"re\r\n\r\ning\r\n2.6\r\n\r\n", {"re", "", "ing", "2.6", ""}, "re___ing", "re\r\n\r\ning\r\n2.6\r\n\r\n"},
+        {"a\r\nb\r\n\r\n 0.5 \r\n2.5\r\n", {"a", "b", "", "0.5", "2.5"}, "a%b__", "a\r\nb\r\n\r\n0.5\r\n2.5\r\n"},
+        // Counts that are no number, or below 1, build "%".
         {"ab\r\nc\r\n\r\n-3\r\nxyz\r\n", {"ab", "c", "", "-3", "xyz"}, "ab%c_%", "ab\r\nc\r\n\r\n-3\r\nxyz\r\n"},
         // A second count without a contains text counts for nothing and is not saved.
         {"ab\r\n\r\nz\r\n\r\n5\r\n", {"ab", "", "z", "", "5"}, "ab%z", "ab\r\n\r\nz\r\n\r\n\r\n"},
@@ -264,11 +268,29 @@ TEST_F(WildcardBuilderTest, AHandEditedHistoryNeverBuildsMoreThanItsCountsAllow)
                                                     b.Combo2.text()};
             EXPECT_EQ(shown, c.boxes) << c.file;
             b.Command1.press();
+            EXPECT_TRUE(b.isUnloaded()) << c.file;
         });
         EXPECT_EQ(f->txtFind.text(), c.pattern) << c.file;
         EXPECT_EQ(history(), c.history) << c.file;
     }
     EXPECT_TRUE(host.boxes.empty());
+
+    // A count larger than the search box holds builds no pattern: the builder says so and stays.
+    for (const std::string count : {"999999999", "1e308"}) {
+        writeBytes(file("Wildhist.dat"), "ab\r\n\r\n\r\n" + count + "\r\n\r\n");
+        f->txtFind.setText("kept");
+        host.clearRecords();
+        withBuilder([&](class frmSearch& b) {
+            EXPECT_EQ(b.Combo1.text(), count);
+            host.answerMessageBox(ui::mb::OK);
+            b.Command1.press();
+            EXPECT_FALSE(b.isUnloaded()) << count;
+            ASSERT_EQ(host.boxes.size(), 1u) << count;
+            EXPECT_EQ(host.boxes[0].title, "検索文字列の文字数超過");
+            b.Command2.press();
+        });
+        EXPECT_EQ(f->txtFind.text(), "kept");
+    }
 }
 
 TEST_F(WildcardBuilderTest, APatternLongerThanTheSearchBoxKeepsTheBuilderOpen)

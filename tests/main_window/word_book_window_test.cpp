@@ -426,3 +426,30 @@ TEST_F(WordBookWindowTest, OpenedAndClosedWithoutAChangeTheFileStaysByteForByte)
     for (const auto& box : host.boxes)
         EXPECT_EQ(box.title, "削除確認");
 }
+
+// A record that another writer cut at 255 bytes inside a double-byte character ends in its
+// lead byte: the entry is read without it, and an edit writes the entry back as this
+// program's writer cuts it, never with a "?" in its place.
+TEST_F(WordBookWindowTest, ARecordCutInsideACharacterIsReadWithoutItAndRewrittenWhole)
+{
+    std::string a127;
+    for (int k = 0; k < 127; ++k)
+        a127 += "あ";
+    const std::string cut = sjis(a127) + "\x82";        // 127 × あ and the lead byte of a 128th
+    const std::string whole = sjis("x" + a127);          // 255 bytes ending in a whole あ
+    ASSERT_EQ(cut.size(), 255u);
+    ASSERT_EQ(whole.size(), 255u);
+    const std::string before = rec("apple") + cut + rec("cold") + whole;
+    writeBytes(file("WordBook.dat"), before);
+    withWordBook([&](class frmHistory& w) {
+        EXPECT_EQ(entries(w), (std::vector<std::string>{"apple", "cold", "x" + a127, a127}));
+        w.Command3.press();
+    });
+    EXPECT_EQ(book(), before);  // no change, no rewrite
+    withWordBook([&](class frmHistory& w) { add(w, "banana"); });
+    EXPECT_EQ(book(), rec("apple") + rec("banana") + rec("cold") + whole + sjis(a127) + " ");
+    withWordBook([&](class frmHistory& w) {
+        EXPECT_EQ(entries(w), (std::vector<std::string>{"apple", "banana", "cold", "x" + a127, a127}));
+    });
+    EXPECT_TRUE(host.boxes.empty());
+}

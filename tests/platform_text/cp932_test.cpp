@@ -124,6 +124,34 @@ TEST(Cp932, FieldIsCutOnACharacterBoundaryAndPadded)
     EXPECT_EQ(cp932Field("abcdef", 3), "abc");
 }
 
+TEST(Cp932, AFieldDropsTheCharacterItsEndCutsAsTheFieldWriterDoes)
+{
+    struct Case {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"a\x82", "a"},                      // a lead byte as the last character: cut there
+        {"\x82", ""},
+        {"\x82\xa0\x82", "あ"},              // after a whole character
+        {"a\x82\x82", "aｂ"},                // 0x82 0x82 is one character ("ｂ"): nothing is cut
+        {"\x82\x82\x82", "ｂ"},              // the third byte stands alone
+        {"\x85\x40\x82", "?"},              // a pair with no character ("?"), then 0x82 alone
+        {"a\x82 ", "a? "},                   // a lead byte before a byte that is no trail: not cut
+        {"\x80", "?"},                       // a byte that is no lead byte stays "?"
+        {"ab", "ab"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fromCp932Field(c.bytes), c.text) << c.bytes.size() << " bytes";
+    // What cp932Field writes comes back whole, and a text cut at the width by byte count
+    // reads as the writer would have cut it.
+    std::string a127;
+    for (int k = 0; k < 127; ++k)
+        a127 += "あ";
+    EXPECT_EQ(fromCp932Field(cp932Field(a127 + "あ", 255)), a127 + " ");
+    EXPECT_EQ(fromCp932Field(toCp932(a127 + "あ").substr(0, 255)), a127);
+}
+
 TEST(Utf8, CharacterHelpers)
 {
     EXPECT_EQ(charCount("辞書abc"), 5u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,23 +211,91 @@ TEST(SampleDatabase, AFailedBuildLeavesNoFile)
     EXPECT_FALSE(wm::testing::exists(path + "-journal"));
 }
 
-TEST(SampleInstall, BuildsTheDatabaseInTheAppFolderOnce)
-{
-    wm::testing::AppFolder app;
-    const wm::sample::InstallResult first = wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE);
-    EXPECT_EQ(first.databasePath, app.path() + "/dictionaries/sample.mdb");
-    EXPECT_TRUE(first.built);
-    EXPECT_EQ(first.entries, entryLines(wm::testing::readBytes(WORDMOOR_SAMPLE_FILE)));
-    EXPECT_EQ(rowCount(first.databasePath), static_cast<std::int64_t>(first.entries));
+namespace {
 
-    const std::string bytes = wm::testing::readBytes(first.databasePath);
-    const wm::sample::InstallResult second = wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE);
-    EXPECT_EQ(second.databasePath, first.databasePath);
-    EXPECT_FALSE(second.built);
-    EXPECT_EQ(wm::testing::readBytes(first.databasePath), bytes);
+// The list of dictionaries the install writes: the sample by its full path, current.
+std::string sampleList(const std::string& databasePath)
+{
+    wm::LexiconRec rec;
+    rec.Name = wm::sample::kSampleDictionaryName;
+    rec.Path = databasePath;
+    rec.Selected = -1;
+    return wm::encodeLexiconRec(rec);
 }
 
-TEST(SampleInstall, RegistersTheSampleByItsFullPathOnlyInAFolderWithoutAList)
+}  // namespace
+
+// The first run in a folder where no dictionary is registered installs the sample and
+// registers it: a fresh folder, and a folder where the program was started directly before
+// (it leaves an empty list). Once the sample is installed, nothing brings it back.
+TEST(SampleInstall, InstallsAndRegistersTheSampleOnlyWhereNoDictionaryIsRegisteredAndItIsNotThereYet)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> listBefore;  // nullopt: no lexicons.dat
+    } firstRuns[] = {
+        {"a fresh folder", std::nullopt},
+        {"the program started there directly before", std::string()},
+        {"a list with less than half a record", std::string(154, ' ')},
+    };
+    for (const Case& c : firstRuns) {
+        SCOPED_TRACE(c.what);
+        wm::testing::AppFolder app;
+        if (c.listBefore)
+            wm::testing::writeBytes(app.file("lexicons.dat"), *c.listBefore);
+        const wm::sample::InstallResult r = wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE);
+        EXPECT_TRUE(r.built);
+        EXPECT_EQ(r.leftAlone, "");
+        EXPECT_EQ(r.databasePath, app.path() + "/dictionaries/sample.mdb");
+        EXPECT_EQ(r.entries, entryLines(wm::testing::readBytes(WORDMOOR_SAMPLE_FILE)));
+        EXPECT_EQ(rowCount(r.databasePath), static_cast<std::int64_t>(r.entries));
+        EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), sampleList(r.databasePath));
+
+        // Installed: the next runs change nothing, also after the user removed every
+        // dictionary (the program then leaves an empty list) or the list itself.
+        const std::string database = wm::testing::readBytes(r.databasePath);
+        for (const std::optional<std::string>& list : {std::optional<std::string>(sampleList(r.databasePath)),
+                                                       std::optional<std::string>(""), std::optional<std::string>()}) {
+            if (list)
+                wm::testing::writeBytes(app.file("lexicons.dat"), *list);
+            else
+                std::filesystem::remove(app.file("lexicons.dat"));
+            const wm::sample::InstallResult again = wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE);
+            EXPECT_FALSE(again.built);
+            EXPECT_EQ(again.leftAlone, "'" + r.databasePath + "' is there already; it is left as it is");
+            EXPECT_EQ(wm::testing::readBytes(r.databasePath), database);
+            EXPECT_EQ(wm::testing::exists(app.file("lexicons.dat")), list.has_value());
+            EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), list.value_or(""));
+        }
+    }
+}
+
+TEST(SampleInstall, AFolderWithADictionaryRegisteredOrAListThatIsNoFileIsLeftAlone)
+{
+    wm::testing::AppFolder app;
+    // A dictionary of the user's own, registered before the first run of the run command.
+    wm::LexiconRec own;
+    own.Name = "mine";
+    own.Path = app.file("mine.mdb");
+    const std::string list = wm::encodeLexiconRec(own) + "xx";
+    wm::testing::writeBytes(app.file("lexicons.dat"), list);
+    wm::sample::InstallResult r = wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE);
+    EXPECT_FALSE(r.built);
+    EXPECT_EQ(r.leftAlone, "dictionaries are registered in '" + app.file("lexicons.dat") +
+                               "'; the sample dictionary is not installed");
+    EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), list);
+    EXPECT_FALSE(wm::testing::exists(app.file("dictionaries")));
+
+    // A folder in the list's place is the program's to report.
+    std::filesystem::remove(app.file("lexicons.dat"));
+    wm::testing::blockWithFolder(app.file("lexicons.dat"));
+    r = wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE);
+    EXPECT_FALSE(r.built);
+    EXPECT_EQ(r.leftAlone, "'" + app.file("lexicons.dat") + "' is no regular file; the sample dictionary is not installed");
+    EXPECT_FALSE(wm::testing::exists(app.file("dictionaries")));
+}
+
+TEST(SampleInstall, RegistersTheSampleByItsFullPath)
 {
     wm::testing::AppFolder app;
     // Given as a relative folder, registered by its full path: the program runs elsewhere.
@@ -234,16 +303,19 @@ TEST(SampleInstall, RegistersTheSampleByItsFullPathOnlyInAFolderWithoutAList)
     std::filesystem::current_path(app.path());
     const wm::sample::InstallResult r = wm::sample::installSample(".", WORDMOOR_SAMPLE_FILE);
     std::filesystem::current_path(cwd);
-    EXPECT_TRUE(r.registered);
+    EXPECT_TRUE(r.built);
     EXPECT_EQ(r.databasePath, app.path() + "/dictionaries/sample.mdb");
-    wm::LexiconRec expected;
-    expected.Name = wm::sample::kSampleDictionaryName;
-    expected.Path = r.databasePath;
-    expected.Selected = -1;
-    EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), wm::encodeLexiconRec(expected));
-    // A folder that has a list keeps it as it is.
-    wm::testing::writeBytes(app.file("lexicons.dat"), "");
-    std::filesystem::remove_all(app.file("dictionaries"));
-    EXPECT_FALSE(wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE).registered);
-    EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), "");
+    EXPECT_EQ(wm::testing::readBytes(app.file("lexicons.dat")), sampleList(r.databasePath));
+}
+
+TEST(SampleInstall, ASampleThatCannotBeRegisteredIsNotLeftBehind)
+{
+    wm::testing::AppFolder app;
+    // The list is a link to an empty file in a folder where nothing can be made, even by root
+    // (/proc): it registers nothing, and the list cannot be written.
+    std::filesystem::create_symlink("/proc/version", app.file("lexicons.dat"));
+    ASSERT_EQ(std::filesystem::file_size(app.file("lexicons.dat")), 0u);
+    EXPECT_THROW(wm::sample::installSample(app.path(), WORDMOOR_SAMPLE_FILE), std::runtime_error);
+    // Installed half, the sample would count as installed for good: the next run tries again.
+    EXPECT_FALSE(wm::testing::exists(app.file("dictionaries/sample.mdb")));
 }

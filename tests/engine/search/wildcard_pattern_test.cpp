@@ -69,26 +69,47 @@ TEST(WildcardPattern, EscapesPercentAndUnderscoreOnlyAndIgnoresSurroundingSpaces
                                        << "|" << c.endsWith;
 }
 
-TEST(WildcardPattern, ACountIsAWholeNumberFromZeroToNinetyNineInDigitsOnly)
+TEST(WildcardPattern, ACountIsItsNumericValueRoundedWhateverTheListOffers)
 {
     struct Case {
         const char* text;
-        int value;  // -1: no count
+        std::size_t underscores;  // 0: the piece is "%"
     } cases[] = {
-        {"", -1},       {"0", 0},        {"1", 1},           {"99", 99},     {"007", 7},
-        {"100", -1},    {"999999999", -1}, {"99999999999999999999999", -1},
-        {"1e308", -1},  {"-3", -1},      {"+3", -1},         {"3.0", -1},    {"0x10", -1},
-        {"abc", -1},    {" 5", -1},      {"5 ", -1},         {"５", -1},     {"&H10", -1},
+        // No number, or a number below 1: "%".
+        {"", 0},        {"abc", 0},      {"0", 0},           {"0.99", 0},    {"-3", 0},
+        {"0x10", 0},    {"&H10", 0},     {"５", 0},          {"inf", 0},     {"nan", 0},
+        {"1,5", 0},     {"12abc", 0},    {"1e", 0},          {".", 0},       {"+", 0},
+        {"--1", 0},     {"1e-400", 0},   {"-1e400", 0},
+        // A number of 1 or more: that many, rounded to the nearest whole number, halves to the
+        // even one.
+        {"1", 1},       {"99", 99},      {"007", 7},         {"+3", 3},      {"3.0", 3},
+        {" 5", 5},      {"5 ", 5},       {"150", 150},       {"2.6", 3},     {"2.4", 2},
+        {"2.5", 2},     {"3.5", 4},      {"1.5", 2},         {"1", 1},       {"5.", 5},
+        {"1e2", 100},   {"1E1", 10},     {"25e-1", 2},       {"35e-1", 4},
+        // More than the search box holds: cut to one more, so the pattern is refused anyway.
+        {"255", 255},   {"256", 256},    {"999999999", 256}, {"1e308", 256}, {"1e400", 256},
     };
     for (const auto& c : cases) {
-        const auto n = ParseWildcardCount(c.text);
-        EXPECT_EQ(n ? *n : -1, c.value) << "[" << c.text << "]";
-        const std::string piece = c.value >= 1 ? std::string(static_cast<std::size_t>(c.value), '_') : "%";
+        const std::string piece = c.underscores == 0 ? "%" : std::string(c.underscores, '_');
         EXPECT_EQ(WildcardCountPiece(c.text), piece) << "[" << c.text << "]";
-        // A count that is no count builds what an empty one builds.
-        EXPECT_EQ(build({"ab", c.text, "", "", "", ""}),
-                  c.value >= 1 ? "ab" + piece : std::string("ab_%")) << "[" << c.text << "]";
     }
+    EXPECT_EQ(WildcardCountValue("2.6"), 2.6);
+    EXPECT_EQ(WildcardCountValue("-0.5"), -0.5);
+    EXPECT_EQ(WildcardCountValue("x"), std::nullopt);
+    EXPECT_EQ(WildcardCountValue(""), std::nullopt);
+}
+
+TEST(WildcardPattern, ACountBeyondTheListBuildsItsLengthOrIsRefusedAsTooLong)
+{
+    EXPECT_EQ(build({"re", "150", "", "", "ing", ""}), "re" + std::string(150, '_') + "ing");
+    EXPECT_EQ(build({"re", "2.6", "", "", "ing", ""}), "re___ing");
+    EXPECT_EQ(build({"a", "", "b", "2.5", "", ""}), "a%b__");
+    EXPECT_EQ(build({"", "0.5", "", "", "ing", ""}), "%_ing");
+    // 253 and 2 characters: the most the search box holds.
+    EXPECT_EQ(build({"", "253", "", "", "ab", ""}), std::string(253, '_') + "ab");
+    EXPECT_EQ(build({"", "254", "", "", "ab", ""}), "<too long>");
+    EXPECT_EQ(build({"", "999999999", "", "", "", ""}), "<too long>");
+    EXPECT_EQ(build({"", "", "b", "1e308", "", ""}), "<too long>");
 }
 
 TEST(WildcardPattern, TheSecondCountCountsOnlyAfterAContainsText)
@@ -98,7 +119,7 @@ TEST(WildcardPattern, TheSecondCountCountsOnlyAfterAContainsText)
         {"a", "", "  ", "5", "", "a_%"},
         {"a", "", "", "5", "z", "a%z"},
         {"a", "", "b", "5", "", "a%b_____"},
-        {"a", "", "b", "999999999", "", "a%b_%"},
+        {"a", "", "b", "999999999", "", "<too long>"},
         {"a", "", "b", "-3", "z", "a%b%z"},
     };
     for (const auto& c : cases)
