@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 #include "platform/ui/app.h"
 
@@ -293,6 +296,17 @@ void mouseMove(Control& c, int x, int y)
 void mouseMoveOnForm(Form& f, int x, int y)
 {
     sendMove(f.client(), x, y);
+}
+
+void turnWheel(Control& c, int notches)
+{
+    QWidget* w = target(c);
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const QPoint delta(0, notches > 0 ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
 }
 
 void processEvents()
