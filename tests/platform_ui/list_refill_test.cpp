@@ -36,16 +36,6 @@ public:
     std::vector<int> clicks;  // the row chosen at each Click
 };
 
-// Turns the mouse wheel over the list until it scrolls no farther, as the user does.
-void wheelToTheBottom(ListBox& list)
-{
-    QScrollBar* bar = list.listWidget()->verticalScrollBar();
-    for (int turn = 0; turn < 200 && bar->value() < bar->maximum(); ++turn) {
-        t::turnWheel(list, 1);
-        t::processEvents();
-    }
-}
-
 }  // namespace
 
 // The main window's lists hide the list, clear it, fill it and show it again; the word book and
@@ -59,8 +49,7 @@ TEST(ListRefill, AListFilledAgainAfterAClearShowsItsFirstRowAtTheTop)
         form.show();
         form.fill("old ", 100);
         t::processEvents();
-        wheelToTheBottom(form.list);
-        ASSERT_GT(form.list.topIndex(), 50) << "the wheel did not scroll the list";
+        ASSERT_GT(t::wheelToTheEnd(form.list), 50) << "the wheel did not scroll the list";
         if (hidden)
             form.list.setVisible(false);
         form.list.clear();

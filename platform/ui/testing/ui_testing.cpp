@@ -8,9 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QScrollBar>
 #include <QWheelEvent>
-
-#include <cstdlib>
 
 #include "platform/ui/app.h"
 
@@ -298,15 +297,18 @@ void mouseMoveOnForm(Form& f, int x, int y)
     sendMove(f.client(), x, y);
 }
 
-void turnWheel(Control& c, int notches)
+int wheelToTheEnd(ListBox& list)
 {
-    QWidget* w = target(c);
+    QWidget* w = target(list);
+    QScrollBar* bar = list.listWidget()->verticalScrollBar();
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    for (int i = 0; i < std::abs(notches); ++i) {
-        const QPoint delta(0, notches > 0 ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep);
-        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    for (int notch = 0; notch < 1000 && bar->value() < bar->maximum(); ++notch) {
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &e);
+        processEvents();
     }
+    return list.topIndex();
 }
 
 void processEvents()
