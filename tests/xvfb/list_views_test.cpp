@@ -267,6 +267,12 @@ TEST_F(ListViewsTest, EnterOnDeleteAfterADeleteSaysThatNothingIsChosen)
             });
             steps.add(r + ": the window is gone", [&] { return !shownForm(row.form); }, [] {});
             steps.run([] { return keyboardState() + "; " + shownBoxTitle(); });
+            // A window a failed round left loaded goes, so that the next round starts afresh.
+            for (ui::Form* left : ui::loadedForms())
+                if (left->name() == row.form) {
+                    left->unload();
+                    break;
+                }
             EXPECT_EQ(host.shown, (std::vector<std::string>{"削除確認", row.noDeleteTitle, row.noGoTitle}));
             EXPECT_EQ(wm::testing::readBytes(file(row.fileName)), row.record("bank") + row.record("cold"));
         }
