@@ -7,8 +7,8 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTest>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "platform/ui/app.h"
