@@ -317,9 +317,7 @@ void frmDicList::DeleteDictionaryEntry()
     }
     Text1.setText("");
     Text2.setText("");
-    DicList.removeItem(index);
-    if (DicList.listIndex() >= 0)
-        DicList.setListIndex(-1);
+    DicList.removeItem(index);  // the chosen name goes: no name is chosen afterwards
     DicListDirty = -1;
 }
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -280,6 +281,12 @@ void ListBox::removeItem(int index)
         return;
     widest_ = -1;
     settingIndex_ = true;
+    // Qt moves the current row off a row being removed onto its neighbour and, in a list that
+    // chooses one row, chooses that neighbour: an entry the user never chose. The row removed
+    // takes the current row with it, so that a chosen row removed leaves nothing chosen; any
+    // other chosen row stays chosen where it now stands.
+    if (list_->currentRow() == index)
+        list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     delete list_->takeItem(index);
     lastIndex_ = listIndex();
     settingIndex_ = false;
@@ -290,6 +297,10 @@ void ListBox::clear()
     widest_ = -1;
     settingIndex_ = true;
     list_->clear();
+    // Qt lays a list out again only later (and not at all while it is hidden), so its scroll
+    // bar keeps its value through a clear, and the rows filled in next would show from where
+    // the old ones had been scrolled to. A cleared list starts at its first row.
+    list_->verticalScrollBar()->setValue(0);
     lastIndex_ = -1;
     settingIndex_ = false;
 }

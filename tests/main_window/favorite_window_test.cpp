@@ -283,6 +283,51 @@ TEST_F(FavoriteWindowTest, DeleteAndGoWithoutASelectionOnlySaySo)
     });
 }
 
+// The entry chosen and deleted leaves nothing chosen: a second 削除 and a 移動 only say so.
+TEST_F(FavoriteWindowTest, AfterADeleteNothingIsChosen)
+{
+    writeBytes(file("favorite.dat"), rec("apple", "https://a/") + rec("bank", "https://b/") + rec("cold", "https://c/"));
+    open([&](class frmFavorite& w) {
+        ui_t::mouseClick(w.List1, ui::kLeftButton, 4, 2);
+        ASSERT_EQ(w.List1.listIndex(), 0);
+        host.answerMessageBox(ui::mb::Yes);
+        w.Command2.press();
+        EXPECT_EQ(names(w), (V{"bank", "cold"}));
+        EXPECT_EQ(w.List1.listIndex(), -1);
+
+        host.clearRecords();
+        host.answerMessageBox(ui::mb::OK);
+        host.answerMessageBox(ui::mb::OK);
+        w.Command2.press();
+        w.Command4.press();
+        ASSERT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(host.boxes[0].title, "削除項目未選択");
+        EXPECT_EQ(host.boxes[0].text, "削除する項目が選択されていません！");
+        EXPECT_EQ(host.boxes[1].title, "検索お気に入り項目未選択");
+        EXPECT_EQ(host.boxes[1].text, "移動するお気に入り項目が選択されていません！");
+        EXPECT_EQ(names(w), (V{"bank", "cold"}));
+    });
+    EXPECT_EQ(readBytes(file("favorite.dat")), rec("bank", "https://b/") + rec("cold", "https://c/"));
+}
+
+// The list read again while the window is shown starts at its first row, wherever the wheel
+// had scrolled it.
+TEST_F(FavoriteWindowTest, TheListReadAgainWhileShownStartsAtItsFirstRow)
+{
+    std::string records;
+    for (int i = 0; i < 60; ++i)
+        records += rec("site " + std::to_string(i), "https://" + std::to_string(i) + "/");
+    writeBytes(file("favorite.dat"), records);
+    open([&](class frmFavorite& w) {
+        ASSERT_GT(ui_t::wheelToTheEnd(w.List1), 20) << "the wheel did not scroll the list";
+        w.LoadFavoriteFile("favorite.dat");
+        ui_t::processEvents();
+        EXPECT_EQ(w.List1.listCount(), 60);
+        EXPECT_EQ(w.List1.topIndex(), 0);
+        EXPECT_EQ(w.List1.itemFromPoint(1, 1), 0) << "the row drawn at the top";
+    });
+}
+
 TEST_F(FavoriteWindowTest, AnEmptyListDeletesTheFileAndTheNextOpeningRecreatesIt)
 {
     writeBytes(file("favorite.dat"), rec("Alpha", "https://a/"));

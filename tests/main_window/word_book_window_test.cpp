@@ -256,6 +256,54 @@ TEST_F(WordBookWindowTest, DeletesTheSelectedEntryAfterAsking)
     withWordBook([&](class frmHistory& w) { EXPECT_EQ(w.List1.listCount(), 0); });
 }
 
+// The entry chosen and deleted leaves nothing chosen: a second 削除 and a 検索 only say so, and
+// no entry the user never chose is deleted or looked up.
+TEST_F(WordBookWindowTest, AfterADeleteNothingIsChosen)
+{
+    writeBytes(file("WordBook.dat"), recs({"apple", "bank", "cold"}));
+    withWordBook([&](class frmHistory& w) {
+        ui_t::mouseClick(w.List1, ui::kLeftButton, 4, 2);
+        ASSERT_EQ(selected(w), "apple");
+        host.answerMessageBox(ui::mb::Yes);
+        w.Command2.press();
+        EXPECT_EQ(entries(w), (std::vector<std::string>{"bank", "cold"}));
+        EXPECT_EQ(selected(w), "<none>");
+
+        host.clearRecords();
+        host.answerMessageBox(ui::mb::OK);
+        host.answerMessageBox(ui::mb::OK);
+        w.Command2.press();
+        w.Command4.press();
+        ASSERT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(host.boxes[0].title, "削除見出し語未選択");
+        EXPECT_EQ(host.boxes[0].text, "削除する見出し語が選択されていません！");
+        EXPECT_EQ(host.boxes[1].title, "検索見出し語未選択");
+        EXPECT_EQ(host.boxes[1].text, "検索する見出し語が選択されていません！");
+        EXPECT_EQ(entries(w), (std::vector<std::string>{"bank", "cold"}));
+        EXPECT_EQ(f->txtFind.text(), "");
+    });
+    EXPECT_EQ(book(), recs({"bank", "cold"}));
+}
+
+// The list read again while the window is shown starts at its first row, wherever the wheel
+// had scrolled it.
+TEST_F(WordBookWindowTest, TheListReadAgainWhileShownStartsAtItsFirstRow)
+{
+    std::vector<std::string> words;
+    for (char a = 'a'; a <= 'z'; ++a)
+        for (char b : {'a', 'b', 'c'})
+            words.push_back(std::string{a, b});
+    writeBytes(file("WordBook.dat"), recs(words));
+    withWordBook([&](class frmHistory& w) {
+        ASSERT_GT(ui_t::wheelToTheEnd(w.List1), 20) << "the wheel did not scroll the list";
+        w.LoadHistoryFile("WordBook.dat");
+        ui_t::processEvents();
+        EXPECT_EQ(w.List1.listCount(), 78);
+        EXPECT_EQ(w.List1.topIndex(), 0);
+        EXPECT_EQ(w.List1.itemFromPoint(1, 1), 0) << "the row drawn at the top";
+    });
+}
+
 TEST_F(WordBookWindowTest, MovesTheSelectedEntryIntoTheSearchBox)
 {
     writeBytes(file("WordBook.dat"), recs({"apples", "banana"}));

@@ -51,14 +51,6 @@ protected:
         x.click(p.x(), p.y());
     }
 
-    // A window opened from the main window (modal or not) is up and holds the keyboard.
-    bool upWithTheKeyboard(const std::string& form)
-    {
-        ui::Form* f = shownForm(form);
-        return f && f->enabled() && noBoxUp() && holdsTheKeyboard(*f) &&
-               x.activeWindow() == static_cast<x11::WindowId>(f->window()->winId());
-    }
-
     x11::Connection x;
 };
 

@@ -142,4 +142,11 @@ bool holdsTheKeyboard(ui::Form& f)
            focus->window() == f.window();
 }
 
+bool upWithTheKeyboard(const std::string& form)
+{
+    ui::Form* f = shownForm(form);
+    return f && f->enabled() && noBoxUp() && holdsTheKeyboard(*f) &&
+           x11::Connection().activeWindow() == static_cast<x11::WindowId>(f->window()->winId());
+}
+
 }  // namespace wm::testing::keyboard

@@ -82,4 +82,8 @@ QPoint centreOf(const QWidget* w);
 // its own with the focus.
 bool holdsTheKeyboard(ui::Form& f);
 
+// The loaded form of this name is shown and enabled with no box up, holds the keyboard and is
+// the window manager's active window (as a window opened from the main window is once up).
+bool upWithTheKeyboard(const std::string& form);
+
 }  // namespace wm::testing::keyboard

@@ -148,6 +148,11 @@ void RealHostTest::prepare()
 class frmFind& RealHostTest::start()
 {
     prepare();
+    return showMainWindow();
+}
+
+class frmFind& RealHostTest::showMainWindow()
+{
     class frmFind& f = frmFind();
     f.show();
     QWindow* handle = f.window()->windowHandle();

@@ -79,6 +79,8 @@ protected:
     void prepare();
     // Shows the main window on that dictionary and waits until it is on screen.
     class frmFind& start();
+    // Shows the main window on the application folder as it stands and waits until it is on screen.
+    class frmFind& showMainWindow();
     std::string file(const std::string& name) const { return app.file(name); }
     std::vector<std::string> listRows();
     // Sends a letter to the main window through the window system (it reaches the box that

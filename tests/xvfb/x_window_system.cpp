@@ -202,6 +202,20 @@ void Connection::click(int x, int y)
     roundTrip();
 }
 
+void Connection::turnWheel(int x, int y, int notches)
+{
+    if (!c_)
+        return;
+    movePointer(x, y);
+    // The X server reports the wheel as buttons 4 (away from the user) and 5 (towards).
+    const std::uint8_t button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    roundTrip();
+}
+
 void Connection::movePointer(int x, int y)
 {
     if (!c_)

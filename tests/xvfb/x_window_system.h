@@ -76,6 +76,9 @@ public:
     void click(int x, int y);
     // The mouse pointer moved to a point of the screen, as the user moves it.
     void movePointer(int x, int y);
+    // The mouse wheel turned by this many notches with the pointer at a point of the screen:
+    // positive towards the user (the view scrolls on towards its end), negative away.
+    void turnWheel(int x, int y, int notches);
     // Holds down the keys of these key symbols in order and lets them go in reverse order, as
     // the user presses a chord (XK_Alt_L then XK_u is Alt+U), each through the key that gives
     // it in the keyboard layout the display has now. False when the layout has no key for one.

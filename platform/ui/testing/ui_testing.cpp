@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/ui/app.h"
 
@@ -293,6 +295,20 @@ void mouseMove(Control& c, int x, int y)
 void mouseMoveOnForm(Form& f, int x, int y)
 {
     sendMove(f.client(), x, y);
+}
+
+int wheelToTheEnd(ListBox& list)
+{
+    QWidget* w = target(list);
+    QScrollBar* bar = list.listWidget()->verticalScrollBar();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    for (int notch = 0; notch < 1000 && bar->value() < bar->maximum(); ++notch) {
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+        processEvents();
+    }
+    return list.topIndex();
 }
 
 void processEvents()

@@ -105,6 +105,9 @@ void mouseDoubleClick(Control& c, int xPixels = 2, int yPixels = 2);
 void mouseMove(Control& c, int xPixels = 2, int yPixels = 2);
 // A move over a form's bare surface, at a client position in pixels.
 void mouseMoveOnForm(Form& f, int xPixels, int yPixels);
+// Turns the mouse wheel over the middle of a list, a notch at a time, until the list scrolls
+// no farther towards its end, as the user does; the row then at the top.
+int wheelToTheEnd(ListBox& list);
 // Lets pending events run.
 void processEvents();
 
