@@ -207,20 +207,25 @@ TEST_F(FocusFrameTest, AfterTheEntryLayoutTheButtonThatOpenedItHoldsTheKeyboard)
         changeUnfocused = drawn(d->ButtonChange.widget());
         x.key(keysym::Tab);
     });
-    steps.add("Tab moved the focus to 新規追加", [&] {
-        return d->ButtonAdd.hasFocus() && painted(d->ButtonAdd.widget());
-    }, [&] {
-        addByKeys = drawn(d->ButtonAdd.widget());
-        EXPECT_TRUE(addByKeys != addUnfocused) << "新規追加 is drawn the same with the focus and without it";
-        x.key(keysym::Tab);
-    });
-    steps.add("Tab moved the focus to 編集", [&] {
-        return d->ButtonChange.hasFocus() && painted(d->ButtonChange.widget());
-    }, [&] {
-        changeByKeys = drawn(d->ButtonChange.widget());
-        EXPECT_TRUE(changeByKeys != changeUnfocused) << "編集 is drawn the same with the focus and without it";
-        x.key(keysym::Tab, {keysym::Shift_L});
-    });
+    // Tab to each button, then Shift+Tab back to 新規追加: each is drawn with the focus as keys
+    // draw it, unlike without it.
+    struct Reached {
+        const char* name;
+        ui::CommandButton frmDicList::*button;
+        QImage* byKeys;
+        const QImage* unfocused;
+        std::uint32_t held;  // with the next Tab
+    };
+    const Reached reached[] = {{"新規追加", &frmDicList::ButtonAdd, &addByKeys, &addUnfocused, 0},
+                               {"編集", &frmDicList::ButtonChange, &changeByKeys, &changeUnfocused, keysym::Shift_L}};
+    for (const Reached& b : reached)
+        steps.add(std::string("Tab moved the focus to ") + b.name, [&] {
+            return (d->*b.button).hasFocus() && painted((d->*b.button).widget());
+        }, [&] {
+            *b.byKeys = drawn((d->*b.button).widget());
+            EXPECT_TRUE(*b.byKeys != *b.unfocused) << b.name << " is drawn the same with the focus and without it";
+            b.held ? x.key(keysym::Tab, {b.held}) : x.key(keysym::Tab);
+        });
     struct Row {
         const char* name;
         ui::CommandButton frmDicList::*opener;
