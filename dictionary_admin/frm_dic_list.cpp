@@ -288,8 +288,8 @@ void frmDicList::ButtonCancel_Click()
 
 void frmDicList::FocusAfterEntry()
 {
-    // The entry controls that had the focus are disabled, and Qt found no control to hand it
-    // on to: a visible one takes it, where the user left the list layout.
+    // The entry control that had the focus is disabled, and no control could take it from
+    // there: the control that opened the entry layout takes it, else the list.
     if (EntryOpener == nullptr || !EntryOpener->setFocus())
         DicList.setFocus();
     EntryOpener = nullptr;

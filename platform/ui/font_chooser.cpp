@@ -107,11 +107,10 @@ public:
     }
 
 protected:
-    // The field's own Enter would complete its text from the list first: a name it selected
-    // whole (as Tab selects it) became the list's current font, a font this machine has,
-    // and the key went no further. A stored name this machine lacks stays the name until the
-    // user picks another, so Enter presses OK before the field sees the key (the opened list
-    // takes its keys itself).
+    // The field's own Enter rewrites a name it holds selected whole (as Tab and Shift+Tab leave
+    // it) to the list's current font, a font this machine has, and keeps the key from the OK
+    // button. A stored name this machine lacks stays the name until the user picks another, so
+    // Enter presses OK before the field sees the key (the opened list takes its keys itself).
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && !family_->view()->isVisible()) {
