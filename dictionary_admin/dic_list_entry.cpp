@@ -135,6 +135,7 @@ void frmDicList::ButtonOK_Click()
     ShowListLayout();
     ShowListControls(true);
     SelectDicListItem(stored);
+    FocusAfterEntry();
     DicListDirty = -1;
 }
 

@@ -211,10 +211,15 @@ void frmDicList::DicList_DblClick()
     // path when the double-click lands on the item that was already selected.
     if (DicList.listIndex() < 0)
         return;
+    EntryOpener = &DicList;
     EnableEntryControls(true);
     EnableListControls(false);
     LoadSelectedEntry();
     EnterEditMode();
+    // The list took the focus with it as it was disabled: the name box takes it, as it does
+    // after 編集, where the focus goes on from the button to the first entry control.
+    if (!Text1.hasFocus())
+        Text1.setFocus();
 }
 
 void frmDicList::SelectDicListItem(const std::string& name)
@@ -230,6 +235,7 @@ void frmDicList::SelectDicListItem(const std::string& name)
 
 void frmDicList::ButtonAdd_Click()
 {
+    EntryOpener = &ButtonAdd;
     setCaption(kNewCaption);
     EnableEntryControls(true);
     EnableListControls(false);
@@ -253,6 +259,7 @@ void frmDicList::ButtonChange_Click()
     EnableEntryControls(true);
     EnableListControls(false);
     if (DicList.listIndex() >= 0) {
+        EntryOpener = &ButtonChange;
         LoadSelectedEntry();
         EnterEditMode();
         return;
@@ -276,6 +283,16 @@ void frmDicList::ButtonCancel_Click()
     setCaption(kListCaption);
     ShowListLayout();
     ShowListControls(true);
+    FocusAfterEntry();
+}
+
+void frmDicList::FocusAfterEntry()
+{
+    // The entry control that had the focus is disabled, and no control could take it from
+    // there: the control that opened the entry layout takes it, else the list.
+    if (EntryOpener == nullptr || !EntryOpener->setFocus())
+        DicList.setFocus();
+    EntryOpener = nullptr;
 }
 
 void frmDicList::Text2_KeyPress(int& keyAscii)

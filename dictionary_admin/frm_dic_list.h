@@ -41,6 +41,9 @@ public:
     std::string EditOrgName;
     // -1 once an OK has been committed or a delete confirmed in this opening, else 0.
     std::int16_t DicListDirty = 0;
+    // The control that switched the window into the entry layout (新規追加, 編集 or the list):
+    // it takes the focus back in the list layout.
+    ui::Control* EntryOpener = nullptr;
 
     // ---- events
     void Form_Load() override;
@@ -86,6 +89,8 @@ public:
     void EnableListControls(bool on);
     void EnableEntryControls(bool on);
     void ShowListControls(bool on);
+    // Back in the list layout, the control that opened the entry layout has the focus, else the list.
+    void FocusAfterEntry();
 
 private:
     // The checks of OK, in order; false (after the message) when one refuses the entry.

@@ -1,5 +1,6 @@
 #include "main_window/frm_list_settings.h"
 
+#include <initializer_list>
 #include <optional>
 
 #include "engine/settings/app_files.h"
@@ -128,8 +129,10 @@ frmListSettings::frmListSettings() : ui::Form("frmListSettings")
     Command2.move(2580, 4320, 1212, 375);
     Command2.setCaption("閉じる");
 
-    Text1.KeyPress = [](int& k) { FilterNumericKey(k); };
-    Combo1.KeyPress = [](int& k) { FilterNumericKey(k); };
+    // Every count takes digits only, a full-width digit as its ASCII digit: the checks read
+    // what the box shows as a number.
+    for (ui::Control* box : std::initializer_list<ui::Control*>{&Text1, &Combo1, &Text4, &Combo2, &Text2, &Text3})
+        box->KeyPress = [](int& k) { FilterNumericKey(k); };
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
 }

@@ -120,28 +120,23 @@ protected:
     }
 };
 
-// Qt forgets, when a window is hidden and shown again, that keys have moved the focus in it
-// (the mark that makes the styles draw the focus frame of the control with the focus): the
-// compaction window, hidden while its report is up, drew no focus frame on スタート until the
-// next Tab. A window the program hides keeps the mark, as a window on the classic system
-// keeps its keyboard cues for its life.
-class KeyboardCueKeeper : public QObject {
+// A window draws the focus frame of the control that has the focus from the moment it is
+// shown, also when it is shown again after the program hid it (the compaction window while its
+// report is up): as a window on the classic system, which shows its keyboard cues for its
+// life. Qt draws the frame of most controls (a list, a combo box, a check box) only once keys
+// have moved the focus in a window, and forgets that whenever the window is shown.
+class KeyboardCuesShown : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() != QEvent::Hide && event->type() != QEvent::Show) || event->spontaneous() ||
-            !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Hide)
-            window->setProperty(kCuesShown, window->testAttribute(Qt::WA_KeyboardFocusChange));
-        else if (window->property(kCuesShown).toBool())
+        const Qt::WindowType type = window->windowType();
+        if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog))
             window->setAttribute(Qt::WA_KeyboardFocusChange);
         return false;
     }
-
-private:
-    static constexpr const char* kCuesShown = "wmKeyboardCuesShown";
 };
 
 // Whether a modal window that is up keeps the user from this top-level window (a window of
@@ -251,7 +246,7 @@ void installActivationGuard()
         return;
     installed = true;
     qApp->installEventFilter(new ActivationGuard);
-    qApp->installEventFilter(new KeyboardCueKeeper);
+    qApp->installEventFilter(new KeyboardCuesShown);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         qApp->installNativeEventFilter(new BlockedFocusLossFilter);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* w) {

@@ -50,8 +50,8 @@ private:
 // that is hidden (a stale activation carried out late, or a window hidden while it had the
 // focus), or a window the program hid while it had the focus left the focus nowhere (on an X
 // server without a window manager, after a box of Qt's own in a file dialog), the program's
-// active window takes the activation back. A window the program hides and shows again keeps
-// the focus frame keys have shown in it. Called by initialise().
+// active window takes the activation back. Every window draws the focus frame of the control
+// with the focus from the moment it is shown (again). Called by initialise().
 void installActivationGuard();
 
 }  // namespace wm::ui

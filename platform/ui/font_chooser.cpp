@@ -1,5 +1,6 @@
 #include "platform/ui/font_chooser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +9,9 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,6 +40,9 @@ public:
         family_ = new QFontComboBox(this);
         family_->setEditable(true);
         family_->setCurrentText(QString::fromStdString(r.initial.font.name));
+        // Enter in the name field is the OK button's, with the name as it stands there.
+        family_->installEventFilter(this);
+        family_->lineEdit()->installEventFilter(this);
         size_ = new QDoubleSpinBox(this);
         size_->setRange(1, 144);
         size_->setDecimals(1);
@@ -98,6 +104,23 @@ public:
         c.font.underline = underline_->isChecked();
         c.colour = colours_[static_cast<std::size_t>(std::max(0, colour_->currentIndex()))].first;
         return c;
+    }
+
+protected:
+    // The field's own Enter rewrites a name it holds selected whole (as Tab and Shift+Tab leave
+    // it) to the list's current font, a font this machine has, and keeps the key from the OK
+    // button. A stored name this machine lacks stays the name until the user picks another, so
+    // Enter presses OK before the field sees the key (the opened list takes its keys itself).
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !family_->view()->isVisible()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                accept();
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
     }
 
 private:

@@ -126,6 +126,7 @@ public:
     {
         ActivationReturn back;
         QColorDialog dlg(toQColor(initial));
+        drawButtonsPlain(dlg);
         setWindowOwner(&dlg, dialogOwner());
         back.box(&dlg);
         if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid())

@@ -191,28 +191,55 @@ TEST_F(ListSettingsTest, SaveWritesTheLineAndResetsTheViewOnlyWhenChanged)
     EXPECT_TRUE(host.boxes.empty());
 }
 
-// The editable combo box filters as the text box does: a full-width digit, typed or committed
-// by an input method, arrives as its ASCII digit, a letter is dropped, and the count saves.
-TEST_F(ListSettingsTest, AFullWidthDigitInTheComboBoxArrivesAsItsDigitAndSaves)
+// Every count box filters as the first text box does: a full-width digit, typed, committed by
+// an input method or pasted, arrives as its ASCII digit, a letter is dropped, and the count
+// saves (a box that took "２０" as it came read 20 but failed the checks as no number).
+TEST_F(ListSettingsTest, AFullWidthNumberInEveryCountBoxArrivesAsItsDigitsAndSaves)
 {
-    const std::vector<std::pair<const char*, std::function<void(ui::Control&)>>> ways = {
-        {"typed", [](ui::Control& c) { ui_t::typeText(c, "３a"); }},
-        {"from an input method", [](ui::Control& c) { ui_t::commitText(c, "３ａ"); }},
+    const std::vector<std::pair<const char*, std::function<void(ui::Control&, const std::string&)>>> ways = {
+        {"typed", [](ui::Control& c, const std::string& t) { ui_t::typeText(c, t); }},
+        {"from an input method", [](ui::Control& c, const std::string& t) { ui_t::commitText(c, t); }},
+        {"pasted",
+         [](ui::Control& c, const std::string& t) {
+             if (auto* text = dynamic_cast<ui::TextBox*>(&c))
+                 text->pasteText(t);
+             else
+                 dynamic_cast<ui::ComboBox&>(c).pasteText(t);
+         }},
     };
-    for (const auto& [way, input] : ways) {
-        SCOPED_TRACE(way);
-        withDialog([&](class frmListSettings& d) {
-            d.Combo1.setText("");
-            input(d.Combo1);
-            EXPECT_EQ(d.Combo1.text(), "3");
-            d.Command1.press();
-            EXPECT_EQ(readBytes(file("ListDefi.dat")), "05003050005001503000\r\n");
-            EXPECT_EQ(IncDisplayCount, 3);
-            d.Combo1.setText("15");
-            d.Command1.press();
-            d.Command2.press();
-        });
-        EXPECT_TRUE(host.boxes.empty());
+    struct Box {
+        const char* name;
+        std::function<ui::Control&(class frmListSettings&)> control;
+        std::string line;  // ListDefi.dat with 20 in the box's field
+    };
+    using D = class frmListSettings;
+    const std::vector<Box> boxes = {
+        {"Text1", [](D& d) -> ui::Control& { return d.Text1; }, "02015050005001503000\r\n"},
+        {"Combo1", [](D& d) -> ui::Control& { return d.Combo1; }, "05020050005001503000\r\n"},
+        {"Text4", [](D& d) -> ui::Control& { return d.Text4; }, "05015020005001503000\r\n"},
+        {"Text2", [](D& d) -> ui::Control& { return d.Text2; }, "05015050000201503000\r\n"},
+        {"Combo2", [](D& d) -> ui::Control& { return d.Combo2; }, "05015050005002003000\r\n"},
+        {"Text3", [](D& d) -> ui::Control& { return d.Text3; }, "05015050005001500200\r\n"},
+    };
+    for (const Box& box : boxes) {
+        for (const auto& [way, input] : ways) {
+            SCOPED_TRACE(std::string(box.name) + ", " + way);
+            withDialog([&](D& d) {
+                ui::Control& c = box.control(d);
+                auto* text = dynamic_cast<ui::TextBox*>(&c);
+                auto* combo = dynamic_cast<ui::ComboBox*>(&c);
+                text ? text->setText("") : combo->setText("");
+                input(c, "２a０");
+                EXPECT_EQ(text ? text->text() : combo->text(), "20");
+                d.Command1.press();
+                EXPECT_EQ(readBytes(file("ListDefi.dat")), box.line);
+                writeBytes(file("ListDefi.dat"), "05015050005001503000\r\n");
+                ApplyListSettings(*ParseListDefiLine("05015050005001503000"), true);
+                d.Command2.press();
+            });
+            EXPECT_TRUE(host.boxes.empty()) << (host.boxes.empty() ? "" : host.boxes[0].text);
+            host.boxes.clear();
+        }
     }
 }
 

@@ -280,7 +280,7 @@ public:
 
 }  // namespace
 
-TEST(EnterKey, TheInputBoxAndTheFontBoxDrawTheirButtonsAsTheMessageBoxesDoWithoutStockIcons)
+TEST(EnterKey, TheInputTheFontAndTheColourBoxesDrawTheirButtonsAsTheMessageBoxesDoWithoutStockIcons)
 {
     t::ensureApplication();
     setHost(nullptr);
@@ -300,6 +300,7 @@ TEST(EnterKey, TheInputBoxAndTheFontBoxDrawTheirButtonsAsTheMessageBoxesDoWithou
     const std::vector<Case> cases = {
         {"input box", [] { host().inputBox({"検索する辞書レコードの見出し語を入力してください...", "検索", ""}); }},
         {"font box", [] { host().fontDialog({}); }},
+        {"colour box", [] { host().colourDialog(0xFF0000); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);

@@ -2,15 +2,17 @@
 // system as a user's: in a box, Enter answers with the button the user moved the focus to with
 // Tab, and that button is drawn as the default; in a window, the command button that has the
 // focus is pressed by Enter; the keypad's Enter closes the about box from its version text as
-// Return does.
+// Return does; Enter in the font box's name field presses OK with the name it shows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontComboBox>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "dictionary_admin/frm_dic_list.h"
 #include "dictionary_admin/frm_mstmnt.h"
 #include "main_window/frm_about.h"
+#include "main_window/frm_color_select.h"
 #include "main_window/frm_find.h"
 #include "main_window/frm_history.h"
 #include "main_window/frm_search.h"
@@ -34,6 +37,7 @@
 using namespace wm;
 using namespace wm::testing::keyboard;
 using wm::testing::plainQueryAutoIds;
+using wm::testing::readBytes;
 using wm::testing::waitUntil;
 namespace x11 = wm::testing::x11;
 namespace keysym = wm::testing::x11::keysym;
@@ -332,4 +336,104 @@ TEST_F(EnterKeyTest, TheKeypadsEnterClosesTheAboutBoxFromItsVersionTextAsReturnD
         steps.run(keyboardState);
         unloadLeftOver("frmAbout");
     }
+}
+
+namespace {
+
+// The font box that is up, or nullptr.
+QDialog* shownFontBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QFontComboBox*>())
+            return d;
+    return nullptr;
+}
+
+// The font box is up with the keyboard, its focus in the name field or (nameField false) in
+// another of its controls.
+bool fontBoxWithFocus(bool nameField)
+{
+    QDialog* box = shownFontBox();
+    x11::Connection x;
+    if (!box || QApplication::activeWindow() != box || x.activeWindow() != static_cast<x11::WindowId>(box->winId()))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    auto* name = box->findChild<QFontComboBox*>();
+    const bool inName = focus && (focus == name || name->isAncestorOf(focus));
+    return focus && focus->window() == box && inName == nameField;
+}
+
+std::string fontBoxName()
+{
+    QDialog* box = shownFontBox();
+    return box ? box->findChild<QFontComboBox*>()->currentText().toStdString() : "(no font box)";
+}
+
+}  // namespace
+
+// フォントと色の設定: the font box of a row opens on the row's font, ＭＳ Ｐゴシック, which this
+// machine lacks. Enter in the name field presses OK with that name, straight after the box
+// opened and after Tab and Shift+Tab brought the focus back to the field (the field then has
+// its text selected), from the main keyboard and from the keypad; the row keeps its font, and
+// 保存 writes FontDefi.dat as it was, with no notice of a change. Each way is repeated, so that
+// a race cannot hide.
+TEST_F(EnterKeyTest, EnterInTheFontBoxsNameFieldPressesOKAndKeepsAStoredFontThisMachineLacks)
+{
+    class frmFind& f = start();
+    const std::string stored = kDefaultFontName;
+    ASSERT_EQ(StyleTable[0].fontName, stored);
+    const std::string fontDefi = readBytes(file("FontDefi.dat"));
+    ASSERT_EQ(fontDefi.size(), 9u * kFontDefiRecLength);
+    host.realDialogs = true;
+    struct Way {
+        const char* name;
+        bool tabAwayAndBack;
+        std::uint32_t enter;
+    };
+    const std::vector<Way> ways = {{"Return straight after opening", false, keysym::Return},
+                                   {"Tab, Shift+Tab, Return", true, keysym::Return},
+                                   {"Tab, Shift+Tab, keypad Enter", true, keysym::KP_Enter}};
+    constexpr int kRounds = 3;
+    class frmColorSelect* d = nullptr;
+    const auto backOnChange = [&] {
+        return d && upWithTheKeyboard("frmColorSelect") && d->Command[0]->hasFocus() && !shownFontBox();
+    };
+    Steps steps;
+    steps.add("フォントと色の設定 opens", [] { return true; }, [&] { QTimer::singleShot(0, [&] { f.mnuColorSel->choose(); }); });
+    steps.add("フォントと色の設定 is up with the keyboard", [&] { return upWithTheKeyboard("frmColorSelect"); }, [&] {
+        d = static_cast<class frmColorSelect*>(shownForm("frmColorSelect"));
+        ASSERT_TRUE(d->Command[0]->setFocus());
+    });
+    for (const Way& way : ways) {
+        for (int i = 1; i <= kRounds; ++i) {
+            const std::string r = std::string(way.name) + ", round " + std::to_string(i) + ": ";
+            steps.add(r + "the focus is on the first 変更", backOnChange, [&] { x.key(keysym::Return); });
+            steps.add(r + "the font box is up with the focus in the name field, which reads " + stored, [&] {
+                return fontBoxWithFocus(true) && fontBoxName() == stored;
+            }, [&] { x.key(way.tabAwayAndBack ? keysym::Tab : way.enter); });
+            if (way.tabAwayAndBack) {
+                steps.add(r + "Tab took the focus out of the name field", [] { return fontBoxWithFocus(false); },
+                          [&] { x.key(keysym::Tab, {keysym::Shift_L}); });
+                steps.add(r + "Shift+Tab brought it back, the name unchanged",
+                          [&] { return fontBoxWithFocus(true) && fontBoxName() == stored; }, [&] { x.key(way.enter); });
+            }
+            steps.add(r + "Enter closed the font box with OK, and the row keeps its font", backOnChange, [&] {
+                EXPECT_EQ(StyleTable[0].fontName, stored) << r;
+            });
+        }
+    }
+    steps.add("保存 is pressed", [] { return true; }, [&] {
+        host.realDialogs = false;  // a notice of a change would fail the test, not wait for a user
+        std::filesystem::remove(file("sscDefi.dat"));
+        ASSERT_TRUE(d->Command[9]->setFocus());
+        x.key(keysym::Return);
+    });
+    steps.add("保存 wrote the files", [&] { return std::filesystem::exists(file("sscDefi.dat")); }, [&] {
+        EXPECT_EQ(readBytes(file("FontDefi.dat")), fontDefi) << "FontDefi.dat changed";
+        d->window()->close();
+    });
+    steps.add("フォントと色の設定 is gone", [] { return !shownForm("frmColorSelect"); }, [] {});
+    steps.run([] { return keyboardState() + "; the font box's name: " + fontBoxName(); });
+    unloadLeftOver("frmColorSelect");
+    EXPECT_TRUE(host.shown.empty()) << "a box was shown: " << ::testing::PrintToString(host.shown);
 }

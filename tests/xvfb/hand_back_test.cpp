@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -35,7 +34,9 @@
 #include "tests/xvfb/x_window_system.h"
 
 using namespace wm;
+using wm::testing::keyboard::drawn;
 using wm::testing::keyboard::keyboardState;
+using wm::testing::keyboard::painted;
 using wm::testing::keyboard::shownForm;
 using wm::testing::keyboard::Steps;
 using wm::testing::waitUntil;
@@ -100,19 +101,6 @@ bool upWithTheKeyboard(const Box& b)
         return qobject_cast<QLineEdit*>(focus) != nullptr;
     const auto* button = qobject_cast<QPushButton*>(focus);
     return button && button->isDefault();
-}
-
-// The pixels of a control as the X server has them on the screen.
-QImage drawn(const QWidget* w)
-{
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
-}
-
-// The control is on the screen as it draws itself now.
-bool painted(QWidget* w)
-{
-    return drawn(w) == w->grab().toImage().convertToFormat(drawn(w).format());
 }
 
 // One action of a window, done by keys again and again: the keys that do it the first time

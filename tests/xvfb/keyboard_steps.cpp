@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -133,6 +134,18 @@ std::string keyboardState()
 QPoint centreOf(const QWidget* w)
 {
     return w->mapToGlobal(w->rect().center());
+}
+
+QImage drawn(const QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+}
+
+bool painted(QWidget* w)
+{
+    const QImage onScreen = drawn(w);
+    return onScreen == w->grab().toImage().convertToFormat(onScreen.format());
 }
 
 bool holdsTheKeyboard(ui::Form& f)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -77,6 +78,11 @@ std::string describe(QWidget* w);
 std::string keyboardState();
 
 QPoint centreOf(const QWidget* w);
+
+// The pixels of a control as the X server has them on the screen.
+QImage drawn(const QWidget* w);
+// The control is on the screen as it draws itself now.
+bool painted(QWidget* w);
 
 // The form holds the keyboard: Qt's focus window, the program's active form, and a control of
 // its own with the focus.

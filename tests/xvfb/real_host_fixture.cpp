@@ -86,14 +86,18 @@ std::optional<std::string> AnsweringHost::fileDialog(const ui::FileDialogRequest
     return std::nullopt;
 }
 
-std::optional<ui::FontChoice> AnsweringHost::fontDialog(const ui::FontDialogRequest&)
+std::optional<ui::FontChoice> AnsweringHost::fontDialog(const ui::FontDialogRequest& r)
 {
+    if (realDialogs)
+        return real_.fontDialog(r);
     ADD_FAILURE() << "unscripted font dialog";
     return std::nullopt;
 }
 
-std::optional<ui::Colour> AnsweringHost::colourDialog(ui::Colour)
+std::optional<ui::Colour> AnsweringHost::colourDialog(ui::Colour c)
 {
+    if (realDialogs)
+        return real_.colourDialog(c);
     ADD_FAILURE() << "unscripted colour dialog";
     return std::nullopt;
 }

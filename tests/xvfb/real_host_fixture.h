@@ -22,8 +22,8 @@ namespace wm::testing {
 
 // The program's own host, except that message and input boxes are answered from a script (by
 // their title) and sleeps are cut short. An unscripted box fails the test and is answered as
-// its cancel (or only) button. With realDialogs set, message boxes, file dialogs and input
-// boxes no answer is scripted for are the real ones (the test closes them).
+// its cancel (or only) button. With realDialogs set, message boxes, file, font and colour
+// dialogs and input boxes no answer is scripted for are the real ones (the test closes them).
 class AnsweringHost : public ui::Host {
 public:
     explicit AnsweringHost(ui::Host& real) : real_(real) {}
