@@ -11,7 +11,7 @@
 // reject, and PDIC text one row per pair;
 // the database holds exactly the rows the run says it committed, each within its column
 // sizes with its headword trimmed, and has its index; ConvErr.log holds one line per
-// rejected line (PDIC text never touches it); the stop flag is back at 1.
+// rejected line, each ended by CR LF (PDIC text never touches it); the stop flag is back at 1.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,7 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t crlf = 0;
         for (std::size_t i = 0; i + 1 < logged.size(); ++i)
             crlf += logged[i] == '\r' && logged[i + 1] == '\n';
-        check(crlf == s.rejected, "the log holds one line per rejected line");
+        // Each rejected line ends with CR LF there; where LF is the main class, a CR LF that is
+        // text of its line is logged with it.
+        const bool crLfInLines = !cr && s.lineEnds.main == wm::ConvLineEndClass::Lf;
+        check(crLfInLines ? crlf >= s.rejected : crlf == s.rejected, "the log holds one line per rejected line");
     }
 
     wm::db::Connection conn(target);
