@@ -5,8 +5,10 @@
 // empty dictionary made beside one is empty and whole (SQLite drops such files of an empty
 // file), and a creation that fails removes no journal that stood there before. A dictionary
 // beside a log or journal that cannot be its own is not compacted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "engine/paths/path_rules.h"
 #include "platform/db/db.h"
 #include "tests/engine/paths/scripted_prompt.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/temp_dir.h"
@@ -29,6 +32,7 @@ using namespace wm;
 using namespace wm::paths;
 using wm::testing::readBytes;
 using Keys = std::vector<std::pair<std::string, std::int64_t>>;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -231,7 +235,17 @@ TEST_F(SideFilesTest, ADictionaryBesideAFileThatCannotBeItsOwnIsNotCompacted)
             ASSERT_EQ(::mkfifo(c.side.c_str(), 0600), 0);
         }
         const auto before = snapshot(dir.path());
-        const CompactionOutcome out = CompactDictionaryDatabase(db, bk, DefaultCompactionSteps());
+        // SQLite would wait for good on the FIFO: a run held there is let go by a writer
+        // opening it, and fails here by name.
+        CompactionOutcome out;
+        EXPECT_TRUE(wm::testing::endsWithin(
+            5s, std::string("the compaction beside ") + c.what,
+            [&] { out = CompactDictionaryDatabase(db, bk, DefaultCompactionSteps()); },
+            [&] {
+                const int fd = ::open(c.side.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }));
         EXPECT_FALSE(out.done);
         EXPECT_EQ(out.failure,
                   (Notice{"データベース「" + db + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n"
