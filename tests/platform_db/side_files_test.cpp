@@ -230,3 +230,88 @@ TEST_F(ForeignSideFilesTest, TheSideFilesOfALinkedDictionaryAreThoseBesideTheFil
     EXPECT_EQ(raisedBy([&] { db::Connection conn(link); }).description,
               openRefusal(link, dict + "-journal", kNoFile));
 }
+
+// The log or the hot journal of another database's killed writer, moved beside a name where
+// no database stands: SQLite would delete it when it first reads a new, empty file there, and
+// it may hold the only copy of that database's rows. Neither a new dictionary nor a compacted
+// copy is made there; the file stays byte for byte, and nothing is made.
+TEST_F(ForeignSideFilesTest, NoDatabaseIsMadeBesideAnotherDatabasesLogOrHotJournal)
+{
+    const std::string fresh = dir.file("new.mdb");
+    for (const auto f : {wm::testing::KilledWritersFile::Log, wm::testing::KilledWritersFile::HotJournal}) {
+        SCOPED_TRACE(wm::testing::killedWritersFileName(f));
+        const std::string side = fresh + wm::testing::endingOf(f);
+        ASSERT_TRUE(wm::testing::leaveKilledWritersFile(f, side, elsewhere.path()));
+        const std::string bytes = readBytes(side);
+        ASSERT_FALSE(bytes.empty());
+        const std::string why = "そばにある '" + side +
+                                "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                                "ほかのデータベースが残したファイルです）。このファイルを別のフォルダに移動するか削除してから、"
+                                "もう一度処理を行ってください。";
+        EXPECT_EQ(db::ForeignSideFileOf(fresh, false), (db::ForeignSideFile{side, db::ForeignSideFile::Kind::Leftover}));
+        const Raised created = raisedBy([&] { db::CreateDictionaryDatabase(fresh); });
+        EXPECT_EQ(created.number, db::kErrSideFile);
+        EXPECT_EQ(created.description, "辞書データベース '" + fresh + "' を作成できません。" + why);
+        const Raised compacted = raisedBy([&] { db::CompactDatabase(dict, fresh); });
+        EXPECT_EQ(compacted.number, db::kErrSideFile);
+        EXPECT_EQ(compacted.description, "データベース '" + fresh + "' を作成できません。" + why);
+        db::CloseAllKeptConnections();
+        EXPECT_TRUE(readBytes(side) == bytes) << "the file was changed or removed";
+        EXPECT_EQ(wm::testing::folderEntries(dir.path()),
+                  (std::vector<std::string>{"dict.mdb", "new.mdb" + std::string(wm::testing::endingOf(f))}));
+        fs::remove(side);
+    }
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+}
+
+// The index of the log ("-shm") as a FIFO, a folder, a link that leads nowhere or a link to a
+// device beside a dictionary in write-ahead-log mode: SQLite would wait on it or fail in the
+// middle of reading the table. The dictionary is refused at once, naming it, no log is made
+// beside it, and it stays; beside a dictionary in rollback mode SQLite never opens it.
+TEST_F(ForeignSideFilesTest, WhatIsNoRegularFileAsTheLogsIndexRefusesADictionaryInWalModeAndLeavesNoLog)
+{
+    const std::string rollback = dir.file("rollback.mdb");
+    wm::testing::makeDictionary(rollback, entries("rb", 10));
+    const auto rollbackKeys = wm::testing::keysInOrder(rollback);
+    db::SetWriteAheadLogMode(dict);
+    db::CloseAllKeptConnections();
+    ASSERT_TRUE(wm::testing::walHeader(dict));
+    ASSERT_FALSE(fs::exists(dict + "-wal"));
+    for (const Standing s : {Standing::Fifo, Standing::Folder, Standing::DanglingLink, Standing::LinkToDevZero}) {
+        SCOPED_TRACE(std::string("-shm is ") + wm::testing::standingName(s));
+        for (const std::string& path : {dict, rollback}) {
+            const std::string index = path + "-shm";
+            wm::testing::putAt(s, index, elsewhere.path());
+            Raised r;
+            std::vector<std::pair<std::string, std::int64_t>> read;
+            const bool inTime = wm::testing::endsWithin(
+                1s, "a connection beside " + index,
+                [&] {
+                    r = raisedBy([&] {
+                        db::Connection conn(path);
+                        read = wm::testing::keysInOrder(path);
+                    });
+                },
+                [&] {
+                    const int fd = ::open(index.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            EXPECT_TRUE(inTime);
+            if (path == dict) {
+                EXPECT_EQ(r.number, db::kErrSideFile);
+                EXPECT_EQ(r.description, openRefusal(dict, index, kNoFile));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(dict + "-wal"))) << "a log was made";
+            } else {
+                EXPECT_EQ(r.number, 0) << r.description;
+                EXPECT_EQ(read, rollbackKeys);
+            }
+            db::CloseAllKeptConnections();
+            EXPECT_TRUE(wm::testing::stillStanding(s, index, elsewhere.path()));
+            EXPECT_FALSE(fs::exists(wm::testing::linkedFile(index, elsewhere.path())));
+            std::error_code ec;
+            fs::remove_all(index, ec);
+        }
+    }
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+}

@@ -1,9 +1,10 @@
 // Side files of an earlier database of a name: SQLite rolls a -wal or a hot -journal left
 // beside a name into any file of that name that is not empty. A backup, which is written byte
 // by byte as a database, is refused beside one before anything is made, and nothing there is
-// removed; beside neither it is the dictionary, row for row, when SQLite opens it. A new,
-// empty dictionary made beside one is empty and whole (SQLite drops such files of an empty
-// file), and a creation that fails removes no journal that stood there before. A dictionary
+// removed; beside neither it is the dictionary, row for row, when SQLite opens it. No new
+// dictionary is made beside one that holds anything; one made beside an empty one is empty
+// and whole (SQLite takes it for none), and a creation that fails removes no journal that
+// stood there before. A dictionary
 // beside a log or journal that cannot be its own is not compacted.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -178,13 +179,32 @@ TEST_F(SideFilesTest, ABackupBesideNoSideFileIsTheDictionaryWhenSqliteOpensIt)
     EXPECT_EQ(wm::testing::keysInOrder(db), keys);
 }
 
-TEST_F(SideFilesTest, ANewDictionaryBesideASideFileOfAnEarlierDatabaseIsEmptyAndWhole)
+// A log or hot journal that holds anything beside a name where no database stands is an
+// earlier database's, and may hold the only copy of its rows: no new dictionary is made there
+// (SQLite would delete it), and the report names it. An empty one SQLite takes for none: the
+// new dictionary is made there, empty and whole.
+TEST_F(SideFilesTest, ANewDictionaryIsNotMadeBesideASideFileOfAnEarlierDatabaseThatHoldsAnything)
 {
     for (const LeftoverCase& c : kLeftovers) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file(std::string("new") + std::to_string(static_cast<int>(c.leftover)) + ".mdb");
         leave(c.leftover, path);
-        EXPECT_EQ(CreateNewDatabase(path), std::nullopt);
+        const std::string side = path + c.side;
+        const bool holding = !readBytes(side).empty();
+        const auto before = snapshot(dir.path());
+        const std::optional<Notice> failure = CreateNewDatabase(path);
+        if (holding) {
+            EXPECT_EQ(failure,
+                      (Notice{"データベースファイル「" + path + "」を作成できませんでした。\r\n\r\n"
+                              "辞書データベース '" + path + "' を作成できません。そばにある '" + side +
+                                  "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                                  "ほかのデータベースが残したファイルです）。"
+                                  "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。",
+                              "新規辞書データベースファイルの作成失敗", notice::Exclamation, notice::ExclamationBeep}));
+            EXPECT_EQ(snapshot(dir.path()), before) << "something was made, changed or removed";
+            continue;
+        }
+        EXPECT_EQ(failure, std::nullopt);
         db::CloseAllKeptConnections();
         EXPECT_EQ(wm::testing::integrityInOwnProcess(path), "ok");
         EXPECT_EQ(db::SummarizeDictionary(path), (db::TableSummary{0, 0}));
