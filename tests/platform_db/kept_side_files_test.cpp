@@ -17,6 +17,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/kept_connections.h"
+#include "tests/platform_db/side_file_texts.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/special_files.h"
@@ -31,14 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Keys = std::vector<std::pair<std::string, std::int64_t>>;
-
-std::vector<wm::testing::Entry> entries(const std::string& prefix, int n)
-{
-    std::vector<wm::testing::Entry> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back({prefix + std::to_string(i), "", 1, "訳" + std::to_string(i), ""});
-    return out;
-}
 
 // The words read through a connection taken on `path`, and the error that refused it
 // (number 0 when none did); a step held longer than a second fails the test by name (a
@@ -72,22 +65,15 @@ Use useWithin(const std::string& path, const std::string& side)
     return u;
 }
 
-std::string refusal(const std::string& path, const std::string& side, const std::string& why)
-{
-    return "データベース ファイル '" + path + "' を開けません。そばにある '" + side +
-           "' はこの辞書のファイルではありません（" + why +
-           "）。このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
-}
-
-constexpr const char* kOtherLog = "この辞書は WAL モードではないため、ほかのデータベースが残したログです";
-constexpr const char* kNoFile = "通常のファイルではありません";
+constexpr const char* kOtherLog = wm::testing::kOtherLogWhy;
+constexpr const char* kNoFile = wm::testing::kNoFileWhy;
 
 class KeptSideFilesTest : public ::testing::Test {
 protected:
     KeptSideFilesTest()
     {
         fs::create_directory(folder);
-        wm::testing::makeDictionary(dict, entries("own", 50));
+        wm::testing::makeDictionary(dict, wm::testing::numberedEntries("own", 50));
         db::CloseAllKeptConnections();
         keys = wm::testing::keysInOrder(dict);
         db::CloseAllKeptConnections();
@@ -154,7 +140,7 @@ TEST_F(KeptSideFilesTest, WhateverComesUnderTheNamesOfTheJournalOrLogRefusesTheN
         ASSERT_EQ(db::detail::keptCount(), 1u) << "the kept connection is still there to be taken";
         const Use u = useWithin(dict, c.side);
         EXPECT_EQ(u.number, db::kErrSideFile);
-        EXPECT_EQ(u.description, refusal(dict, c.side, c.why));
+        EXPECT_EQ(u.description, wm::testing::openRefusal(dict, c.side, c.why));
         EXPECT_TRUE(readBytes(dict) == bytes) << "the dictionary was changed";
         if (c.why == kOtherLog)
             EXPECT_TRUE(readBytes(c.side) == theirBytes) << "the log was changed";
@@ -186,6 +172,6 @@ TEST_F(KeptSideFilesTest, AKeptConnectionInWalModeReadsThroughItsOpenLog)
     db::CloseAllKeptConnections();
     const Use fresh = useWithin(dict, journal);
     EXPECT_EQ(fresh.number, db::kErrSideFile);
-    EXPECT_EQ(fresh.description, refusal(dict, journal, kNoFile));
+    EXPECT_EQ(fresh.description, wm::testing::openRefusal(dict, journal, kNoFile));
     EXPECT_TRUE(fs::is_fifo(journal));
 }
