@@ -294,7 +294,7 @@ std::vector<SearchFigure> measureSearchSets(const std::string& database, const s
             f.queries = count;
             f.hits = count == 0 ? 0 : static_cast<double>(hits) / count;
             out.push_back(f);
-            std::fprintf(stderr, "%-20s index median %.2f ms p90 %.2f ms; plain median %.1f ms p90 %.1f ms\n",
+            std::fprintf(stderr, "%-20s index median %.3f ms p90 %.3f ms; plain median %.1f ms p90 %.1f ms\n",
                          f.name.c_str(), f.index.median, f.index.p90, f.plain.median, f.plain.p90);
         }
         // Untimed: what each query holds of the index's map once it has read its rows, in

@@ -5,6 +5,7 @@
 
 #include "engine/paths/path_rules.h"
 #include "engine/settings/app_files.h"
+#include "platform/db/side_files.h"
 #include "platform/sys/file_identity.h"
 #include "platform/sys/file_system.h"
 #include "platform/text/file_io.h"
@@ -125,6 +126,12 @@ ConvFileCheck CheckConvFiles(std::string& source, std::string& target, ConvForma
     if (dst.state == sys::FileState::NoFile) {
         if (const int why = sys::newFileRefusal(target)) {
             prompt.ask(ConvTargetCreateFailedMessage(target, text::errorText(why)));
+            return refused;
+        }
+        // A log or journal of another database beside the name would be deleted by SQLite
+        // when the run makes the target (or written through, when it is no file).
+        if (const std::optional<db::ForeignSideFile> foreign = db::ForeignSideFileOf(target, false)) {
+            prompt.ask(ConvTargetCreateFailedMessage(target, db::ForeignSideFileText("", *foreign)));
             return refused;
         }
         create = true;

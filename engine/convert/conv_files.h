@@ -53,7 +53,8 @@ int ConvLogRefusal(ConvFormat format, const std::string& log);
 // for its file system (paths::RefuseTooLongName); two of the source, the
 // target and the log at `logPath` one file (FindSameConvFiles); the log no regular file
 // (ConvLogNotRegular), or one that could not be written (ConvLogRefusal); a missing target
-// that could not be made (sys::newFileRefusal); an existing one needs Yes to the append
+// that could not be made (sys::newFileRefusal), or beside a -journal or -wal of another
+// database (db::ForeignSideFileOf: SQLite would delete it); an existing one needs Yes to the append
 // question; the PDIC text format with a source named *.DIC and the MS Glossary format with
 // a source not named *.CSV need Yes. A file system that cannot tell whether a path is there
 // is reported and refuses. Nothing is made or written here: a missing target is made by the

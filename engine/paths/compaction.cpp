@@ -38,11 +38,17 @@ const char* stageLine(Stage s)
     return "";
 }
 
-Notice failureNotice(const std::string& databasePath, Stage stage, const std::string& description)
+// The report of a run that stopped: what stopped it, the stage line first where there is one.
+Notice stoppedNotice(const std::string& databasePath, const std::string& reason)
 {
     return Notice{"データベース「" + databasePath + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n" +
-                      stageLine(stage) + "\r\n" + description,
+                      reason,
                   "最適化の中止", notice::Exclamation, notice::ExclamationBeep};
+}
+
+Notice failureNotice(const std::string& databasePath, Stage stage, const std::string& description)
+{
+    return stoppedNotice(databasePath, stageLine(stage) + std::string("\r\n") + description);
 }
 
 [[noreturn]] void fileFailure(const std::string& error)
@@ -180,7 +186,12 @@ CompactionOutcome CompactDictionaryDatabase(const std::string& databasePath, con
         if (backupWanted && !backupWasThere && sys::entryExists(backupPath))
             text::removeFile(backupPath);
         work.reset();
-        out.failure = failureNotice(databasePath, stage, errorInfo(e).description);
+        const ErrInfo info = errorInfo(e);
+        // The hold is the first step that opens the database: a file that cannot be opened as
+        // a dictionary is said to be so first, not taken for another program's writing.
+        out.failure = stage == Stage::Hold && info.number == db::kErrCannotOpen
+                          ? stoppedNotice(databasePath, info.description)
+                          : failureNotice(databasePath, stage, info.description);
         return out;
     }
     // The rename is made: what follows only tidies up, and its failures change nothing.

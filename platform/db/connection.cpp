@@ -39,6 +39,8 @@ std::unique_ptr<detail::Handle> openHandle(const std::string& path, const detail
     }
     if (rc != SQLITE_OK)
         cannotOpen(kEngineLead + sqlite3_errstr(rc));
+    if (const char* name = sqlite3_db_filename(h->db, "main"))
+        h->sqliteName = name;
     sqlite3_extended_result_codes(h->db, 1);
     sqlite3_busy_timeout(h->db, 3000);
     registerFunctions(h->db);
@@ -70,11 +72,16 @@ Connection::Connection(const std::string& path, Reuse reuse) : path_(path)
     const std::optional<detail::FileIdentity> now = detail::identityOf(path);
     if (!now)
         throw Error(kErrCannotOpen, "データベース ファイル '" + path + "' を開けません。ファイルが見つかりません。");
-    // Before SQLite looks at the file (a kept connection too: it looks for a log at every read).
-    if (const std::optional<ForeignSideFile> foreign = ForeignSideFileOf(path))
-        throw Error(kErrSideFile, ForeignSideFileText("データベース ファイル '" + path + "' を開けません。", *foreign));
     if (reuse == Reuse::Kept)
         handle_ = detail::takeKept(path, *now);
+    // Before SQLite looks at the file: a kept connection too, through which SQLite looks for a
+    // journal and a log at every read in rollback mode.
+    if (const std::optional<ForeignSideFile> foreign =
+            handle_ ? detail::ForeignSideFileOfKept(*handle_) : ForeignSideFileOf(path)) {
+        if (handle_)
+            detail::giveBack(std::move(handle_));
+        throw Error(kErrSideFile, ForeignSideFileText("データベース ファイル '" + path + "' を開けません。", *foreign));
+    }
     if (!handle_) {
         handle_ = openHandle(path, *now);
         if (reuse == Reuse::Fresh)

@@ -31,7 +31,8 @@ constexpr int kApplicationId = 0x574D4F52;  // "WMOR": a dictionary made by this
 void CreateDictionaryDatabase(const std::string& path)
 {
     // What SQLite would delete, or write through, beside the new file stops the creation
-    // before anything is made (an existing file is refused as such below).
+    // before anything is made (an existing file is refused as such below): a log or journal
+    // that holds anything beside a file that is not there yet is another database's.
     struct stat there {};
     if (const std::optional<ForeignSideFile> foreign =
             ::lstat(path.c_str(), &there) == 0 ? std::nullopt : ForeignSideFileOf(path, false))
@@ -90,6 +91,9 @@ void CompactDatabase(const std::string& source, const std::string& target)
 {
     if (text::fileExists(target) || ::access(target.c_str(), F_OK) == 0)
         throw Error(kErrFileExists, "ファイル '" + target + "' は既に存在します。");
+    // The copy is a new database: SQLite would delete a log or journal left beside its name.
+    if (const std::optional<ForeignSideFile> foreign = ForeignSideFileOf(target, false))
+        throw Error(kErrSideFile, ForeignSideFileText("データベース '" + target + "' を作成できません。", *foreign));
     Connection conn(source, Connection::Reuse::Fresh);
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(conn.handle(), "VACUUM INTO ?1", -1, &st, nullptr);

@@ -335,15 +335,15 @@ void SetCacheSize(Connection& conn, int mebibytes);
 // Creates an empty dictionary database at `path`: the table `Dictionary` with its six
 // columns and the primary key `WordID`. Fails with kErrFileExists, leaving the file as it
 // was, when anything exists at the path; with kErrSideFile, before anything is made, when a
-// -journal or -wal beside the path is no regular file (SQLite would delete it, or write
-// where a link leads); on any other failure no file of its own is left behind (a -journal
-// that stood beside the path before stays). SQLite drops a regular -wal or -journal of an
-// earlier file of that name when it first reads the new, empty file, so none of their rows
-// reaches the new database.
+// -journal or -wal beside the path holds anything or is no regular file (ForeignSideFileOf:
+// SQLite would delete it, or write where a link leads); on any other failure no file of its
+// own is left behind (a -journal that stood beside the path before stays). An empty -journal
+// or -wal beside the path is no reason to stop: SQLite takes it for none.
 void CreateDictionaryDatabase(const std::string& path);
 
-// Writes a compacted copy of the closed database `source` to `target`, which must not exist.
-// On failure nothing is left at `target`.
+// Writes a compacted copy of the closed database `source` to `target`, which must not exist
+// (kErrFileExists), nor stand beside a -journal or -wal of another database (kErrSideFile, as
+// CreateDictionaryDatabase). On failure nothing is left at `target`.
 void CompactDatabase(const std::string& source, const std::string& target);
 
 // Puts the closed database at `path` into write-ahead-log mode (the mode stays in the file;

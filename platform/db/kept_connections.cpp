@@ -64,6 +64,52 @@ int openForReading(const std::string& path, sqlite3** db)
     return rc;
 }
 
+namespace {
+
+// True when SQLite reads the file through the log it holds open (write-ahead-log mode): the
+// connection's journal file, open between uses, is then the log. (The program's connections
+// keep no rollback journal open between uses.)
+bool readsThroughOpenLog(sqlite3* db)
+{
+    sqlite3_file* journal = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+           journal->pMethods;
+}
+
+// True when the header of the open file says write-ahead-log mode, read through the
+// connection's own file (opening the file anew and closing it would drop the locks SQLite
+// holds on it); a header that cannot be read counts as saying so.
+bool headerSaysLogMode(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    unsigned char mode[2] = {0, 0};
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return true;
+    const int rc = file->pMethods->xRead(file, mode, sizeof mode, 18);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return true;
+    return mode[0] == 2 && mode[1] == 2;
+}
+
+}  // namespace
+
+std::optional<ForeignSideFile> ForeignSideFileOfKept(Handle& h)
+{
+    if (readsThroughOpenLog(h.db))
+        return std::nullopt;
+    if (h.sqliteName.empty())
+        return ForeignSideFileOf(h.path);
+    if (!h.sideFileWatch)
+        h.sideFileWatch = std::make_unique<SideFileWatch>(h.sqliteName);
+    else if (h.sideFileWatch->stillNothing())
+        return std::nullopt;
+    const std::uint64_t mark = h.sideFileWatch->beforeLook();
+    const SideFileLook look = LookBeside(h.sqliteName, true, [&] { return headerSaysLogMode(h.db); });
+    if (look.nothingThere)
+        h.sideFileWatch->nothingFound(mark);
+    return look.foreign;
+}
+
 std::optional<FileIdentity> identityOf(const std::string& path)
 {
     struct stat st {};
@@ -121,14 +167,14 @@ void giveBack(std::unique_ptr<Handle> handle)
     // A connection whose map lost pages under it is never used again.
     if (!handle->keepable || handle->mappingFaults() != handle->faultsAtTake)
         return;
-    const std::optional<FileIdentity> now = identityOf(handle->path);
-    if (!now || !now->sameFile(handle->identity))
-        return;  // deleted, replaced or moved meanwhile
-    if (!(*now == handle->identity)) {
-        // Changed: kept only when the change was this connection's own.
-        const bool wrote = sqlite3_total_changes64(handle->db) != handle->changesAtTake || handle->schemaTouched;
-        if (!wrote)
-            return;
+    // A connection that only read is kept as it is: whether anybody changed, replaced or
+    // removed the file meanwhile is seen when the next user takes it, by the identity the
+    // connection took it with.
+    if (sqlite3_total_changes64(handle->db) != handle->changesAtTake || handle->schemaTouched) {
+        const std::optional<FileIdentity> now = identityOf(handle->path);
+        if (!now || !now->sameFile(handle->identity))
+            return;  // deleted, replaced or moved meanwhile
+        // Changed by this connection (and maybe by others too): the file as it is now.
         handle->identity = *now;
     }
     // A connection that changed the schema is kept only while the file is still a dictionary

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/side_file_watch.h"
+#include "platform/db/side_files.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -47,6 +50,12 @@ struct Handle {
 
     sqlite3* db = nullptr;
     std::string path;
+    // The file's path as SQLite named it when it opened the file: its side files are named
+    // after it for as long as the connection lasts.
+    std::string sqliteName;
+    // Whether anything came under the names of its journal and log since the last look (made
+    // at the first look of a kept connection).
+    std::unique_ptr<SideFileWatch> sideFileWatch;
     // The file as it was when the connection was last known to be in step with it.
     FileIdentity identity;
     // The statements of a table recordset, prepared once per connection and lent to one
@@ -75,14 +84,22 @@ struct Handle {
 // Beside a foreign side file (ForeignSideFileOf) nothing is opened: SQLITE_CANTOPEN, `db` null.
 int openForReading(const std::string& path, sqlite3** db);
 
+// The first foreign side file (ForeignSideFileOf) that SQLite could meet at its next read
+// through the kept connection `h`, or nullopt. Where SQLite reads through the log it holds
+// open (write-ahead-log mode), it looks for no side file by name. Otherwise it looks for the
+// journal and the log at every read, and so does this, under the names the connection uses,
+// unless nothing has come under them since a look found nothing there (SideFileWatch).
+std::optional<ForeignSideFile> ForeignSideFileOfKept(Handle& h);
+
 // The idle kept connection on `path`, when the file at the path is still `now`'s file in
 // the state the connection last saw; nullptr otherwise (a kept connection on a file that
 // changed under it is closed).
 std::unique_ptr<Handle> takeKept(const std::string& path, const FileIdentity& now);
 
-// Hands a connection back after use. It is kept for the next user when it may be and the
-// file is still the one it was opened on (changed, if at all, only through it); otherwise
-// it is closed.
+// Hands a connection back after use. It is kept for the next user when it may be: one that
+// changed the file while the file is still the one it was opened on, one that only read as it
+// is (the next user's take compares the file with the one it was taken with); otherwise it
+// is closed.
 void giveBack(std::unique_ptr<Handle> handle);
 
 // Closes the idle connections on the file at `path` (by path, or by the file's identity)

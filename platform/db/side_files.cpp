@@ -81,25 +81,56 @@ std::optional<sys::TooLongName> DatabasePathTooLong(const std::string& path)
     return sys::tooLongName(SqlitePathOf(path).value_or(path), room);
 }
 
-std::optional<ForeignSideFile> ForeignSideFileOf(const std::string& path, bool existing)
+namespace detail {
+
+SideFileLook LookBeside(const std::string& base, bool existing, const std::function<bool()>& inLogMode)
 {
-    const std::string base = SqlitePathOf(path).value_or(path);
+    SideFileLook out;
+    out.nothingThere = true;
+    std::optional<bool> logMode;
+    auto logModeNow = [&] {
+        if (!logMode)
+            logMode = inLogMode();
+        return *logMode;
+    };
     for (const char* ending : {kJournalEnding, kLogEnding}) {
         const std::string side = base + ending;
         const Side at = sideAt(side);
+        if (at != Side::Nothing)
+            out.nothingThere = false;
         if (at == Side::NoFile)
-            return ForeignSideFile{side, ForeignSideFile::Kind::NoFile};
-        if (at == Side::Holding && existing && ending == kLogEnding && !walHeader(base))
-            return ForeignSideFile{side, ForeignSideFile::Kind::OtherLog};
+            out.foreign = ForeignSideFile{side, ForeignSideFile::Kind::NoFile};
+        else if (at == Side::Holding && !existing)
+            out.foreign = ForeignSideFile{side, ForeignSideFile::Kind::Leftover};
+        else if (at == Side::Holding && ending == kLogEnding && !logModeNow())
+            out.foreign = ForeignSideFile{side, ForeignSideFile::Kind::OtherLog};
+        if (out.foreign)
+            return out;
     }
-    return std::nullopt;
+    // SQLite opens the log's index of a file in write-ahead-log mode, and would wait on a FIFO
+    // there (or fail on what else is no file); in rollback mode it never looks at it.
+    if (existing) {
+        const std::string index = base + kLogIndexEnding;
+        if (sideAt(index) == Side::NoFile && logModeNow())
+            out.foreign = ForeignSideFile{index, ForeignSideFile::Kind::NoFile};
+    }
+    return out;
+}
+
+}  // namespace detail
+
+std::optional<ForeignSideFile> ForeignSideFileOf(const std::string& path, bool existing)
+{
+    const std::string base = SqlitePathOf(path).value_or(path);
+    return detail::LookBeside(base, existing, [&] { return walHeader(base); }).foreign;
 }
 
 std::string ForeignSideFileText(const std::string& lead, const ForeignSideFile& foreign)
 {
-    const std::string why = foreign.kind == ForeignSideFile::Kind::OtherLog
-                                ? "この辞書は WAL モードではないため、ほかのデータベースが残したログです"
-                                : "通常のファイルではありません";
+    const std::string why =
+        foreign.kind == ForeignSideFile::Kind::OtherLog   ? "この辞書は WAL モードではないため、ほかのデータベースが残したログです"
+        : foreign.kind == ForeignSideFile::Kind::Leftover ? "この名前のデータベースはまだないため、ほかのデータベースが残したファイルです"
+                                                           : "通常のファイルではありません";
     return lead + "そばにある '" + foreign.path + "' はこの辞書のファイルではありません（" + why + "）。" +
            "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
 }

@@ -5,10 +5,12 @@
 // works on (absolute, every link resolved) and takes whatever stands there for the database's
 // own: a log it finds is rolled into the file and copied into it at the close, a journal it
 // finds is read (an open that waits for good on a FIFO), and one beside an empty file is
-// deleted. So a database is opened only where neither can be another's, and its name leaves
-// room for the longest of them.
+// deleted. A file in write-ahead-log mode also has the log's index ("-shm"), which SQLite
+// opens and maps beside the log. So a database is opened, or made, only where none of them can
+// be another's, and its name leaves room for the longest of them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,7 @@ namespace wm::db {
 
 inline constexpr const char* kJournalEnding = "-journal";
 inline constexpr const char* kLogEnding = "-wal";
+inline constexpr const char* kLogIndexEnding = "-shm";
 
 // The path SQLite works on for the database at `path`: absolute, with ".", ".." and every
 // link resolved as far as the file system has them (its side files are named after it);
@@ -39,21 +42,42 @@ struct ForeignSideFile {
                    // write-ahead-log mode: SQLite removes a file's log when the file leaves that
                    // mode, so this is another database's (an empty one SQLite takes for none)
         NoFile,    // a -journal or -wal that is no regular file (a folder, a FIFO, a device, a
-                   // link that leads nowhere or to one of them)
+                   // link that leads nowhere or to one of them); a -shm that is none, beside a
+                   // file whose header says write-ahead-log mode
+        Leftover,  // a -journal or -wal that holds anything, beside a database still to be made:
+                   // another database's (SQLite deletes it when it first reads the new, empty
+                   // file), and it may hold the only copy of that database's rows
     };
     std::string path;  // the side file, as SQLite names it
     Kind kind = Kind::NoFile;
     bool operator==(const ForeignSideFile&) const = default;
 };
 
-// The first foreign side file of the database at `path` (the journal before the log), or
-// nullopt. A database still to be made (`existing` false) has no header: only what is no
-// regular file counts there, since SQLite drops a regular side file beside an empty file.
-// Nothing beside the database is opened, so nothing waits: the side files are only looked at
-// (links followed), and the database's own header read without waiting. A hot -journal that
-// is a regular file, and a -wal beside a file in write-ahead-log mode, are the database's as
-// far as anything can tell.
+// The first foreign side file of the database at `path` (the journal, the log, then the log's
+// index), or nullopt. Beside a database still to be made (`existing` false) any -journal or
+// -wal that holds anything, or is no regular file, is foreign (an empty one SQLite takes for
+// none); its -shm does not count (a new database is made in rollback mode). Nothing beside the
+// database is opened, so nothing waits: the side files are only looked at (links followed),
+// and the database's own header read without waiting. A hot -journal that is a regular file,
+// and a -wal beside a file in write-ahead-log mode, are the database's as far as anything can
+// tell.
 std::optional<ForeignSideFile> ForeignSideFileOf(const std::string& path, bool existing = true);
+
+namespace detail {
+
+// What one look beside a database found.
+struct SideFileLook {
+    std::optional<ForeignSideFile> foreign;
+    // Nothing at all stands under the names of the journal and the log (not even a link).
+    bool nothingThere = false;
+};
+
+// The look of ForeignSideFileOf at the database whose path, as SQLite names it, is `base`.
+// `inLogMode` tells whether the database's header says write-ahead-log mode (a header that
+// cannot be read counts as saying so); it is asked only when a side file makes it matter.
+SideFileLook LookBeside(const std::string& base, bool existing, const std::function<bool()>& inLogMode);
+
+}  // namespace detail
 
 // The description of the error that refuses the database at `path` (`lead` says what could
 // not be done with it) for the foreign side file.

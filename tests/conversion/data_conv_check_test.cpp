@@ -13,6 +13,7 @@
 #include "tests/engine/convert/conv_fixture.h"
 #include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
+#include "tests/support/wal_dictionary.h"
 
 using namespace wm;
 using wm::paths::PathCaller;
@@ -176,6 +177,43 @@ TEST_F(DataConvCheckTest, AnExistingFileThatIsNoDictionaryIsReportedAndLeftAsItW
     expectIdle(w);
     EXPECT_EQ(w.TargetFile.text(), file("notes.mdb"));
     EXPECT_EQ(w.Label1.caption(), "0%");
+    host.expectAllAnswersUsed();
+}
+
+// The log or the hot journal of another database's killed writer beside a target that is
+// not there yet: SQLite would delete it when the run made the target, and it may hold the only
+// copy of that database's rows. The start is refused before the count, naming it; nothing is
+// made or logged, and it stays byte for byte.
+TEST_F(DataConvCheckTest, ANewTargetBesideAnotherDatabasesLogOrHotJournalIsRefusedBeforeAnythingIsMade)
+{
+    const std::string source = file("a.txt"), target = file("neww.mdb");
+    writeBytes(source, sjis("■apple : りんご\r\n■dog : いぬ\r\n"));
+    writeBytes(logPath(), "an earlier run's line\r\n");
+    wm::testing::TempDir elsewhere;
+    class frmDataConv& w = open();
+    for (const auto f : {wm::testing::KilledWritersFile::Log, wm::testing::KilledWritersFile::HotJournal}) {
+        SCOPED_TRACE(wm::testing::killedWritersFileName(f));
+        const std::string side = target + wm::testing::endingOf(f);
+        ASSERT_TRUE(wm::testing::leaveKilledWritersFile(f, side, elsewhere.path()));
+        const std::string bytes = readBytes(side);
+        host.clearRecords();
+        w.SourceFile.setText(source);
+        w.TargetFile.setText(target);
+        startRun(w, {notice::OK});
+        expectBoxes({startPrompt(),
+                     ConvTargetCreateFailedMessage(
+                         target, "そばにある '" + side +
+                                     "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                                     "ほかのデータベースが残したファイルです）。"
+                                     "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。")});
+        EXPECT_FALSE(frmRecCountExists());
+        expectIdle(w);
+        EXPECT_EQ(w.TargetFile.text(), target);
+        EXPECT_TRUE(readBytes(side) == bytes) << "the file was changed or removed";
+        EXPECT_FALSE(exists(target));
+        EXPECT_EQ(readBytes(logPath()), "an earlier run's line\r\n");
+        std::filesystem::remove(side);
+    }
     host.expectAllAnswersUsed();
 }
 

@@ -15,6 +15,8 @@
 #include "tests/support/database_limits.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wal_dictionary.h"
 
 using namespace wm;
 using namespace wm::paths;
@@ -310,6 +312,44 @@ TEST_F(CreateDBTest, AFailedCreationIsReportedAndTheDialogKeepsItsPath)
         EXPECT_FALSE(exists(unwritable + "/new.mdb"));
     }
     EXPECT_EQ(readBytes(file("plain")), "a file");
+}
+
+// The log or the hot journal of another database's killed writer beside the name typed: it
+// may hold the only copy of that database's rows, and SQLite would delete it when it first
+// read a new file there. 作成 reports it, naming it; nothing is made, the file stays byte
+// for byte, and the dialog keeps its path.
+TEST_F(CreateDBTest, NothingIsMadeBesideAnotherDatabasesLogOrHotJournal)
+{
+    main = &start();
+    wm::testing::TempDir elsewhere;
+    const std::string path = file("neww.mdb");
+    openCreateDB([&](class frmCreateDB& d) {
+        for (const auto f : {wm::testing::KilledWritersFile::Log, wm::testing::KilledWritersFile::HotJournal}) {
+            SCOPED_TRACE(wm::testing::killedWritersFileName(f));
+            const std::string side = path + wm::testing::endingOf(f);
+            ASSERT_TRUE(wm::testing::leaveKilledWritersFile(f, side, elsewhere.path()));
+            const std::string bytes = readBytes(side);
+            host.clearRecords();
+            host.answerMessageBox(notice::OK);
+            d.Text1.setText(path);
+            d.Command2.press();
+            expectBoxes({Notice{"データベースファイル「" + path + "」を作成できませんでした。\r\n\r\n"
+                                "辞書データベース '" + path + "' を作成できません。そばにある '" + side +
+                                    "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                                    "ほかのデータベースが残したファイルです）。"
+                                    "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。",
+                                "新規辞書データベースファイルの作成失敗", notice::Exclamation, notice::ExclamationBeep}});
+            EXPECT_EQ(d.Text1.text(), path);
+            EXPECT_TRUE(readBytes(side) == bytes) << "the file was changed or removed";
+            std::vector<std::string> made;
+            for (const auto& e : std::filesystem::directory_iterator(app.path()))
+                if (e.path().filename().string().rfind("neww", 0) == 0)
+                    made.push_back(e.path().filename().string());
+            EXPECT_EQ(made, (std::vector<std::string>{"neww.mdb" + std::string(wm::testing::endingOf(f))}));
+            std::filesystem::remove(side);
+        }
+    });
+    host.expectAllAnswersUsed();
 }
 
 TEST_F(CreateDBTest, TheFileDialogFillsOrEmptiesTheBox)

@@ -588,6 +588,32 @@ TEST_F(DBCompressTest, AFailedStepIsReportedAndTheDatabaseStaysAsItWas)
     host.expectAllAnswersUsed();
 }
 
+// A registered file that is no database: the report says that first, not that another
+// program's writing could not be stopped; nothing changes.
+TEST_F(DBCompressTest, AFileThatIsNoDatabaseIsReportedAsSuchFirst)
+{
+    registerTwo();
+    const std::string db = file("waei.mdb");
+    std::string notADatabase;
+    for (int i = 0; notADatabase.size() < 5000; ++i)
+        notADatabase += "line " + std::to_string(i) + " of notes\r\n";
+    notADatabase.resize(5000);
+    writeBytes(db, notADatabase);
+    const V before = folderNames();
+    openCompress([&](class frmDBCompress& d) {
+        d.Combo1.setListIndex(1);
+        host.answerMessageBox(notice::OK);
+        d.Command2.press();
+        expectBoxes({Notice{"データベース「" + db + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n"
+                            "データベース ファイル '" + db + "' を開けません。辞書データベースではありません。",
+                            "最適化の中止", notice::Exclamation, notice::ExclamationBeep}});
+        EXPECT_TRUE(normalView(d));
+    });
+    EXPECT_EQ(readBytes(db), notADatabase);
+    EXPECT_EQ(folderNames(), before);
+    host.expectAllAnswersUsed();
+}
+
 TEST_F(DBCompressTest, TooLittleFreeSpaceOrAReadOnlyDatabaseStopsBeforeAnythingChanges)
 {
     registerTwo();

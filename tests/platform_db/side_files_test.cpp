@@ -19,6 +19,7 @@
 #include "platform/db/db.h"
 #include "platform/db/kept_connections.h"
 #include "platform/db/side_files.h"
+#include "tests/platform_db/side_file_texts.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/special_files.h"
@@ -33,23 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<wm::testing::Entry> entries(const std::string& prefix, int n)
-{
-    std::vector<wm::testing::Entry> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back({prefix + std::to_string(i), "", 1, "訳" + std::to_string(i), ""});
-    return out;
-}
-
-std::string openRefusal(const std::string& path, const std::string& side, const std::string& why)
-{
-    return "データベース ファイル '" + path + "' を開けません。そばにある '" + side +
-           "' はこの辞書のファイルではありません（" + why +
-           "）。このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。";
-}
-
-constexpr const char* kOtherLog = "この辞書は WAL モードではないため、ほかのデータベースが残したログです";
-constexpr const char* kNoFile = "通常のファイルではありません";
+constexpr const char* kOtherLog = wm::testing::kOtherLogWhy;
+constexpr const char* kNoFile = wm::testing::kNoFileWhy;
 
 // The error `step` raises ("" and number 0 when it raises none).
 struct Raised {
@@ -70,7 +56,7 @@ class ForeignSideFilesTest : public ::testing::Test {
 protected:
     ForeignSideFilesTest()
     {
-        wm::testing::makeDictionary(dict, entries("own", 100));
+        wm::testing::makeDictionary(dict, wm::testing::numberedEntries("own", 100));
         keys = wm::testing::keysInOrder(dict);
         db::CloseAllKeptConnections();
     }
@@ -81,7 +67,7 @@ protected:
     std::string anotherDatabasesLog()
     {
         const std::string other = dir.file("other.mdb");
-        wm::testing::makeDictionary(other, entries("other", 10));
+        wm::testing::makeDictionary(other, wm::testing::numberedEntries("other", 10));
         db::CloseAllKeptConnections();
         EXPECT_TRUE(wm::testing::commitInWalAndGetKilled(other, 300, "theirs-"));
         return other + "-wal";
@@ -106,7 +92,7 @@ TEST_F(ForeignSideFilesTest, AnotherDatabasesLogBesideADictionaryInRollbackModeR
     ASSERT_FALSE(wm::testing::walHeader(dict));
     const std::string bytes = readBytes(dict), log = readBytes(dict + "-wal");
     ASSERT_FALSE(log.empty());
-    const std::string refusal = openRefusal(dict, dict + "-wal", kOtherLog);
+    const std::string refusal = wm::testing::openRefusal(dict, dict + "-wal", kOtherLog);
     struct Step {
         const char* what;
         std::function<void()> run;
@@ -182,7 +168,7 @@ TEST_F(ForeignSideFilesTest, WhatIsNoRegularFileAsJournalOrLogRefusesTheDictiona
                 EXPECT_TRUE(inTime);
                 EXPECT_EQ(r.number, db::kErrSideFile);
                 EXPECT_EQ(r.description,
-                          existing ? openRefusal(path, side, kNoFile)
+                          existing ? wm::testing::openRefusal(path, side, kNoFile)
                                    : "辞書データベース '" + path + "' を作成できません。そばにある '" + side +
                                          "' はこの辞書のファイルではありません（" + kNoFile +
                                          "）。このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。");
@@ -210,7 +196,7 @@ TEST_F(ForeignSideFilesTest, ALinkToAFileIsTakenAsTheFileItLeadsTo)
     EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
     wm::testing::putAt(Standing::LinkToFile, log, elsewhere.path(), "not empty");
     EXPECT_EQ(db::ForeignSideFileOf(dict), (db::ForeignSideFile{log, db::ForeignSideFile::Kind::OtherLog}));
-    EXPECT_EQ(raisedBy([&] { db::Connection conn(dict); }).description, openRefusal(dict, log, kOtherLog));
+    EXPECT_EQ(raisedBy([&] { db::Connection conn(dict); }).description, wm::testing::openRefusal(dict, log, kOtherLog));
     EXPECT_EQ(readBytes(wm::testing::linkedFile(log, elsewhere.path())), "not empty");
     // An empty log is taken by SQLite for none.
     wm::testing::putAt(Standing::LinkToFile, log, elsewhere.path(), "");
@@ -228,5 +214,90 @@ TEST_F(ForeignSideFilesTest, TheSideFilesOfALinkedDictionaryAreThoseBesideTheFil
     ::mkfifo((dict + "-journal").c_str(), 0600);
     EXPECT_EQ(db::ForeignSideFileOf(link), (db::ForeignSideFile{dict + "-journal", db::ForeignSideFile::Kind::NoFile}));
     EXPECT_EQ(raisedBy([&] { db::Connection conn(link); }).description,
-              openRefusal(link, dict + "-journal", kNoFile));
+              wm::testing::openRefusal(link, dict + "-journal", kNoFile));
+}
+
+// The log or the hot journal of another database's killed writer, moved beside a name where
+// no database stands: SQLite would delete it when it first reads a new, empty file there, and
+// it may hold the only copy of that database's rows. Neither a new dictionary nor a compacted
+// copy is made there; the file stays byte for byte, and nothing is made.
+TEST_F(ForeignSideFilesTest, NoDatabaseIsMadeBesideAnotherDatabasesLogOrHotJournal)
+{
+    const std::string fresh = dir.file("new.mdb");
+    for (const auto f : {wm::testing::KilledWritersFile::Log, wm::testing::KilledWritersFile::HotJournal}) {
+        SCOPED_TRACE(wm::testing::killedWritersFileName(f));
+        const std::string side = fresh + wm::testing::endingOf(f);
+        ASSERT_TRUE(wm::testing::leaveKilledWritersFile(f, side, elsewhere.path()));
+        const std::string bytes = readBytes(side);
+        ASSERT_FALSE(bytes.empty());
+        const std::string why = "そばにある '" + side +
+                                "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                                "ほかのデータベースが残したファイルです）。このファイルを別のフォルダに移動するか削除してから、"
+                                "もう一度処理を行ってください。";
+        EXPECT_EQ(db::ForeignSideFileOf(fresh, false), (db::ForeignSideFile{side, db::ForeignSideFile::Kind::Leftover}));
+        const Raised created = raisedBy([&] { db::CreateDictionaryDatabase(fresh); });
+        EXPECT_EQ(created.number, db::kErrSideFile);
+        EXPECT_EQ(created.description, "辞書データベース '" + fresh + "' を作成できません。" + why);
+        const Raised compacted = raisedBy([&] { db::CompactDatabase(dict, fresh); });
+        EXPECT_EQ(compacted.number, db::kErrSideFile);
+        EXPECT_EQ(compacted.description, "データベース '" + fresh + "' を作成できません。" + why);
+        db::CloseAllKeptConnections();
+        EXPECT_TRUE(readBytes(side) == bytes) << "the file was changed or removed";
+        EXPECT_EQ(wm::testing::folderEntries(dir.path()),
+                  (std::vector<std::string>{"dict.mdb", "new.mdb" + std::string(wm::testing::endingOf(f))}));
+        fs::remove(side);
+    }
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+}
+
+// The index of the log ("-shm") as a FIFO, a folder, a link that leads nowhere or a link to a
+// device beside a dictionary in write-ahead-log mode: SQLite would wait on it or fail in the
+// middle of reading the table. The dictionary is refused at once, naming it, no log is made
+// beside it, and it stays; beside a dictionary in rollback mode SQLite never opens it.
+TEST_F(ForeignSideFilesTest, WhatIsNoRegularFileAsTheLogsIndexRefusesADictionaryInWalModeAndLeavesNoLog)
+{
+    const std::string rollback = dir.file("rollback.mdb");
+    wm::testing::makeDictionary(rollback, wm::testing::numberedEntries("rb", 10));
+    const auto rollbackKeys = wm::testing::keysInOrder(rollback);
+    db::SetWriteAheadLogMode(dict);
+    db::CloseAllKeptConnections();
+    ASSERT_TRUE(wm::testing::walHeader(dict));
+    ASSERT_FALSE(fs::exists(dict + "-wal"));
+    for (const Standing s : {Standing::Fifo, Standing::Folder, Standing::DanglingLink, Standing::LinkToDevZero}) {
+        SCOPED_TRACE(std::string("-shm is ") + wm::testing::standingName(s));
+        for (const std::string& path : {dict, rollback}) {
+            const std::string index = path + "-shm";
+            wm::testing::putAt(s, index, elsewhere.path());
+            Raised r;
+            std::vector<std::pair<std::string, std::int64_t>> read;
+            const bool inTime = wm::testing::endsWithin(
+                1s, "a connection beside " + index,
+                [&] {
+                    r = raisedBy([&] {
+                        db::Connection conn(path);
+                        read = wm::testing::keysInOrder(path);
+                    });
+                },
+                [&] {
+                    const int fd = ::open(index.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            EXPECT_TRUE(inTime);
+            if (path == dict) {
+                EXPECT_EQ(r.number, db::kErrSideFile);
+                EXPECT_EQ(r.description, wm::testing::openRefusal(dict, index, kNoFile));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(dict + "-wal"))) << "a log was made";
+            } else {
+                EXPECT_EQ(r.number, 0) << r.description;
+                EXPECT_EQ(read, rollbackKeys);
+            }
+            db::CloseAllKeptConnections();
+            EXPECT_TRUE(wm::testing::stillStanding(s, index, elsewhere.path()));
+            EXPECT_FALSE(fs::exists(wm::testing::linkedFile(index, elsewhere.path())));
+            std::error_code ec;
+            fs::remove_all(index, ec);
+        }
+    }
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
 }

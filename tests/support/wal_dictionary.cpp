@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
+#include "platform/db/db.h"
+#include "tests/support/fixture_db.h"
 #include "tests/support/piped_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -79,6 +82,41 @@ bool commitInWalAndGetKilled(const std::string& path, int rows, const std::strin
 bool writeInJournalAndGetKilled(const std::string& path, int rows, const std::string& prefix)
 {
     return writeAndGetKilled("journal-and-die", path, rows, prefix, "-journal");
+}
+
+const char* killedWritersFileName(KilledWritersFile f)
+{
+    return f == KilledWritersFile::Log ? "another database's log with 300 committed rows"
+                                       : "another database's hot journal";
+}
+
+const char* endingOf(KilledWritersFile f)
+{
+    return f == KilledWritersFile::Log ? "-wal" : "-journal";
+}
+
+bool leaveKilledWritersFile(KilledWritersFile f, const std::string& side, const std::string& folder)
+{
+    static int made = 0;
+    const std::string theirs = folder + "/theirs" + std::to_string(++made) + ".mdb";
+    // Rows long enough that the writer in rollback mode writes pages into the file before
+    // it commits, so its journal is hot.
+    std::vector<Entry> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({"theirs" + std::to_string(i), "", 1, std::string(200, 't'), ""});
+    makeDictionary(theirs, rows);
+    db::CloseAllKeptConnections();
+    const bool left = f == KilledWritersFile::Log ? commitInWalAndGetKilled(theirs, 300, "committed-")
+                                                  : writeInJournalAndGetKilled(theirs, 3000, "torn-");
+    if (!left)
+        return false;
+    std::error_code ec;
+    std::filesystem::rename(theirs + endingOf(f), side, ec);
+    if (ec) {
+        ADD_FAILURE() << "cannot move " << theirs << endingOf(f) << " to " << side << ": " << ec.message();
+        return false;
+    }
+    return true;
 }
 
 std::string integrityInOwnProcess(const std::string& path)

@@ -28,6 +28,19 @@ bool commitInWalAndGetKilled(const std::string& path, int rows, const std::strin
 // that way or left no -journal.
 bool writeInJournalAndGetKilled(const std::string& path, int rows, const std::string& prefix);
 
+// What another database's writer, killed in the middle of its work, leaves beside it: its
+// log with committed rows (commitInWalAndGetKilled, 300 rows) or its hot journal
+// (writeInJournalAndGetKilled).
+enum class KilledWritersFile { Log, HotJournal };
+const char* killedWritersFileName(KilledWritersFile f);
+// The side file's ending: "-wal" or "-journal".
+const char* endingOf(KilledWritersFile f);
+// Leaves that file of a database made in `folder` (a fresh name there each time) at `side`,
+// the -wal or -journal of a name where no database stands, as a user moving or restoring files
+// does; the database it belonged to stays in `folder`. False (with a test failure) when the
+// writer did not leave it.
+bool leaveKilledWritersFile(KilledWritersFile f, const std::string& side, const std::string& folder);
+
 // The first line of PRAGMA integrity_check on the file at `path`, run by another program
 // ("" when it could not run).
 std::string integrityInOwnProcess(const std::string& path);

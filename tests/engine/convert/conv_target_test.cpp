@@ -134,28 +134,55 @@ TEST(ConvTarget, AReadOnlyTargetOrLogIsNamedInTheFirstLine)
     EXPECT_EQ(wm::testing::readBytes(target), before);
 }
 
-// SQLite drops a -wal or -journal of an earlier database of the target's name when it first
-// reads the new, empty target: the target holds exactly the converted rows, and is whole.
-TEST(ConvTarget, ANewTargetBesideTheSideFilesOfAnEarlierDatabaseHoldsExactlyTheConvertedRows)
+// A -wal or -journal of an earlier database of the target's name that holds anything (the log
+// of a killed writer in write-ahead-log mode, a hot journal) may hold the only copy of that
+// database's rows, and SQLite would delete it when it first read the new, empty target: the
+// check refuses the run before anything is made, naming it, and it stays byte for byte. An empty one SQLite takes for none: the target holds exactly
+// the converted rows, and is whole.
+TEST(ConvTarget, ANewTargetIsMadeOnlyBesideSideFilesOfAnEarlierDatabaseThatHoldNothing)
 {
     struct Case {
         const char* what;
-        bool wal;  // the log of a killed writer in write-ahead-log mode, else a hot journal
-    } cases[] = {{"a log with rows of its own", true}, {"a hot journal of another dictionary", false}};
+        const char* ending;
+        bool holding;
+    } cases[] = {{"a log with rows of its own", "-wal", true},
+                 {"a hot journal of another dictionary", "-journal", true},
+                 {"an empty log", "-wal", false},
+                 {"an empty journal", "-journal", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         wm::testing::FormatRun r(ConvFormat::Eijiro, wm::testing::sjis("■apple : りんご\r\n■dog : いぬ\r\n"));
-        std::vector<wm::testing::Entry> old;
-        for (int i = 0; i < 200; ++i)
-            old.push_back({"earlier" + std::to_string(i), "", 1, std::string(200, 'e'), ""});
-        wm::testing::makeDictionary(r.target, old);
-        if (c.wal)
-            ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(r.target, 3000, "stale-"));
-        else
-            ASSERT_TRUE(wm::testing::writeInJournalAndGetKilled(r.target, 3000, "torn-"));
-        db::CloseAllKeptConnections();
-        std::remove(r.target.c_str());
+        const std::string side = r.target + c.ending;
+        if (c.holding) {
+            std::vector<wm::testing::Entry> old;
+            for (int i = 0; i < 200; ++i)
+                old.push_back({"earlier" + std::to_string(i), "", 1, std::string(200, 'e'), ""});
+            wm::testing::makeDictionary(r.target, old);
+            if (std::string(c.ending) == "-wal")
+                ASSERT_TRUE(wm::testing::commitInWalAndGetKilled(r.target, 3000, "stale-"));
+            else
+                ASSERT_TRUE(wm::testing::writeInJournalAndGetKilled(r.target, 3000, "torn-"));
+            db::CloseAllKeptConnections();
+            std::remove(r.target.c_str());
+        } else {
+            wm::testing::writeBytes(side, "");
+        }
+        const std::string bytes = wm::testing::readBytes(side);
         r.run();
+        if (c.holding) {
+            EXPECT_EQ(r.summary.outcome, ConvOutcome::Refused);
+            ASSERT_EQ(r.host.titles(), std::vector<std::string>{"辞書データベースファイルの作成エラー"});
+            EXPECT_EQ(r.host.notices[0].text,
+                      "変換先のWordmoor辞書ファイル「" + r.target + "」を作成できませんでした。\r\n\r\n(そばにある '" + side +
+                          "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                          "ほかのデータベースが残したファイルです）。"
+                          "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。)\r\n\r\n"
+                          "ファイルパスを確認してから、もう一度処理を行ってください。");
+            EXPECT_FALSE(wm::testing::exists(r.target));
+            EXPECT_TRUE(wm::testing::readBytes(side) == bytes) << "the file was changed or removed";
+            EXPECT_EQ(r.logBytes(), "an earlier run's line\r\n");
+            continue;
+        }
         EXPECT_EQ(r.summary.outcome, ConvOutcome::Finished);
         EXPECT_EQ(r.rows(), (std::vector<ConvRowTuple>{{"apple", "", 1, "りんご", ""}, {"dog", "", 1, "いぬ", ""}}));
         db::CloseAllKeptConnections();

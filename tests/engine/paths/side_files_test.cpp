@@ -1,12 +1,15 @@
 // Side files of an earlier database of a name: SQLite rolls a -wal or a hot -journal left
 // beside a name into any file of that name that is not empty. A backup, which is written byte
 // by byte as a database, is refused beside one before anything is made, and nothing there is
-// removed; beside neither it is the dictionary, row for row, when SQLite opens it. A new,
-// empty dictionary made beside one is empty and whole (SQLite drops such files of an empty
-// file), and a creation that fails removes no journal that stood there before. A dictionary
+// removed; beside neither it is the dictionary, row for row, when SQLite opens it. No new
+// dictionary is made beside one that holds anything; one made beside an empty one is empty
+// and whole (SQLite takes it for none), and a creation that fails removes no journal that
+// stood there before. A dictionary
 // beside a log or journal that cannot be its own is not compacted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "engine/paths/path_rules.h"
 #include "platform/db/db.h"
 #include "tests/engine/paths/scripted_prompt.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/fixture_db.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/temp_dir.h"
@@ -29,6 +33,7 @@ using namespace wm;
 using namespace wm::paths;
 using wm::testing::readBytes;
 using Keys = std::vector<std::pair<std::string, std::int64_t>>;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -174,13 +179,32 @@ TEST_F(SideFilesTest, ABackupBesideNoSideFileIsTheDictionaryWhenSqliteOpensIt)
     EXPECT_EQ(wm::testing::keysInOrder(db), keys);
 }
 
-TEST_F(SideFilesTest, ANewDictionaryBesideASideFileOfAnEarlierDatabaseIsEmptyAndWhole)
+// A log or hot journal that holds anything beside a name where no database stands is an
+// earlier database's, and may hold the only copy of its rows: no new dictionary is made there
+// (SQLite would delete it), and the report names it. An empty one SQLite takes for none: the
+// new dictionary is made there, empty and whole.
+TEST_F(SideFilesTest, ANewDictionaryIsNotMadeBesideASideFileOfAnEarlierDatabaseThatHoldsAnything)
 {
     for (const LeftoverCase& c : kLeftovers) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file(std::string("new") + std::to_string(static_cast<int>(c.leftover)) + ".mdb");
         leave(c.leftover, path);
-        EXPECT_EQ(CreateNewDatabase(path), std::nullopt);
+        const std::string side = path + c.side;
+        const bool holding = !readBytes(side).empty();
+        const auto before = snapshot(dir.path());
+        const std::optional<Notice> failure = CreateNewDatabase(path);
+        if (holding) {
+            EXPECT_EQ(failure,
+                      (Notice{"データベースファイル「" + path + "」を作成できませんでした。\r\n\r\n"
+                              "辞書データベース '" + path + "' を作成できません。そばにある '" + side +
+                                  "' はこの辞書のファイルではありません（この名前のデータベースはまだないため、"
+                                  "ほかのデータベースが残したファイルです）。"
+                                  "このファイルを別のフォルダに移動するか削除してから、もう一度処理を行ってください。",
+                              "新規辞書データベースファイルの作成失敗", notice::Exclamation, notice::ExclamationBeep}));
+            EXPECT_EQ(snapshot(dir.path()), before) << "something was made, changed or removed";
+            continue;
+        }
+        EXPECT_EQ(failure, std::nullopt);
         db::CloseAllKeptConnections();
         EXPECT_EQ(wm::testing::integrityInOwnProcess(path), "ok");
         EXPECT_EQ(db::SummarizeDictionary(path), (db::TableSummary{0, 0}));
@@ -231,7 +255,17 @@ TEST_F(SideFilesTest, ADictionaryBesideAFileThatCannotBeItsOwnIsNotCompacted)
             ASSERT_EQ(::mkfifo(c.side.c_str(), 0600), 0);
         }
         const auto before = snapshot(dir.path());
-        const CompactionOutcome out = CompactDictionaryDatabase(db, bk, DefaultCompactionSteps());
+        // SQLite would wait for good on the FIFO: a run held there is let go by a writer
+        // opening it, and fails here by name.
+        CompactionOutcome out;
+        EXPECT_TRUE(wm::testing::endsWithin(
+            5s, std::string("the compaction beside ") + c.what,
+            [&] { out = CompactDictionaryDatabase(db, bk, DefaultCompactionSteps()); },
+            [&] {
+                const int fd = ::open(c.side.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }));
         EXPECT_FALSE(out.done);
         EXPECT_EQ(out.failure,
                   (Notice{"データベース「" + db + "」の最適化を中止しました。元のファイルは変更されていません。\r\n\r\n"
