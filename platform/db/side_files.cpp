@@ -1,9 +1,7 @@
 #include "platform/db/side_files.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -37,22 +35,44 @@ Side sideAt(const std::string& path)
     return st.st_size > 0 ? Side::Holding : Side::Empty;
 }
 
-// True when the header of the database file at `path` says write-ahead-log mode. A file that
-// cannot be read is taken as in that mode: SQLite cannot read it either, so nothing of a log
-// would reach it. A file too short for a header (an empty file) is in no mode.
+// True when the header of the database file at `path` (as SQLite names it) says write-ahead-log
+// mode. A file that cannot be read is taken as in that mode: SQLite cannot read it either, so
+// nothing of a log would reach it. A file too short for a header (an empty file) is in no mode.
+// What is no regular file is not opened (a FIFO would block). The header is read through
+// SQLite's own file layer: closing a descriptor of a file drops every lock the process holds
+// on it, those of its connections to the file too (another program could then write the
+// dictionary under them, or take its log away); SQLite's layer keeps the descriptor open while
+// a connection of the process holds a lock, and closes it when the last one goes.
 bool walHeader(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
     struct stat st {};
-    unsigned char mode[2] = {0, 0};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const ssize_t n = regular ? ::pread(fd, mode, sizeof mode, kModeBytesAt) : -1;
-    ::close(fd);
-    if (!regular || n < 0)
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    return n == 2 && mode[0] == 2 && mode[1] == 2;
+    sqlite3_vfs* vfs = defaultFileLayer();
+    if (!vfs)
+        return true;
+    // SQLite's layer takes a main database's name with its (here empty) list of parameters.
+    sqlite3_filename name = sqlite3_create_filename(path.c_str(), "", "", 0, nullptr);
+    sqlite3_file* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!name || !file) {
+        sqlite3_free(file);
+        sqlite3_free_filename(name);
+        return true;
+    }
+    std::memset(file, 0, static_cast<std::size_t>(vfs->szOsFile));
+    int flags = 0;
+    unsigned char mode[2] = {0, 0};
+    int rc = vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+    if (rc == SQLITE_OK) {
+        // A short read fills the rest with zeros: an empty file is in no mode.
+        rc = file->pMethods->xRead(file, mode, sizeof mode, kModeBytesAt);
+        file->pMethods->xClose(file);
+    }
+    sqlite3_free(file);
+    sqlite3_free_filename(name);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return true;
+    return mode[0] == 2 && mode[1] == 2;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // dictionary's own log is read as before.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -298,6 +300,74 @@ TEST_F(ForeignSideFilesTest, WhatIsNoRegularFileAsTheLogsIndexRefusesADictionary
             std::error_code ec;
             fs::remove_all(index, ec);
         }
+    }
+    EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
+}
+
+namespace {
+
+// Whether a process other than this one would find a lock of this process's on the byte range
+// of the file at `path` (F_GETLK reports only the locks of other processes: a child asks).
+bool lockedForOthers(const std::string& path, off_t start, off_t length)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start;
+        lock.l_len = length;
+        const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// The look at a dictionary's side files reads its header where a log holds anything, while a
+// connection of this process may hold a lock on it: a writer's reserved lock, a reader's shared
+// lock in write-ahead-log mode. The look keeps those locks (closing a descriptor of the file
+// would drop them all, and another program could then write under the connection, or take its
+// log away as the last one out).
+TEST_F(ForeignSideFilesTest, TheLookAtTheSideFilesKeepsTheLocksOfThisProcesssConnections)
+{
+    // SQLite's lock bytes: the reserved byte and the shared range.
+    constexpr off_t kPendingByte = 0x40000000;
+    constexpr off_t kReservedByte = kPendingByte + 1, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
+    const std::string wal = dir.file("wal.mdb");
+    wm::testing::makeDictionary(wal, wm::testing::numberedEntries("wal", 10));
+    db::SetWriteAheadLogMode(wal);
+    db::CloseAllKeptConnections();
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* hold;  // what the connection runs and keeps open
+        off_t start, length;
+        bool refused;  // the look refuses the dictionary (another database's log beside it)
+    } cases[] = {
+        {"a writer in rollback mode beside another database's log", dict, "BEGIN IMMEDIATE", kReservedByte, 1, true},
+        {"a reader in write-ahead-log mode beside its own log", wal,
+         "CREATE TABLE extra(x); INSERT INTO extra VALUES(1); BEGIN; SELECT count(*) FROM sqlite_master;", kSharedFirst, kSharedSize, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3* conn = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(c.path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(conn, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(conn);
+        if (c.refused)
+            wm::testing::writeBytes(c.path + "-wal", std::string(4096, 'x'));
+        ASSERT_GT(fs::file_size(c.path + "-wal"), 0u);
+        ASSERT_TRUE(lockedForOthers(c.path, c.start, c.length));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(db::ForeignSideFileOf(c.path).has_value(), c.refused);
+        EXPECT_TRUE(lockedForOthers(c.path, c.start, c.length)) << "the look dropped the connection's lock";
+        sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(conn);
+        if (c.refused)
+            fs::remove(c.path + "-wal");
     }
     EXPECT_EQ(wm::testing::keysInOrder(dict), keys);
 }
