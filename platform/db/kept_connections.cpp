@@ -82,13 +82,9 @@ bool readsThroughOpenLog(sqlite3* db)
 bool headerSaysLogMode(sqlite3* db)
 {
     sqlite3_file* file = nullptr;
-    unsigned char mode[2] = {0, 0};
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK)
         return true;
-    const int rc = file->pMethods->xRead(file, mode, sizeof mode, 18);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        return true;
-    return mode[0] == 2 && mode[1] == 2;
+    return HeaderSaysLogMode(file);
 }
 
 }  // namespace

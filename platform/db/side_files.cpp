@@ -61,18 +61,14 @@ bool walHeader(const std::string& path)
     }
     std::memset(file, 0, static_cast<std::size_t>(vfs->szOsFile));
     int flags = 0;
-    unsigned char mode[2] = {0, 0};
-    int rc = vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
-    if (rc == SQLITE_OK) {
-        // A short read fills the rest with zeros: an empty file is in no mode.
-        rc = file->pMethods->xRead(file, mode, sizeof mode, kModeBytesAt);
+    bool logMode = true;
+    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) == SQLITE_OK) {
+        logMode = detail::HeaderSaysLogMode(file);
         file->pMethods->xClose(file);
     }
     sqlite3_free(file);
     sqlite3_free_filename(name);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        return true;
-    return mode[0] == 2 && mode[1] == 2;
+    return logMode;
 }
 
 }  // namespace
@@ -135,6 +131,18 @@ SideFileLook LookBeside(const std::string& base, bool existing, const std::funct
             out.foreign = ForeignSideFile{index, ForeignSideFile::Kind::NoFile};
     }
     return out;
+}
+
+bool HeaderSaysLogMode(sqlite3_file* file)
+{
+    if (!file || !file->pMethods)
+        return true;
+    unsigned char mode[2] = {0, 0};
+    // A short read fills the rest with zeros: an empty file is in no mode.
+    const int rc = file->pMethods->xRead(file, mode, sizeof mode, kModeBytesAt);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return true;
+    return mode[0] == 2 && mode[1] == 2;
 }
 
 }  // namespace detail

@@ -16,6 +16,8 @@
 
 #include "platform/sys/file_system.h"
 
+struct sqlite3_file;
+
 namespace wm::db {
 
 inline constexpr const char* kJournalEnding = "-journal";
@@ -76,6 +78,10 @@ struct SideFileLook {
 // `inLogMode` tells whether the database's header says write-ahead-log mode (a header that
 // cannot be read counts as saying so); it is asked only when a side file makes it matter.
 SideFileLook LookBeside(const std::string& base, bool existing, const std::function<bool()>& inLogMode);
+
+// Whether the header of the database open in SQLite's `file` says write-ahead-log mode; a
+// header that cannot be read counts as saying so, one too short (an empty file) as not.
+bool HeaderSaysLogMode(sqlite3_file* file);
 
 }  // namespace detail
 

@@ -142,8 +142,9 @@ TEST_F(KeptSideFilesTest, WhateverComesUnderTheNamesOfTheJournalOrLogRefusesTheN
         EXPECT_EQ(u.number, db::kErrSideFile);
         EXPECT_EQ(u.description, wm::testing::openRefusal(dict, c.side, c.why));
         EXPECT_TRUE(readBytes(dict) == bytes) << "the dictionary was changed";
-        if (c.why == kOtherLog)
+        if (c.why == kOtherLog) {
             EXPECT_TRUE(readBytes(c.side) == theirBytes) << "the log was changed";
+        }
         // Once it is gone, the dictionary is read again.
         std::error_code ec;
         if (fs::exists(fs::symlink_status(c.side)))
